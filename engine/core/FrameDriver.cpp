@@ -1,0 +1,41 @@
+#include "engine/core/FrameDriver.h"
+
+#include <thread>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+int64_t FixedStepDriver::Run(int64_t frames) {
+    int64_t n = 0;
+    for (; n < frames && !_runtime.QuitRequested(); ++n) _runtime.Frame(_step);
+    return n;
+}
+
+int64_t FixedStepDriver::RunFor(double seconds, const std::function<bool()>& until) {
+    const double end = _runtime.Time().UnscaledTimeSinceStart() + seconds - 1e-9;
+    int64_t n = 0;
+    while (_runtime.Time().UnscaledTimeSinceStart() < end && !_runtime.QuitRequested()) {
+        if (until && until()) break;
+        _runtime.Frame(_step);
+        ++n;
+    }
+    return n;
+}
+
+WallClockDriver::WallClockDriver(Runtime& runtime) : _runtime(runtime), _last(Clock::now()), _frameStart(_last) {}
+
+void WallClockDriver::Tick() {
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - _last).count();
+    _last = now;
+    _runtime.Frame(dt);
+    const int fps = _runtime.Time().TargetFrameRate();
+    if (_runtime.Time().VSyncCount() == 0 && fps > 0) {
+        const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto end = now + budget;
+        if (Clock::now() < end) std::this_thread::sleep_until(end);
+    }
+}
+
+}  // namespace engine
