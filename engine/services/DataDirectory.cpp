@@ -1,0 +1,71 @@
+#include "engine/services/DataDirectory.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/services/ServiceSettings.h"
+
+namespace engine {
+namespace {
+
+std::string EnvOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::filesystem::path HomeDirectory() {
+    std::string home = EnvOrEmpty("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path DataDirectory::FromEnvironment() {
+    if (std::string dir = EnvOrEmpty(settings::kDataDirEnv); !dir.empty()) return dir;
+    // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (std::filesystem::path xdg = EnvOrEmpty("XDG_DATA_HOME"); xdg.is_absolute())
+        return xdg / settings::kDataDirName;
+    std::filesystem::path home = HomeDirectory();
+    if (home.empty()) {
+        Log::Error("DataDirectory: neither SHUTIN_DATA_DIR, XDG_DATA_HOME nor a home directory is set");
+        return {};
+    }
+    return home / ".local" / "share" / settings::kDataDirName;
+}
+
+bool DataDirectory::Ensure(const std::filesystem::path& dir) {
+    if (dir.empty()) {
+        Log::Error("DataDirectory: no data directory is set");
+        return false;
+    }
+    // Walk down from the root so each missing level gets the private mode.
+    std::filesystem::path partial;
+    for (const auto& part : dir) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        if (errno == EACCES || errno == EROFS) {
+            // An existing ancestor we may not write to is fine; only the last level matters.
+            struct stat st {};
+            if (stat(partial.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        }
+        Log::Error("DataDirectory: cannot create folder '" + partial.string() + "': " + std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Log::Error("DataDirectory: '" + dir.string() + "' exists but is not a folder");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// The save package: whole records stored as JSON by identifier.
+//
+// Rules:
+//  - A record lives in <data dir>/saves/<file name>.json, the file name being
+//    the identifier with every byte outside [A-Za-z0-9_@.-] and a leading
+//    '.' written as %XX, so no identifier can name a path outside saves/ and
+//    two identifiers never share a file ("AnalyticsData@" -> "AnalyticsData@.json").
+//    Empty identifiers and ones longer than 128 bytes are refused.
+//  - Save(encode=false) writes the record as UTF-8 JSON text. Save(encode=true)
+//    writes the base64 text of SaveCodec's authenticated encryption of that JSON.
+//    Writes are atomic (AtomicFile): a killed process leaves the old record or
+//    the new one.
+//  - Load() with the same encode flag returns the stored record. When the
+//    default is a JSON object the stored record must be one too, and members
+//    the stored record lacks take the default's values (a record saved by an
+//    older build gains its new fields).
+//  - No file: the default, silently. A file that cannot be read, decoded,
+//    authenticated or parsed (corrupt, truncated, tampered, another password,
+//    or saved with the other encode flag): the default and one error naming
+//    the file; the file is first renamed aside (see AtomicFile::MoveAside) so
+//    the next Save() never overwrites it.
+//  - The password is a setting (see ServiceSettings.h); it is never logged.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/services/SaveCodec.h"
+
+namespace engine {
+
+class SaveGame {
+public:
+    // Saves under `dataDirectory`/saves with the password setting
+    // (ResolvePassword(dataDirectory)).
+    explicit SaveGame(std::filesystem::path dataDirectory);
+    // Saves under `dataDirectory`/saves with an explicit password (tests, tools).
+    SaveGame(std::filesystem::path dataDirectory, std::string password,
+             SaveCodec::KeyCost cost = SaveCodec::KeyCost::Interactive);
+
+    // The encoder's password: $SHUTIN_SAVE_PASSWORD if set and not empty, else
+    // the string member "password" of <dataDirectory>/save-settings.json if that
+    // file exists (an unreadable or malformed file is logged, naming the file
+    // only), else settings::kDefaultSavePassword.
+    static std::string ResolvePassword(const std::filesystem::path& dataDirectory);
+
+    // Stores `record` under `id`. False (error logged) for a refused id, a
+    // record that cannot be serialised, or a failed write.
+    bool Save(std::string_view id, const nlohmann::json& record, bool encode);
+    // The record stored under `id`, or `defaultRecord` as described above.
+    nlohmann::json Load(std::string_view id, const nlohmann::json& defaultRecord, bool encode);
+    // Whether a file exists for `id`.
+    bool Exists(std::string_view id) const;
+    // Deletes the record of `id`; true if nothing is left (absent is fine).
+    bool Delete(std::string_view id);
+
+    // The file name for `id` as described above; empty for a refused id.
+    static std::string FileNameFor(std::string_view id);
+    // Full path of `id`'s file; empty for a refused id.
+    std::filesystem::path PathFor(std::string_view id) const;
+    const std::filesystem::path& Folder() const { return _folder; }
+
+private:
+    std::filesystem::path _folder;
+    SaveCodec _codec;
+};
+
+}  // namespace engine
