@@ -395,9 +395,10 @@ uint64_t Runtime::RunRoutine(size_t index) {
     for (size_t i = 0; i < _routines.size(); ++i) {
         if (_routines[i].id == id) {
             _routines[i].running = false;
-            if (h.done() || _routines[i].stopRequested) {
+            const bool finished = h.done();
+            if (finished || _routines[i].stopRequested) {
                 FinishRoutine(i);
-                return h.done() ? id : 0;
+                return finished ? id : 0;
             }
             return id;
         }
