@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using app::ParseOptions;
+
+TEST(Options, AcceptedForms) {
+    auto r = ParseOptions({"--fullscreen", "--resolution", "1920x1080", "--seed", "42", "--data-dir", "/tmp/x",
+                           "--language", "ar", "--screenshot", "a.png"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_EQ(r.options.width, 1920);
+    EXPECT_EQ(r.options.height, 1080);
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.language, "ar");
+    EXPECT_EQ(r.options.frames, 30) << "a screenshot without --frames waits 30 frames";
+}
+
+TEST(Options, RejectedFormsNameTheArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-3"}, "--seed expects"},
+        {{"--seed", "12abc"}, "--seed expects"},
+        {{"--resolution", "1280"}, "--resolution expects"},
+        {{"--resolution", "10x10"}, "--resolution expects"},
+        {{"--frames", "0"}, "--frames expects"},
+        {{"--autoplay", "walk", "--headless"}, "--autoplay expects"},
+        {{"--scenario", "s.json"}, "needs --headless"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    }
+}
