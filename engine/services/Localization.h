@@ -21,6 +21,8 @@
 //    language set is the current one).
 //  - Translate() of a term missing from the current language returns the term
 //    itself, a visible fallback, and logs an error once per term and language.
+//  - Loading again adds tables (a language already loaded is refused); call
+//    Clear() first to reload. Use from one thread (the game's).
 //  - Text is returned in logical order. For right-to-left languages the UI
 //    shows TranslateForDisplay() (or PrepareRightToLeft() of any text), which
 //    reorders into visual order and applies basic Arabic joining.

@@ -63,6 +63,11 @@ PreferenceStore::PreferenceStore(std::filesystem::path dataDirectory)
 void PreferenceStore::Load() {
     std::lock_guard lock(_mutex);
     _values.clear();
+    if (_directory.empty()) {
+        // Never fall back to the working folder: keep values in memory only.
+        Log::Error("PreferenceStore: no data directory; preferences will not be saved");
+        return;
+    }
     AtomicFile::RemoveStaleTemporaries(_file);
     AtomicFile::ReadResult read = AtomicFile::Read(_file);
     if (read.status == AtomicFile::ReadStatus::Missing) return;

@@ -36,7 +36,8 @@ public:
     static constexpr std::string_view kFileName = "prefs.json";
 
     // Opens (and loads) the store in `dataDirectory`; the folder is created
-    // on the first write.
+    // on the first write. An empty path logs an error and keeps values in
+    // memory only (every Set then returns false).
     explicit PreferenceStore(std::filesystem::path dataDirectory);
 
     bool HasKey(std::string_view key) const;

@@ -42,13 +42,26 @@ std::optional<std::string> FromBase64(std::string_view text) {
     return out;
 }
 
+void RefuseId(std::string_view id) {
+    if (SaveGame::FileNameFor(id).empty())
+        Log::Error("SaveGame: refusing identifier \"" + std::string(id) + "\" (empty or longer than 128 bytes)");
+    else
+        Log::Error("SaveGame: no data directory for record \"" + std::string(id) + "\"");
+}
+
 }  // namespace
 
 SaveGame::SaveGame(std::filesystem::path dataDirectory)
     : SaveGame(dataDirectory, ResolvePassword(dataDirectory)) {}
 
 SaveGame::SaveGame(std::filesystem::path dataDirectory, std::string password, SaveCodec::KeyCost cost)
-    : _folder(std::move(dataDirectory) / "saves"), _codec(std::move(password), cost) {}
+    : _codec(std::move(password), cost) {
+    // Never fall back to the working folder: an empty data directory saves nothing.
+    if (dataDirectory.empty())
+        Log::Error("SaveGame: no data directory; records will not be saved");
+    else
+        _folder = std::move(dataDirectory) / "saves";
+}
 
 std::string SaveGame::ResolvePassword(const std::filesystem::path& dataDirectory) {
     if (const char* env = std::getenv(settings::kSavePasswordEnv); env && *env) return env;
@@ -89,7 +102,7 @@ std::string SaveGame::FileNameFor(std::string_view id) {
 
 std::filesystem::path SaveGame::PathFor(std::string_view id) const {
     const std::string name = FileNameFor(id);
-    return name.empty() ? std::filesystem::path() : _folder / name;
+    return name.empty() || _folder.empty() ? std::filesystem::path() : _folder / name;
 }
 
 bool SaveGame::Exists(std::string_view id) const {
@@ -101,7 +114,7 @@ bool SaveGame::Exists(std::string_view id) const {
 bool SaveGame::Delete(std::string_view id) {
     const std::filesystem::path path = PathFor(id);
     if (path.empty()) {
-        Log::Error("SaveGame: refusing identifier \"" + std::string(id) + "\" (empty or longer than 128 bytes)");
+        RefuseId(id);
         return false;
     }
     std::error_code ec;
@@ -113,7 +126,7 @@ bool SaveGame::Delete(std::string_view id) {
 bool SaveGame::Save(std::string_view id, const nlohmann::json& record, bool encode) {
     const std::filesystem::path path = PathFor(id);
     if (path.empty()) {
-        Log::Error("SaveGame: refusing identifier \"" + std::string(id) + "\" (empty or longer than 128 bytes)");
+        RefuseId(id);
         return false;
     }
     std::string text;
@@ -140,7 +153,7 @@ bool SaveGame::Save(std::string_view id, const nlohmann::json& record, bool enco
 nlohmann::json SaveGame::Load(std::string_view id, const nlohmann::json& defaultRecord, bool encode) {
     const std::filesystem::path path = PathFor(id);
     if (path.empty()) {
-        Log::Error("SaveGame: refusing identifier \"" + std::string(id) + "\" (empty or longer than 128 bytes)");
+        RefuseId(id);
         return defaultRecord;
     }
     AtomicFile::ReadResult read = AtomicFile::Read(path);

@@ -38,6 +38,8 @@ public:
     // (ResolvePassword(dataDirectory)).
     explicit SaveGame(std::filesystem::path dataDirectory);
     // Saves under `dataDirectory`/saves with an explicit password (tests, tools).
+    // An empty `dataDirectory` logs an error; every Save then fails and every
+    // Load gives the default.
     SaveGame(std::filesystem::path dataDirectory, std::string password,
              SaveCodec::KeyCost cost = SaveCodec::KeyCost::Interactive);
 
@@ -59,7 +61,7 @@ public:
 
     // The file name for `id` as described above; empty for a refused id.
     static std::string FileNameFor(std::string_view id);
-    // Full path of `id`'s file; empty for a refused id.
+    // Full path of `id`'s file; empty for a refused id or no data directory.
     std::filesystem::path PathFor(std::string_view id) const;
     const std::filesystem::path& Folder() const { return _folder; }
 

@@ -105,6 +105,14 @@ TEST(PreferenceStoreTest, FailedWriteIsLoggedAndKeptInMemory) {
     EXPECT_EQ(prefs.GetInt("SoundVolume"), 3);
 }
 
+TEST(PreferenceStoreTest, NoDataDirectoryKeepsValuesInMemoryOnly) {
+    LogCapture log;
+    PreferenceStore prefs("");
+    EXPECT_TRUE(log.ContainsError("no data directory"));
+    EXPECT_FALSE(prefs.SetInt("QualityLevel", 2));  // not written to the working folder
+    EXPECT_EQ(prefs.GetInt("QualityLevel"), 2);
+}
+
 TEST(PreferenceStoreTest, StaleTemporaryFromACrashIsIgnoredAndRemoved) {
     TempDir dir;
     PreferenceStore(dir.Path()).SetInt("door_opened_dungeon_1st", 1);

@@ -68,6 +68,15 @@ TEST(SaveGameTest, FileNamesStayInsideTheSavesFolderAndNeverCollide) {
     EXPECT_EQ(test::ErrorCount(log.Lines()), 2);
 }
 
+TEST(SaveGameTest, NoDataDirectorySavesNothing) {
+    LogCapture log;
+    SaveGame saves("", "pw", kFast);
+    EXPECT_FALSE(saves.Save("AnalyticsData@", AnalyticsRecord(), false));  // not into the working folder
+    EXPECT_EQ(saves.Load("AnalyticsData@", json{{"d", 1}}, false), (json{{"d", 1}}));
+    EXPECT_EQ(test::ErrorCount(log.Lines()), 3);
+    EXPECT_TRUE(log.ContainsError("no data directory for record \"AnalyticsData@\""));
+}
+
 TEST(SaveGameTest, RecordsRoundTripPlainAndEncoded) {
     TempDir dir;
     const json record = AnalyticsRecord();
@@ -230,6 +239,19 @@ TEST(SaveCodecTest, WrongPasswordOrCostFailsToDecode) {
     EXPECT_NE(why.find("authentication failed"), std::string::npos);
     EXPECT_FALSE(SaveCodec("pw", SaveCodec::KeyCost::Interactive).Decode(*blob));
     EXPECT_FALSE(SaveCodec("", kFast).Decode(*blob));
+}
+
+TEST(SaveCodecTest, EveryTruncationAndEveryFlippedByteIsRefused) {
+    SaveCodec codec("pw", kFast);
+    const auto blob = codec.Encode("{\"SessionCount\":3}");
+    ASSERT_TRUE(blob);
+    for (size_t n = 0; n < blob->size(); ++n) EXPECT_FALSE(codec.Decode(blob->substr(0, n))) << "length " << n;
+    for (size_t i = 0; i < blob->size(); ++i) {
+        std::string damaged = *blob;
+        damaged[i] ^= 0x20;
+        EXPECT_FALSE(codec.Decode(damaged)) << "byte " << i;
+    }
+    EXPECT_FALSE(codec.Decode(*blob + "x"));
 }
 
 }  // namespace
