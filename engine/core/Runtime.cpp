@@ -332,18 +332,15 @@ void Runtime::DeleteTree(SceneObject& root) {
     }
     for (SceneObject* o : order) {
         StopRoutinesOfObject(*o);
-        for (auto& c : o->_components) {
-            std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
-        }
+        o->_deleting = true;
         o->_transform._children.clear();
         o->_transform._parent = nullptr;
     }
+    // One pass over each registry, whatever the size of the tree.
+    for (Component*& c : _components)
+        if (c && c->_owner->_deleting) c = nullptr;
     _componentsDirty = true;
-    for (SceneObject* o : order) {
-        auto it = std::find_if(_objects.begin(), _objects.end(), [o](const auto& p) { return p.get() == o; });
-        if (it != _objects.end()) it->reset();
-    }
-    std::erase_if(_objects, [](const auto& p) { return !p; });
+    std::erase_if(_objects, [](const auto& p) { return p->_deleting; });
 }
 
 void Runtime::CompactRegistries() {

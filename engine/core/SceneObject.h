@@ -125,6 +125,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _ready = false;  // creation finished: lifecycle calls may run
+    bool _deleting = false;  // being deleted at the end of this frame
     int _scene = 0;
     SceneTransform _transform;
     std::vector<std::unique_ptr<Component>> _components;
