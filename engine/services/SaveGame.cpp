@@ -156,6 +156,7 @@ nlohmann::json SaveGame::Load(std::string_view id, const nlohmann::json& default
         RefuseId(id);
         return defaultRecord;
     }
+    AtomicFile::RemoveStaleTemporaries(path);
     AtomicFile::ReadResult read = AtomicFile::Read(path);
     if (read.status == AtomicFile::ReadStatus::Missing) return defaultRecord;
 

@@ -7,9 +7,10 @@
 //    two identifiers never share a file ("AnalyticsData@" -> "AnalyticsData@.json").
 //    Empty identifiers and ones longer than 128 bytes are refused.
 //  - Save(encode=false) writes the record as UTF-8 JSON text. Save(encode=true)
-//    writes the base64 text of SaveCodec's authenticated encryption of that JSON.
+//    writes the base64 text of SaveCodec's authenticated encryption of that JSON;
+//    the first encoded Save or Load of a session derives the key (about 0.1 s).
 //    Writes are atomic (AtomicFile): a killed process leaves the old record or
-//    the new one.
+//    the new one; Load() clears the temporary files such a kill leaves.
 //  - Load() with the same encode flag returns the stored record. When the
 //    default is a JSON object the stored record must be one too, and members
 //    the stored record lacks take the default's values (a record saved by an

@@ -106,6 +106,18 @@ TEST(SaveGameTest, MissingRecordGivesTheDefaultSilently) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "saves"));
 }
 
+TEST(SaveGameTest, StaleTemporaryFromACrashLeavesTheLastRecord) {
+    TempDir dir;
+    SaveGame saves(dir.Path(), "pw", kFast);
+    ASSERT_TRUE(saves.Save("AnalyticsData@", AnalyticsRecord(), true));
+    const auto stale = saves.Folder() / ".AnalyticsData@.json.tmp-99999-1";
+    test::WriteFile(stale, "U0lTMX");
+    LogCapture log;
+    EXPECT_EQ(saves.Load("AnalyticsData@", json::object(), true), AnalyticsRecord());
+    EXPECT_EQ(test::ErrorCount(log.Lines()), 0);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 TEST(SaveGameTest, MembersMissingFromAnOldRecordTakeTheDefaults) {
     TempDir dir;
     SaveGame saves(dir.Path(), "pw", kFast);
