@@ -1,0 +1,51 @@
+// NavMeshBuilder: bakes a NavMesh from triangles, with an in-memory cache.
+//
+// One solo mesh (a single tile) over the bounds of the geometry: a 30 x 30 m
+// two-floor house at the default 0.1 m cells bakes in a few tens of
+// milliseconds (bench/navigation.cpp). Bakes are cached by a hash of the
+// geometry and the settings, so reloading the same level reuses its mesh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshBuildSettings.h"
+#include "engine/navigation/NavMeshGeometry.h"
+
+namespace engine {
+
+class NavMeshBuilder {
+public:
+    // How many distinct bakes the cache keeps (oldest dropped first).
+    static constexpr int kCacheCapacity = 4;
+
+    // The mesh for this geometry and these settings: from the cache when the
+    // same input was baked before, else a fresh bake (then cached). Returns
+    // null and logs an error when the geometry is empty, the settings are out
+    // of range or nothing walkable remains.
+    std::shared_ptr<NavMesh> Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {});
+
+    // Bakes without looking at or filling any cache.
+    static std::shared_ptr<NavMesh> BakeUncached(const NavMeshGeometry& geometry,
+                                                 const NavMeshBuildSettings& settings = {});
+
+    // The cache key of an input: geometry hash mixed with every setting.
+    static uint64_t Key(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+
+    void ClearCache() { _cache.clear(); }
+    int CacheSize() const { return int(_cache.size()); }
+    // Whether the last Bake() came from the cache.
+    bool LastBakeWasCached() const { return _lastCached; }
+
+private:
+    struct Entry {
+        uint64_t key;
+        std::shared_ptr<NavMesh> mesh;
+    };
+    std::vector<Entry> _cache;
+    bool _lastCached = false;
+};
+
+}  // namespace engine
