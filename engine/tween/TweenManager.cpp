@@ -229,10 +229,10 @@ void TweenManager::Run(Node& node, double goal) {
 }
 
 void TweenManager::Step(Node& node, double t) {
+    const double previous = node.elapsed;
     node.ran = true;
     node.elapsed = t;
     if (t + kFinishEpsilon < node.delay && t < node.Total()) return;
-    const uint32_t epoch = node.epoch;
 
     if (node.kind == Node::Kind::Tweener) {
         if (node.LinkBroken()) {
@@ -254,21 +254,44 @@ void TweenManager::Step(Node& node, double t) {
         return;
     }
 
+    // A sequence walks its timeline from one event (a callback, the end of a
+    // tween) to the next, so that a long frame keeps them in time order.
     node.started = true;
-    const double local = t - node.delay;
+    double from = std::max(0.0, previous - node.delay);
+    const double to = t - node.delay;
+    for (;;) {
+        double next = to;
+        for (const Node::Item& item : node.items) {
+            if (item.start > next) break;
+            if (item.node) {
+                const double end = item.start + item.node->Total();
+                if (!item.node->complete && end > from && end < next) next = end;
+            } else if (!item.fired && item.start > from) {
+                next = item.start;
+            }
+        }
+        if (!StepItems(node, next)) return;
+        if (next >= to) break;
+        from = next;
+    }
+    if (to + kFinishEpsilon >= node.duration) Finish(node);
+}
+
+bool TweenManager::StepItems(Node& node, double local) {
+    const uint32_t epoch = node.epoch;
     for (size_t i = 0; i < node.items.size(); ++i) {
         Node::Item& item = node.items[i];
         if (local + kFinishEpsilon < item.start) break;
         if (item.node) {
             Node& child = *item.node;
-            if (!child.complete) Step(child, std::clamp(local - item.start, child.elapsed, child.Total()));
+            if (!child.complete) Step(child, std::min(std::max(local - item.start, child.elapsed), child.Total()));
         } else if (!item.fired) {
             item.fired = true;
             Invoke(item.callback);
         }
-        if (node.dead || node.epoch != epoch) return;
+        if (node.dead || node.epoch != epoch) return false;
     }
-    if (local + kFinishEpsilon >= node.duration) Finish(node);
+    return true;
 }
 
 void TweenManager::Finish(Node& node) {

@@ -149,6 +149,8 @@ private:
     void Run(Node& node, double goal);
     // Moves `node` to time `t`, writing values and running callbacks on the way.
     void Step(Node& node, double t);
+    // Moves a sequence's entries to timeline time `local`; false if a callback stopped the walk.
+    bool StepItems(Node& node, double local);
     void Finish(Node& node);
     void Rewind(Node& node);
     void KillNode(Node& node, bool complete);
