@@ -1,0 +1,57 @@
+#include "engine/audio/SoundLibrary.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/audio/SoundFile.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+SoundLibrary::SoundLibrary(std::string directory)
+    : _directory(directory.empty() ? DefaultDirectory() : std::move(directory)) {}
+
+std::string SoundLibrary::DefaultDirectory() {
+    if (const char* content = std::getenv("SHUTIN_CONTENT_DIR"); content && *content)
+        return (std::filesystem::path(content) / "sounds").string();
+    return "content/sounds";
+}
+
+SoundClipPtr SoundLibrary::Get(const std::string& name) {
+    if (auto it = _clips.find(name); it != _clips.end()) return it->second;
+
+    namespace fs = std::filesystem;
+    const std::string wav = (fs::path(_directory) / (name + ".wav")).string();
+    const std::string ogg = (fs::path(_directory) / (name + ".ogg")).string();
+    std::error_code ec;
+    const std::string* path = fs::is_regular_file(wav, ec) ? &wav : fs::is_regular_file(ogg, ec) ? &ogg : nullptr;
+
+    SoundClipPtr clip;
+    if (!path) {
+        Log::Error("Sound clip '" + name + "' not found: no file " + wav + " or " + ogg);
+    } else {
+        std::string error;
+        clip = SoundFile::Read(*path, name, &error);
+        if (!clip) Log::Error("Sound clip '" + name + "' could not be loaded: " + error);
+    }
+    _clips[name] = clip;
+    return clip;
+}
+
+bool SoundLibrary::IsLoaded(const std::string& name) const {
+    auto it = _clips.find(name);
+    return it != _clips.end() && it->second;
+}
+
+void SoundLibrary::Add(SoundClipPtr clip) {
+    if (!clip) return;
+    _clips[clip->Name()] = std::move(clip);
+}
+
+size_t SoundLibrary::Count() const {
+    size_t n = 0;
+    for (const auto& [name, clip] : _clips) n += clip ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine
