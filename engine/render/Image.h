@@ -1,0 +1,29 @@
+// Image: RGBA8 pixels with the top row first, as read back from a frame, and
+// PNG output for screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Image {
+public:
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, top row first
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // The pixel at column x, row y counted from the top. Out of range: black.
+    Color Pixel(int x, int y) const;
+    // Whether two pixels differ anywhere (an image that is not one flat colour).
+    bool IsUniform() const;
+
+    // Writes a PNG; logs an error naming the path and returns false on failure.
+    bool WritePng(const std::string& path) const;
+};
+
+}  // namespace engine

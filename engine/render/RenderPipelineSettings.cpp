@@ -1,0 +1,15 @@
+#include "engine/render/RenderPipelineSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void RenderPipelineSettings::SetRenderScale(float scale) {
+    if (std::isnan(scale)) return;
+    _renderScale = std::clamp(scale, MinRenderScale, MaxRenderScale);
+}
+
+void RenderPipelineSettings::SetMaxLightsPerObject(int count) { _maxLights = std::clamp(count, 0, 8); }
+
+}  // namespace engine

@@ -1,0 +1,630 @@
+#include "engine/render/RenderServer.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/LightSelection.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PortalCulling.h"
+#include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/Shaders.h"
+
+namespace engine {
+namespace {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    float radius = 0.0f;
+};
+
+// A colour texture with an optional depth buffer, used as a render target.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        width = height = 0;
+    }
+    bool Ensure(int w, int h, bool withDepth) {
+        if (fbo && w == width && h == height) return true;
+        Release();
+        width = w;
+        height = h;
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok) Log::Error("Renderer: cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " target");
+        return ok;
+    }
+};
+
+struct OverlayVertex {
+    Vec2 position, uv;
+    Color color;
+};
+
+struct ParticleVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+
+// Planes of the view frustum (Gribb-Hartmann), for sphere tests.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = row3 + row0;
+        planes[1] = row3 - row0;
+        planes[2] = row3 + row1;
+        planes[3] = row3 - row1;
+        planes[4] = row3 + row2;
+        planes[5] = row3 - row2;
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool Sees(const Vec3& c, float r) const {
+        for (const Vec4& p : planes) {
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+void SetVertexLayout(const std::vector<std::tuple<GLint, GLenum, size_t>>& attributes, GLsizei stride) {
+    for (GLuint i = 0; i < attributes.size(); ++i) {
+        auto [count, type, offset] = attributes[i];
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, count, type, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    }
+}
+
+}  // namespace
+
+struct RenderServer::Gl {
+    detail::GlProgram lit, sky, particle, overlay;
+    GLuint emptyVao = 0;
+    GLuint overlayVao = 0, overlayVbo = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint whiteTexture = 0, atlasTexture = 0;
+    uint64_t atlasVersion = 0;
+    Target scene, output;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_set<GLuint> textures;
+    std::vector<OverlayVertex> overlayVertices;
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<int> selectedLights;
+    std::unordered_set<uint64_t> hidden;
+    bool hasFrame = false;
+
+    const GpuMesh& MeshFor(const Mesh& mesh) {
+        auto it = meshes.find(&mesh);
+        if (it != meshes.end()) return it->second;
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        SetVertexLayout({{3, GL_FLOAT, offsetof(MeshVertex, position)},
+                         {3, GL_FLOAT, offsetof(MeshVertex, normal)},
+                         {2, GL_FLOAT, offsetof(MeshVertex, uv)}},
+                        sizeof(MeshVertex));
+        glBindVertexArray(0);
+        g.count = static_cast<GLsizei>(mesh.indices.size());
+        g.radius = mesh.BoundingRadius();
+        return meshes.emplace(&mesh, g).first->second;
+    }
+
+    void Release() {
+        lit.Release();
+        sky.Release();
+        particle.Release();
+        overlay.Release();
+        for (auto& [mesh, g] : meshes) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ebo);
+        }
+        meshes.clear();
+        for (GLuint t : textures) glDeleteTextures(1, &t);
+        textures.clear();
+        GLuint vaos[] = {emptyVao, overlayVao, particleVao};
+        glDeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {overlayVbo, particleVbo};
+        glDeleteBuffers(2, buffers);
+        GLuint own[] = {whiteTexture, atlasTexture};
+        glDeleteTextures(2, own);
+        emptyVao = overlayVao = particleVao = overlayVbo = particleVbo = whiteTexture = atlasTexture = 0;
+        scene.Release();
+        output.Release();
+    }
+};
+
+RenderServer::RenderServer() = default;
+
+RenderServer::~RenderServer() {
+    // GL objects die with their context; Shutdown() is the explicit release.
+}
+
+int RenderServer::ScaledSize(int size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+}
+
+bool RenderServer::IsReady() const { return _gl != nullptr; }
+
+bool RenderServer::Initialize() {
+    if (_gl) return true;
+    // epoxy reports 0 when no context is current.
+    const int version = epoxy_gl_version();
+    if (version < 33) {
+        Log::Info("Renderer: no OpenGL 3.3 context (got version " + std::to_string(version) +
+                  "); drawing is off, the game runs headless");
+        return false;
+    }
+    auto gl = std::make_unique<Gl>();
+    if (!gl->lit.Build("lit", detail::LitVertex, detail::LitFragment) ||
+        !gl->sky.Build("sky", detail::SkyVertex, detail::SkyFragment) ||
+        !gl->particle.Build("particle", detail::ParticleVertex, detail::ParticleFragment) ||
+        !gl->overlay.Build("overlay", detail::OverlayVertex, detail::OverlayFragment)) {
+        gl->Release();
+        return false;
+    }
+    glGenVertexArrays(1, &gl->emptyVao);
+
+    glGenVertexArrays(1, &gl->overlayVao);
+    glBindVertexArray(gl->overlayVao);
+    glGenBuffers(1, &gl->overlayVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->overlayVbo);
+    SetVertexLayout({{2, GL_FLOAT, offsetof(OverlayVertex, position)},
+                     {2, GL_FLOAT, offsetof(OverlayVertex, uv)},
+                     {4, GL_FLOAT, offsetof(OverlayVertex, color)}},
+                    sizeof(OverlayVertex));
+
+    glGenVertexArrays(1, &gl->particleVao);
+    glBindVertexArray(gl->particleVao);
+    glGenBuffers(1, &gl->particleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->particleVbo);
+    SetVertexLayout({{3, GL_FLOAT, offsetof(ParticleVertex, position)},
+                     {2, GL_FLOAT, offsetof(ParticleVertex, uv)},
+                     {4, GL_FLOAT, offsetof(ParticleVertex, color)}},
+                    sizeof(ParticleVertex));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &gl->whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, gl->whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The glyph atlas is one channel; sampled as white with the coverage as alpha.
+    glGenTextures(1, &gl->atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, gl->atlasTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    _gl = std::move(gl);
+    Log::Info(std::string("Renderer: OpenGL ready (") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+              ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")");
+    return true;
+}
+
+void RenderServer::Shutdown() {
+    if (!_gl) return;
+    _gl->Release();
+    _gl.reset();
+}
+
+Font& RenderServer::DefaultFont() {
+    if (!_font) {
+        _font = std::make_unique<Font>();
+        _font->Load(Font::DefaultPath());
+    }
+    return *_font;
+}
+
+void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, int width, int height,
+                          const RenderPipelineSettings& pipeline) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    _outputWidth = width;
+    _outputHeight = height;
+    _sceneWidth = ScaledSize(width, pipeline.RenderScale());
+    _sceneHeight = ScaledSize(height, pipeline.RenderScale());
+    _stats = RenderStats{};
+    if (!_gl) return;
+    Gl& gl = *_gl;
+    if (!gl.scene.Ensure(_sceneWidth, _sceneHeight, true) || !gl.output.Ensure(width, height, false)) return;
+
+    // 1. The 3D view, camera by camera.
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.scene.fbo);
+    glViewport(0, 0, _sceneWidth, _sceneHeight);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<const CameraView*> cameras;
+    for (const CameraView& c : frame.cameras) cameras.push_back(&c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const CameraView* a, const CameraView* b) { return a->depth < b->depth; });
+
+    const RenderSettings& rs = frame.settings;
+    const float aspect = static_cast<float>(_sceneWidth) / static_cast<float>(_sceneHeight);
+    const int maxLights = std::min(pipeline.MaxLightsPerObject(), detail::MaxLightsPerDraw);
+    static const Material defaultMaterial{Color{0.7f, 0.7f, 0.7f, 1.0f}};
+
+    for (const CameraView* cam : cameras) {
+        const Mat4 cameraToWorld = math::TRS(cam->position, cam->rotation, Vec3(1.0f));
+        // Our +Z is forward; GL looks down -Z, so mirror Z into view space.
+        const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+        const Mat4 proj = glm::perspective(cam->fieldOfView * math::Deg2Rad, aspect, std::max(cam->nearClip, 0.001f),
+                                           std::max(cam->farClip, cam->nearClip + 0.01f));
+        const Mat4 viewProj = proj * view;
+        const Frustum frustum(viewProj);
+
+        switch (cam->clear) {
+            case CameraClear::SolidColor:
+                glClearColor(cam->background.r, cam->background.g, cam->background.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::Skybox: {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
+                gl.sky.Use();
+                glUniformMatrix4fv(gl.sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+                glUniform3fv(gl.sky.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
+                glUniform3fv(gl.sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(rs.skyTopColor)));
+                glUniform3fv(gl.sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(rs.skyHorizonColor)));
+                glUniform3fv(gl.sky.Uniform("uBottom"), 1, glm::value_ptr(Rgb(rs.skyBottomColor)));
+                glUniform1i(gl.sky.Uniform("uFog"), rs.fog ? 1 : 0);
+                glUniform3fv(gl.sky.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
+                glBindVertexArray(gl.emptyVao);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++_stats.drawCalls;
+                break;
+            }
+            case CameraClear::DepthOnly:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::Nothing:
+                break;
+        }
+
+        PortalCulling::HiddenFrom(frame.portals, cam->position, gl.hidden);
+
+        // Visible instances, split into opaque and transparent.
+        struct Draw {
+            const MeshInstance* instance;
+            const GpuMesh* mesh;
+            Vec3 centre;
+            float radius;
+            float distance;
+        };
+        std::vector<Draw> opaque, transparent;
+        for (const MeshInstance& inst : frame.instances) {
+            if (!inst.mesh) continue;
+            const bool inMask = (cam->cullingMask >> (static_cast<uint32_t>(inst.layer) & 31u)) & 1u;
+            if (!inMask || gl.hidden.count(inst.id)) {
+                ++_stats.instancesCulled;
+                continue;
+            }
+            const GpuMesh& g = gl.MeshFor(*inst.mesh);
+            const Vec3 centre(inst.localToWorld[3]);
+            const float scale = std::max({glm::length(Vec3(inst.localToWorld[0])), glm::length(Vec3(inst.localToWorld[1])),
+                                          glm::length(Vec3(inst.localToWorld[2]))});
+            const float radius = g.radius * scale;
+            if (!frustum.Sees(centre, radius)) {
+                ++_stats.instancesCulled;
+                continue;
+            }
+            const Material& m = inst.material ? *inst.material : defaultMaterial;
+            Draw d{&inst, &g, centre, radius, glm::length(centre - cam->position)};
+            (m.color.a < 0.999f ? transparent : opaque).push_back(d);
+        }
+        std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+
+        gl.lit.Use();
+        glUniformMatrix4fv(gl.lit.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(gl.lit.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
+        const float ambient = rs.ambientIntensity;
+        glUniform3fv(gl.lit.Uniform("uAmbientSky"), 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
+        glUniform3fv(gl.lit.Uniform("uAmbientEquator"), 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
+        glUniform3fv(gl.lit.Uniform("uAmbientGround"), 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
+        glUniform1i(gl.lit.Uniform("uFogMode"), !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2);
+        glUniform3fv(gl.lit.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
+        glUniform1f(gl.lit.Uniform("uFogDensity"), rs.fogDensity);
+        glUniform1i(gl.lit.Uniform("uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+
+        // Transparent surfaces lay down their depth first, so only the
+        // nearest face of each one blends (both faces are drawn).
+        auto drawList = [&](const std::vector<Draw>& list, bool depthFirst) {
+            for (const Draw& d : list) {
+                const MeshInstance& inst = *d.instance;
+                const Material& m = inst.material ? *inst.material : defaultMaterial;
+                glUniformMatrix4fv(gl.lit.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
+                const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
+                glUniformMatrix3fv(gl.lit.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                glUniform4f(gl.lit.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+                glUniform3fv(gl.lit.Uniform("uEmission"), 1, glm::value_ptr(Rgb(m.emission)));
+                glUniform1i(gl.lit.Uniform("uPattern"), static_cast<int>(m.pattern));
+                glUniform1f(gl.lit.Uniform("uPatternScale"), m.patternScale);
+                glUniform1f(gl.lit.Uniform("uSmoothness"), m.smoothness);
+                glUniform1i(gl.lit.Uniform("uUnlit"), m.unlit ? 1 : 0);
+                const bool textured = m.texture != 0 && gl.textures.count(m.texture);
+                glUniform1i(gl.lit.Uniform("uHasTexture"), textured ? 1 : 0);
+                glUniform2fv(gl.lit.Uniform("uTiling"), 1, glm::value_ptr(m.textureTiling));
+                glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
+
+                LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights, gl.selectedLights);
+                Vec4 posType[detail::MaxLightsPerDraw], dirCos[detail::MaxLightsPerDraw],
+                    colorRange[detail::MaxLightsPerDraw];
+                float cosInner[detail::MaxLightsPerDraw];
+                int n = 0;
+                for (int index : gl.selectedLights) {
+                    const LightData& l = frame.lights[static_cast<size_t>(index)];
+                    const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
+                    posType[n] = Vec4(l.position, static_cast<float>(l.type));
+                    dirCos[n] = Vec4(math::Normalize(l.direction), std::cos(half));
+                    colorRange[n] = Vec4(Rgb(l.color) * l.intensity, std::max(l.range, 0.001f));
+                    cosInner[n] = std::cos(half * 0.8f);
+                    ++n;
+                }
+                glUniform1i(gl.lit.Uniform("uLightCount"), n);
+                if (n > 0) {
+                    glUniform4fv(gl.lit.Uniform("uLightPosType"), n, glm::value_ptr(posType[0]));
+                    glUniform4fv(gl.lit.Uniform("uLightDirCos"), n, glm::value_ptr(dirCos[0]));
+                    glUniform4fv(gl.lit.Uniform("uLightColorRange"), n, glm::value_ptr(colorRange[0]));
+                    glUniform1fv(gl.lit.Uniform("uLightCosInner"), n, cosInner);
+                }
+                glBindVertexArray(d.mesh->vao);
+                if (depthFirst) {
+                    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                    glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                    glDepthFunc(GL_EQUAL);
+                }
+                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+                glDepthFunc(GL_LEQUAL);
+                ++_stats.drawCalls;
+                ++_stats.instancesDrawn;
+            }
+        };
+        glDisable(GL_BLEND);
+        drawList(opaque, false);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawList(transparent, true);
+        glDepthMask(GL_FALSE);
+
+        // Billboards face the camera: built on the CPU from its right and up.
+        gl.particleVertices.clear();
+        const Vec3 right = cam->rotation * math::Right, up = cam->rotation * math::Up;
+        for (const ParticleBillboard& p : frame.particles) {
+            if (!((cam->cullingMask >> (static_cast<uint32_t>(p.layer) & 31u)) & 1u)) continue;
+            if (!frustum.Sees(p.position, p.size)) continue;
+            const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            const ParticleVertex a{p.position - r - u, {0, 0}, p.color}, b{p.position + r - u, {1, 0}, p.color},
+                c{p.position + r + u, {1, 1}, p.color}, d{p.position - r + u, {0, 1}, p.color};
+            gl.particleVertices.insert(gl.particleVertices.end(), {a, b, c, a, c, d});
+        }
+        if (!gl.particleVertices.empty()) {
+            gl.particle.Use();
+            glUniformMatrix4fv(gl.particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glBindVertexArray(gl.particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, gl.particleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.particleVertices.size() * sizeof(ParticleVertex)),
+                         gl.particleVertices.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.particleVertices.size()));
+            ++_stats.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    // 2. Stretch the 3D view over the output.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.output.fbo);
+    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      _sceneWidth == width && _sceneHeight == height ? GL_NEAREST : GL_LINEAR);
+
+    // 3. The overlay at full resolution.
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.output.fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!overlay.Empty()) {
+        gl.overlay.Use();
+        glUniform2f(gl.overlay.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(gl.overlay.Uniform("uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(gl.overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.overlayVbo);
+
+        GLuint batchTexture = 0;
+        auto flush = [&]() {
+            if (gl.overlayVertices.empty()) return;
+            glBindTexture(GL_TEXTURE_2D, batchTexture);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.overlayVertices.size() * sizeof(OverlayVertex)),
+                         gl.overlayVertices.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.overlayVertices.size()));
+            ++_stats.drawCalls;
+            gl.overlayVertices.clear();
+        };
+        auto addQuad = [&](GLuint texture, const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c) {
+            if (texture != batchTexture) {
+                flush();
+                batchTexture = texture;
+            }
+            const OverlayVertex a{{r.x, r.y}, {uv0.x, uv0.y}, c}, b{{r.XMax(), r.y}, {uv1.x, uv0.y}, c},
+                cc{{r.XMax(), r.YMax()}, {uv1.x, uv1.y}, c}, d{{r.x, r.YMax()}, {uv0.x, uv1.y}, c};
+            gl.overlayVertices.insert(gl.overlayVertices.end(), {a, b, cc, a, cc, d});
+            ++_stats.overlayQuads;
+        };
+
+        for (const OverlayList::Item& item : overlay.Ordered()) {
+            if (item.kind == OverlayList::Kind::Quad) {
+                const OverlayQuad& q = overlay.Quads()[item.index];
+                const bool textured = q.texture != 0 && gl.textures.count(q.texture);
+                addQuad(textured ? q.texture : gl.whiteTexture, q.rect, {q.uv.x, q.uv.y}, {q.uv.XMax(), q.uv.YMax()},
+                        q.color);
+                continue;
+            }
+            const OverlayText& t = overlay.Texts()[item.index];
+            Font& font = DefaultFont();
+            gl.glyphs.clear();
+            TextLayout::Layout(font, t.text, t.box, t.style, gl.glyphs);
+            if (gl.atlasVersion != font.AtlasVersion()) {
+                flush();
+                glBindTexture(GL_TEXTURE_2D, gl.atlasTexture);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                                font.AtlasPixels().data());
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                gl.atlasVersion = font.AtlasVersion();
+            }
+            // Atlas rows run top-down from v = 0, glyph quads bottom-up: swap v.
+            for (const PlacedGlyph& g : gl.glyphs) {
+                addQuad(gl.atlasTexture, g.rect, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, t.color);
+            }
+        }
+        flush();
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.hasFrame = true;
+}
+
+void RenderServer::PresentToWindow(int width, int height) {
+    if (!_gl || !_gl->hasFrame) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->output.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, _outputWidth, _outputHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      width == _outputWidth && height == _outputHeight ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Image RenderServer::ReadPixels() const {
+    Image image;
+    if (!_gl || !_gl->hasFrame) return image;
+    image.width = _outputWidth;
+    image.height = _outputHeight;
+    image.rgba.resize(static_cast<size_t>(image.width * image.height * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->output.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's first row is the bottom one; images are top row first.
+    const size_t stride = static_cast<size_t>(image.width * 4);
+    std::vector<uint8_t> row(stride);
+    for (int y = 0; y < image.height / 2; ++y) {
+        uint8_t* a = &image.rgba[static_cast<size_t>(y) * stride];
+        uint8_t* b = &image.rgba[static_cast<size_t>(image.height - 1 - y) * stride];
+        std::copy(a, a + stride, row.data());
+        std::copy(b, b + stride, a);
+        std::copy(row.data(), row.data() + stride, b);
+    }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the frame is opaque
+    return image;
+}
+
+bool RenderServer::Screenshot(const std::string& path) const { return ReadPixels().WritePng(path); }
+
+TextureId RenderServer::CreateTexture(int width, int height, const uint8_t* rgba, bool smooth) {
+    if (!_gl) {
+        Log::Info("Renderer: texture not created (no GL)");
+        return 0;
+    }
+    if (width <= 0 || height <= 0 || !rgba) {
+        Log::Error("Renderer: a texture needs pixels and a positive size");
+        return 0;
+    }
+    // Rows are flipped so that v = 0 is the image's bottom row, like the overlay's uv rectangles.
+    const size_t stride = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> flipped(stride * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::copy(rgba + static_cast<size_t>(height - 1 - y) * stride, rgba + static_cast<size_t>(height - y) * stride,
+                  flipped.data() + static_cast<size_t>(y) * stride);
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    _gl->textures.insert(t);
+    return t;
+}
+
+TextureId RenderServer::LoadTexture(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Error("Renderer: cannot read texture '" + path + "'");
+        return 0;
+    }
+    TextureId t = CreateTexture(w, h, pixels);
+    stbi_image_free(pixels);
+    return t;
+}
+
+void RenderServer::DestroyTexture(TextureId texture) {
+    if (!_gl || !_gl->textures.erase(texture)) return;
+    glDeleteTextures(1, &texture);
+}
+
+}  // namespace engine

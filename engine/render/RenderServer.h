@@ -1,0 +1,95 @@
+// RenderServer: the OpenGL 3.3 core renderer. It draws a RenderFrame (the 3D
+// view) and an OverlayList (the 2D UI) into its own output framebuffer at the
+// window's resolution, which it can then copy to a window's back buffer, read
+// back, or save as a PNG.
+//
+// Per frame:
+//  1. The 3D view goes into an offscreen target of the window size x the
+//     pipeline's render scale (SceneTargetWidth/Height), camera by camera in
+//     ascending depth. Each camera clears as asked, draws the instances whose
+//     layer is in its culling mask (minus those behind a closed occlusion
+//     portal and those outside its view), opaque first, then transparent
+//     back to front, then billboard particles.
+//  2. That target is stretched (bilinear) over the output.
+//  3. The overlay is drawn over it at full resolution.
+// Lighting is forward: each draw is shaded by at most the pipeline's
+// MaxLightsPerObject lights (see LightSelection), plus the trilight ambient.
+//
+// All calls need the GL context current that Initialize() ran on. Without a
+// successful Initialize() (no GL) every drawing call does nothing, so a
+// headless game runs the same code; target sizes are still computed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/OverlayList.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderPipelineSettings.h"
+
+namespace engine {
+
+class Font;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instancesDrawn = 0;
+    int instancesCulled = 0;  // by layer, portal or view
+    int overlayQuads = 0;
+};
+
+class RenderServer {
+public:
+    RenderServer();
+    ~RenderServer();
+    RenderServer(const RenderServer&) = delete;
+    RenderServer& operator=(const RenderServer&) = delete;
+
+    // Builds shaders and buffers on the current context. Logs why and returns
+    // false when there is no usable GL 3.3 context.
+    bool Initialize();
+    bool IsReady() const;
+    // Frees every GL object; the context must still be current.
+    void Shutdown();
+
+    // Draws one frame into the output target of width x height pixels.
+    void Render(const RenderFrame& frame, const OverlayList& overlay, int width, int height,
+                const RenderPipelineSettings& pipeline);
+    // Copies the last output to framebuffer 0 (a window's back buffer) of
+    // width x height pixels; the window then swaps.
+    void PresentToWindow(int width, int height);
+
+    // Size of the 3D view's offscreen target of the last frame.
+    int SceneTargetWidth() const { return _sceneWidth; }
+    int SceneTargetHeight() const { return _sceneHeight; }
+    // round(size * scale), at least 1.
+    static int ScaledSize(int size, float scale);
+
+    // The last output frame (empty before the first frame or without GL).
+    Image ReadPixels() const;
+    // Writes the last output frame as a PNG; false (logged) without one.
+    bool Screenshot(const std::string& path) const;
+
+    // A texture from RGBA8 pixels, top row first. 0 (logged) without GL.
+    TextureId CreateTexture(int width, int height, const uint8_t* rgba, bool smooth = true);
+    // A texture from an image file (PNG, JPEG, ...). 0 (logged) on failure.
+    TextureId LoadTexture(const std::string& path);
+    void DestroyTexture(TextureId texture);
+
+    // The UI font (DejaVu Sans), loaded on first use.
+    Font& DefaultFont();
+
+    const RenderStats& LastStats() const { return _stats; }
+
+private:
+    struct Gl;
+    std::unique_ptr<Gl> _gl;
+    std::unique_ptr<Font> _font;
+    int _sceneWidth = 0, _sceneHeight = 0;
+    int _outputWidth = 0, _outputHeight = 0;
+    RenderStats _stats;
+};
+
+}  // namespace engine

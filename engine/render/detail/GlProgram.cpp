@@ -1,0 +1,74 @@
+#include "engine/render/detail/GlProgram.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine::detail {
+namespace {
+
+GLuint Compile(const std::string& name, GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, text.data());
+        Log::Error("Renderer: shader '" + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                   ") does not compile: " + text.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() { Release(); }
+
+void GlProgram::Release() {
+    if (_program != 0) glDeleteProgram(_program);
+    _program = 0;
+    _locations.clear();
+}
+
+bool GlProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+    Release();
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (vs == 0 || fs == 0) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    _program = glCreateProgram();
+    glAttachShader(_program, vs);
+    glAttachShader(_program, fs);
+    glLinkProgram(_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(_program, sizeof text, nullptr, text);
+        Log::Error("Renderer: shader '" + name + "' does not link: " + text);
+        Release();
+        return false;
+    }
+    return true;
+}
+
+GLint GlProgram::Uniform(const char* uniformName) {
+    auto it = _locations.find(uniformName);
+    if (it != _locations.end()) return it->second;
+    GLint location = glGetUniformLocation(_program, uniformName);
+    _locations.emplace(uniformName, location);
+    return location;
+}
+
+}  // namespace engine::detail

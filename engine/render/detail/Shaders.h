@@ -1,0 +1,219 @@
+// GLSL 3.30 sources of the renderer's programs.
+#pragma once
+
+namespace engine::detail {
+
+inline constexpr int MaxLightsPerDraw = 8;
+
+inline constexpr const char* LitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* LitFragment = R"(#version 330 core
+#define MAX_LIGHTS 8
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 oColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uPattern;
+uniform float uPatternScale;
+uniform float uSmoothness;
+uniform int uUnlit;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform vec2 uTiling;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uLightCount;
+uniform vec4 uLightPosType[MAX_LIGHTS];
+uniform vec4 uLightDirCos[MAX_LIGHTS];
+uniform vec4 uLightColorRange[MAX_LIGHTS];
+uniform float uLightCosInner[MAX_LIGHTS];
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+// World position projected on the plane of the dominant normal axis.
+vec2 surfaceCoords(vec3 n, vec3 p) {
+    vec3 a = abs(n);
+    if (a.y >= a.x && a.y >= a.z) return p.xz;
+    if (a.x >= a.z) return p.zy;
+    return p.xy;
+}
+vec3 applyPattern(vec3 base, vec2 uv, inout float shine) {
+    vec2 q = uv * uPatternScale;
+    if (uPattern == 1) {  // wood planks 0.2 m wide
+        float plank = floor(q.y * 5.0);
+        float offset = hash(vec2(plank, 3.1));
+        float grain = noise(vec2(q.x * 2.0 + offset * 10.0, q.y * 60.0));
+        float rings = sin((q.x + offset * 7.0) * 25.0 + grain * 6.0) * 0.5 + 0.5;
+        float f = fract(q.y * 5.0);
+        float seam = smoothstep(0.0, 0.04, f) * smoothstep(1.0, 0.96, f);
+        return base * mix(0.72, 1.0, rings * 0.6 + grain * 0.4) * mix(0.85, 1.0, offset) * mix(0.5, 1.0, seam);
+    }
+    if (uPattern == 2) {  // wallpaper: stripes with a diamond motif
+        vec2 w = q * 4.0;
+        float stripe = step(0.5, fract(w.x));
+        vec2 cell = fract(w) - 0.5;
+        float motif = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
+        return base * mix(0.82, 1.0, stripe) * (1.0 - 0.3 * motif * (1.0 - stripe));
+    }
+    if (uPattern == 3) {  // tiles 0.5 m with grout
+        vec2 t = q * 2.0;
+        vec2 f = fract(t);
+        float tile = step(0.04, f.x) * step(0.04, f.y);
+        return mix(base * 0.35, base * (0.92 + hash(floor(t)) * 0.12), tile);
+    }
+    if (uPattern == 4) {  // brushed metal
+        shine = max(shine, 0.7);
+        return base * (0.8 + 0.25 * noise(vec2(q.x * 3.0, q.y * 200.0)));
+    }
+    return base;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorld);
+    if (dot(n, v) < 0.0) n = -n;  // both sides shade as the side facing the camera
+    vec4 base = uColor;
+    if (uHasTexture == 1) base *= texture(uTexture, vUv * uTiling);
+    float shine = uSmoothness;
+    vec3 albedo = applyPattern(base.rgb, surfaceCoords(n, vWorld), shine);
+    vec3 color = albedo;
+    if (uUnlit == 0) {
+        vec3 ambient = n.y > 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+        vec3 diffuse = ambient * albedo;
+        vec3 specular = vec3(0.0);
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 l;
+            float attenuation = 1.0;
+            int type = int(uLightPosType[i].w + 0.5);
+            if (type == 0) {
+                l = -uLightDirCos[i].xyz;
+            } else {
+                vec3 d = uLightPosType[i].xyz - vWorld;
+                float dist = length(d);
+                l = d / max(dist, 0.0001);
+                float r = dist / max(uLightColorRange[i].w, 0.0001);
+                float f = clamp(1.0 - r * r, 0.0, 1.0);
+                attenuation = f * f;
+                if (type == 2) attenuation *= smoothstep(uLightDirCos[i].w, uLightCosInner[i], dot(-l, uLightDirCos[i].xyz));
+            }
+            float ndl = max(dot(n, l), 0.0);
+            vec3 lightColor = uLightColorRange[i].rgb * attenuation;
+            diffuse += albedo * lightColor * ndl;
+            vec3 h = normalize(l + v);
+            specular += lightColor * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, shine)) * shine * ndl;
+        }
+        color = diffuse + specular;
+    }
+    color += uEmission;
+    if (uFogMode > 0) {
+        float d = length(uCameraPos - vWorld);
+        float f = uFogMode == 1 ? exp(-uFogDensity * d) : exp(-(uFogDensity * d) * (uFogDensity * d));
+        color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
+    }
+    oColor = vec4(color, base.a);
+}
+)";
+
+inline constexpr const char* SkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* SkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform int uFog;
+uniform vec3 uFogColor;
+void main() {
+    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(w.xyz / w.w - uCameraPos);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uBottom, pow(-dir.y, 0.4));
+    if (uFog == 1) c = mix(uFogColor, c, smoothstep(0.0, 0.5, abs(dir.y)));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* ParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* ParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float a = vColor.a * (1.0 - smoothstep(0.25, 0.5, length(vUv - 0.5)));
+    if (a <= 0.003) discard;
+    oColor = vec4(vColor.rgb, a);
+}
+)";
+
+inline constexpr const char* OverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* OverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTexture;
+void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace engine::detail

@@ -1,0 +1,472 @@
+#include "engine/render/RenderServer.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/render/DemoRoom.h"
+#include "engine/render/Font.h"
+#include "engine/render/Mesh.h"
+#include "GlTestContext.h"
+
+namespace engine {
+namespace {
+
+using test::B;
+using test::G;
+using test::Luma;
+using test::R;
+
+constexpr int W = 160, H = 120;
+
+// A camera at the origin looking +Z, clearing to blue.
+CameraView BlueCamera() {
+    CameraView c;
+    c.clear = CameraClear::SolidColor;
+    c.background = Color{0, 0, 1, 1};
+    c.farClip = 100.0f;
+    return c;
+}
+
+MeshInstance BoxAt(const Vec3& p, const Material* m, int layer = 0, float size = 1.0f) {
+    MeshInstance i;
+    i.mesh = Mesh::Primitive("Box");
+    i.localToWorld = math::TRS(p, math::Identity(), Vec3(size));
+    i.material = m;
+    i.layer = layer;
+    return i;
+}
+
+Image Draw(RenderServer& server, const RenderFrame& frame, float scale = 1.0f, const OverlayList& overlay = {}) {
+    RenderPipelineSettings pipeline;
+    pipeline.SetRenderScale(scale);
+    server.Render(frame, overlay, W, H, pipeline);
+    return server.ReadPixels();
+}
+
+TEST(RenderServerTest, RedBoxInFrontOfBlueClearColour) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 4}, &red));
+    Image image = Draw(*server, frame);
+    ASSERT_EQ(image.width, W);
+    ASSERT_EQ(image.height, H);
+    EXPECT_FALSE(image.IsUniform());
+    EXPECT_EQ(R(image, W / 2, H / 2), 255);
+    EXPECT_EQ(B(image, W / 2, H / 2), 0);
+    EXPECT_EQ(B(image, 2, 2), 255);
+    EXPECT_EQ(R(image, 2, 2), 0);
+    EXPECT_EQ(B(image, W - 3, H - 3), 255);
+}
+
+TEST(RenderServerTest, RightOfTheCameraIsRightOnScreenAndUpIsUp) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}}, green{Color{0, 1, 0, 1}};
+    red.unlit = green.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({1.2f, 0, 5}, &red, 0, 0.5f));
+    frame.instances.push_back(BoxAt({0, 1.2f, 5}, &green, 0, 0.5f));
+    Image image = Draw(*server, frame);
+    EXPECT_GT(R(image, W / 2 + 30, H / 2), 200);  // +X is right
+    EXPECT_GT(G(image, W / 2, H / 2 - 30), 200);  // +Y is up (image rows count down)
+}
+
+TEST(RenderServerTest, RenderScaleSetsTheOffscreenTargetSize) {
+    SHUTIN_REQUIRE_GL();
+    struct Case {
+        float scale;
+        int width, height;
+    };
+    const Case cases[] = {{1.0f, 160, 120}, {0.5f, 80, 60}, {0.45f, 72, 54}, {2.0f, 320, 240},
+                          {5.0f, 320, 240} /* clamped to 2 */, {0.01f, 16, 12} /* clamped to 0.1 */};
+    Material red{Color{1, 0, 0, 1}};
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 4}, &red));
+    for (const Case& c : cases) {
+        Image image = Draw(*server, frame, c.scale);
+        EXPECT_EQ(server->SceneTargetWidth(), c.width) << "scale " << c.scale;
+        EXPECT_EQ(server->SceneTargetHeight(), c.height) << "scale " << c.scale;
+        EXPECT_EQ(image.width, W) << "the output keeps the window size";
+        EXPECT_EQ(B(image, 3, 3), 255) << "scale " << c.scale;
+    }
+}
+
+TEST(RenderServerTest, LowRenderScaleBlursEdges) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0.13f, 0.07f, 4}, &red));
+    auto mixedPixels = [](const Image& im) {
+        int n = 0;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x)
+                if (R(im, x, y) > 10 && B(im, x, y) > 10) ++n;
+        return n;
+    };
+    EXPECT_GT(mixedPixels(Draw(*server, frame, 0.25f)), mixedPixels(Draw(*server, frame, 1.0f)));
+}
+
+TEST(RenderServerTest, FogPullsDistantSurfacesToTheFogColour) {
+    SHUTIN_REQUIRE_GL();
+    Material white{Color{1, 1, 1, 1}};
+    white.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 20}, &white, 0, 6.0f));
+    Image clear = Draw(*server, frame);
+    frame.settings.fog = true;
+    frame.settings.fogColor = Color{0, 1, 0, 1};
+    frame.settings.fogDensity = 0.1f;
+    Image fogged = Draw(*server, frame);
+    EXPECT_EQ(G(clear, W / 2, H / 2), 255);
+    EXPECT_EQ(R(clear, W / 2, H / 2), 255);
+    EXPECT_LT(R(fogged, W / 2, H / 2), 60) << "exp(-0.1 * 17) leaves about 18% of the surface";
+    EXPECT_EQ(G(fogged, W / 2, H / 2), 255);
+    frame.settings.fogMode = FogMode::ExponentialSquared;
+    Image squared = Draw(*server, frame);
+    EXPECT_LT(R(squared, W / 2, H / 2), R(fogged, W / 2, H / 2));
+}
+
+TEST(RenderServerTest, FlashlightLightsWhatItPointsAt) {
+    SHUTIN_REQUIRE_GL();
+    Material wall{Color{0.8f, 0.8f, 0.8f, 1}};
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.settings.ambientSkyColor = frame.settings.ambientEquatorColor = frame.settings.ambientGroundColor =
+        Color{0.05f, 0.05f, 0.05f, 1};
+    frame.instances.push_back(BoxAt({0, 0, 6}, &wall, 0, 8.0f));
+    Image dark = Draw(*server, frame);
+    LightData spot;
+    spot.type = LightType::Spot;
+    spot.direction = {0, 0, 1};
+    spot.range = 10.0f;
+    spot.spotAngle = 30.0f;
+    spot.intensity = 2.0f;
+    frame.lights.push_back(spot);
+    Image lit = Draw(*server, frame);
+    EXPECT_GT(Luma(lit, W / 2, H / 2), Luma(dark, W / 2, H / 2) + 0.3f);
+    EXPECT_NEAR(Luma(lit, 4, 4), Luma(dark, 4, 4), 0.02f) << "outside the cone stays dark";
+    frame.lights[0].range = 1.0f;  // the wall is out of reach
+    Image shortRange = Draw(*server, frame);
+    EXPECT_NEAR(Luma(shortRange, W / 2, H / 2), Luma(dark, W / 2, H / 2), 0.02f);
+}
+
+TEST(RenderServerTest, PointAndDirectionalLightsBrightenAndLightCountIsBounded) {
+    SHUTIN_REQUIRE_GL();
+    Material grey{Color{0.5f, 0.5f, 0.5f, 1}};
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.settings.ambientSkyColor = frame.settings.ambientEquatorColor = frame.settings.ambientGroundColor =
+        Color{0, 0, 0, 1};
+    frame.instances.push_back(BoxAt({0, 0, 5}, &grey, 0, 4.0f));
+    LightData sun;
+    sun.type = LightType::Directional;
+    sun.direction = {0, 0, 1};
+    sun.intensity = 1.0f;
+    frame.lights.push_back(sun);
+    LightData bulb;
+    bulb.position = {0, 0, 1};
+    bulb.range = 5.0f;
+    bulb.intensity = 1.0f;
+    frame.lights.push_back(bulb);
+    RenderPipelineSettings pipeline;
+    auto lumaWith = [&](int maxLights) {
+        pipeline.SetMaxLightsPerObject(maxLights);
+        server->Render(frame, {}, W, H, pipeline);
+        Image im = server->ReadPixels();
+        return Luma(im, W / 2, H / 2);
+    };
+    float none = lumaWith(0), one = lumaWith(1), two = lumaWith(2);
+    EXPECT_LT(none, 0.02f);
+    EXPECT_GT(one, none + 0.3f);
+    EXPECT_GT(two, one + 0.05f);
+}
+
+TEST(RenderServerTest, AmbientTrilightDependsOnTheSurfaceFacing) {
+    SHUTIN_REQUIRE_GL();
+    Material white{Color{1, 1, 1, 1}};
+    RenderFrame frame;
+    CameraView cam = BlueCamera();
+    cam.position = {0, 3, 0};
+    cam.rotation = math::FromEuler({45, 0, 0});  // looking down at the top of the box
+    frame.cameras.push_back(cam);
+    frame.settings.ambientSkyColor = Color{1, 0, 0, 1};
+    frame.settings.ambientEquatorColor = Color{0, 1, 0, 1};
+    frame.settings.ambientGroundColor = Color{0, 0, 0, 1};
+    frame.instances.push_back(BoxAt({0, 0, 3}, &white, 0, 2.0f));
+    Image im = Draw(*server, frame);
+    // The top face (normal up) shows the sky colour, the front face the equator colour.
+    EXPECT_GT(R(im, W / 2, H / 2 - 10), 200);
+    EXPECT_LT(G(im, W / 2, H / 2 - 10), 40);
+    EXPECT_GT(G(im, W / 2, H - 30), 200);
+}
+
+TEST(RenderServerTest, CullingMaskHidesALayer) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 4}, &red, 8));
+    EXPECT_EQ(R(Draw(*server, frame), W / 2, H / 2), 255);
+    frame.cameras[0].cullingMask = ~(1u << 8);
+    Image hidden = Draw(*server, frame);
+    EXPECT_EQ(R(hidden, W / 2, H / 2), 0);
+    EXPECT_EQ(B(hidden, W / 2, H / 2), 255);
+    EXPECT_EQ(server->LastStats().instancesCulled, 1);
+}
+
+TEST(RenderServerTest, HandCameraDrawsItsLayerOverTheWorld) {
+    SHUTIN_REQUIRE_GL();
+    constexpr int HandLayer = 9;
+    Material red{Color{1, 0, 0, 1}}, green{Color{0, 1, 0, 1}};
+    red.unlit = green.unlit = true;
+    RenderFrame frame;
+    CameraView world = BlueCamera();
+    world.cullingMask = ~(1u << HandLayer);
+    CameraView hand = BlueCamera();
+    hand.clear = CameraClear::DepthOnly;
+    hand.cullingMask = 1u << HandLayer;
+    hand.depth = 1.0f;
+    frame.cameras = {hand, world};  // drawn by depth, not list order
+    frame.instances.push_back(BoxAt({0, 0, 2}, &red, 0, 2.0f));           // a wall right in front
+    frame.instances.push_back(BoxAt({0, 0, 6}, &green, HandLayer, 0.5f));  // behind it, on the hand layer
+    Image im = Draw(*server, frame);
+    EXPECT_GT(G(im, W / 2, H / 2), 200) << "the hand camera cleared depth, so its layer shows over the wall";
+    EXPECT_GT(R(im, W / 2 - 40, H / 2), 200);
+}
+
+TEST(RenderServerTest, ClosedPortalHidesTheRoomBehindIt) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    MeshInstance box = BoxAt({0, 0, 6}, &red);
+    box.id = 42;
+    frame.instances.push_back(box);
+    OcclusionPortalData portal;
+    portal.position = {0, 0, 3};
+    portal.normal = {0, 0, 1};  // the hidden room is beyond z = 3
+    portal.open = false;
+    portal.hides = {42};
+    frame.portals.push_back(portal);
+    EXPECT_EQ(R(Draw(*server, frame), W / 2, H / 2), 0);
+    frame.portals[0].open = true;
+    EXPECT_EQ(R(Draw(*server, frame), W / 2, H / 2), 255);
+}
+
+TEST(RenderServerTest, SkyboxClearShowsTheGradient) {
+    SHUTIN_REQUIRE_GL();
+    RenderFrame frame;
+    CameraView cam = BlueCamera();
+    cam.clear = CameraClear::Skybox;
+    frame.cameras.push_back(cam);
+    frame.settings.skyTopColor = Color{1, 0, 0, 1};
+    frame.settings.skyHorizonColor = Color{0, 1, 0, 1};
+    frame.settings.skyBottomColor = Color{0, 0, 1, 1};
+    Image im = Draw(*server, frame);
+    EXPECT_GT(G(im, W / 2, H / 2), 200) << "the horizon is in the middle";
+    EXPECT_GT(R(im, W / 2, 0), G(im, W / 2, 0) / 2) << "redder towards the top";
+    EXPECT_GT(B(im, W / 2, H - 1), 60) << "bluer towards the bottom";
+    frame.settings.fog = true;
+    frame.settings.fogColor = Color{1, 1, 1, 1};
+    Image fogged = Draw(*server, frame);
+    EXPECT_GT(R(fogged, W / 2, H / 2), 200) << "the horizon fades to the fog colour";
+}
+
+TEST(RenderServerTest, BillboardParticlesAreDrawnAndBlended) {
+    SHUTIN_REQUIRE_GL();
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    ParticleBillboard p;
+    p.position = {0, 0, 3};
+    p.size = 1.0f;
+    p.color = Color{1, 1, 0, 1};
+    frame.particles.push_back(p);
+    Image im = Draw(*server, frame);
+    EXPECT_GT(R(im, W / 2, H / 2), 200);
+    EXPECT_GT(G(im, W / 2, H / 2), 200);
+    EXPECT_EQ(B(im, 2, 2), 255);
+}
+
+TEST(RenderServerTest, TransparentSurfacesBlendWithWhatIsBehind) {
+    SHUTIN_REQUIRE_GL();
+    Material glass{Color{1, 0, 0, 0.5f}};
+    glass.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 4}, &glass));
+    Image im = Draw(*server, frame);
+    EXPECT_NEAR(R(im, W / 2, H / 2), 128, 3);
+    EXPECT_NEAR(B(im, W / 2, H / 2), 127, 3);
+}
+
+TEST(RenderServerTest, ProceduralPatternsVaryOverTheSurface) {
+    SHUTIN_REQUIRE_GL();
+    for (MaterialPattern pattern : {MaterialPattern::Wood, MaterialPattern::Wallpaper, MaterialPattern::Tiles,
+                                    MaterialPattern::Metal}) {
+        Material m{Color{0.8f, 0.8f, 0.8f, 1}};
+        m.pattern = pattern;
+        m.unlit = true;
+        RenderFrame frame;
+        frame.cameras.push_back(BlueCamera());
+        frame.instances.push_back(BoxAt({0, 0, 4}, &m, 0, 3.0f));
+        Image im = Draw(*server, frame);
+        float lo = 1, hi = 0;
+        for (int x = W / 2 - 40; x < W / 2 + 40; ++x)
+            for (int y = H / 2 - 30; y < H / 2 + 30; ++y) lo = std::min(lo, Luma(im, x, y)), hi = std::max(hi, Luma(im, x, y));
+        EXPECT_GT(hi - lo, 0.05f) << "pattern " << static_cast<int>(pattern);
+    }
+}
+
+TEST(RenderServerTest, TexturedMaterialShowsTheTexture) {
+    SHUTIN_REQUIRE_GL();
+    // 2 x 1: left half red, right half green.
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    TextureId texture = server->CreateTexture(2, 1, pixels, false);
+    ASSERT_NE(texture, 0u);
+    Material m;
+    m.texture = texture;
+    m.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    MeshInstance quad;
+    quad.mesh = Mesh::Primitive("Quad");
+    quad.localToWorld = math::TRS({0, 0, 2}, math::Identity(), Vec3(2.0f));
+    quad.material = &m;
+    frame.instances.push_back(quad);
+    Image im = Draw(*server, frame);
+    EXPECT_GT(R(im, W / 2 - 20, H / 2), 200);
+    EXPECT_GT(G(im, W / 2 + 20, H / 2), 200);
+    server->DestroyTexture(texture);
+}
+
+TEST(RenderServerTest, OverlayDrawsBySortOrderThenSubmission) {
+    SHUTIN_REQUIRE_GL();
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    OverlayList overlay;
+    overlay.AddQuad(5, {{10, 10, 50, 50}, Color{0, 1, 0, 1}});   // on top: higher sort order
+    overlay.AddQuad(0, {{10, 10, 50, 50}, Color{1, 0, 0, 1}});
+    overlay.AddQuad(0, {{100, 10, 20, 20}, Color{1, 1, 1, 0.5f}});  // half transparent
+    overlay.AddQuad(0, {{130, 80, 20, 20}, Color{1, 1, 0, 1}});
+    overlay.AddQuad(0, {{130, 80, 20, 20}, Color{1, 0, 1, 1}});   // same order: later on top
+    Image im = Draw(*server, frame, 0.5f, overlay);
+    EXPECT_GT(G(im, 30, H - 30), 200);
+    EXPECT_EQ(R(im, 30, H - 30), 0);
+    EXPECT_NEAR(R(im, 110, H - 20), 128, 3);
+    EXPECT_NEAR(B(im, 110, H - 20), 255, 1);
+    EXPECT_EQ(G(im, 140, H - 90), 0) << "bottom-left origin: y = 80 is 80 px above the bottom";
+    EXPECT_EQ(R(im, 140, H - 90), 255);
+}
+
+TEST(RenderServerTest, TextRendersPixelsInsideItsBox) {
+    SHUTIN_REQUIRE_GL();
+    if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    RenderFrame frame;
+    CameraView cam = BlueCamera();
+    cam.background = Color{0, 0, 0, 1};
+    frame.cameras.push_back(cam);
+    OverlayList overlay;
+    OverlayText text;
+    text.text = "Shut In";
+    text.box = {10, 60, 140, 40};
+    text.style.fontSize = 28;
+    text.color = Color{1, 1, 1, 1};
+    overlay.AddText(0, text);
+    Image im = Draw(*server, frame, 1.0f, overlay);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            bool lit = R(im, x, y) > 128;
+            bool inBox = x >= 10 && x < 150 && (H - 1 - y) >= 55 && (H - 1 - y) < 100;
+            (inBox ? inside : outside) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(RenderServerTest, ScreenshotWritesAPngOfTheLastFrame) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 4}, &red));
+    Draw(*server, frame);
+    const std::string path = (std::filesystem::temp_directory_path() / "shutin_render_test.png").string();
+    ASSERT_TRUE(server->Screenshot(path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    const unsigned char* centre = png + ((H / 2) * W + W / 2) * 4;
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(png[2], 255) << "top-left corner is the blue background";
+    stbi_image_free(png);
+    std::remove(path.c_str());
+}
+
+TEST(RenderServerTest, DemoRoomRendersALitFoggedRoom) {
+    SHUTIN_REQUIRE_GL();
+    DemoRoom room;
+    RenderPipelineSettings pipeline;
+    pipeline.SetMaxLightsPerObject(4);
+    server->Render(room.Frame(), {}, 320, 180, pipeline);
+    Image im = server->ReadPixels();
+    EXPECT_FALSE(im.IsUniform());
+    float lo = 1, hi = 0;
+    for (int y = 0; y < im.height; y += 4)
+        for (int x = 0; x < im.width; x += 4) lo = std::min(lo, Luma(im, x, y)), hi = std::max(hi, Luma(im, x, y));
+    EXPECT_GT(hi - lo, 0.3f);
+    if (const char* out = std::getenv("SHUTIN_RENDER_TEST_SCREENSHOT")) {
+        server->Render(room.Frame(), {}, 1280, 720, pipeline);
+        server->Screenshot(out);
+    }
+}
+
+TEST(RenderServerHeadlessTest, WithoutGlNothingDrawsButSizesAreKnown) {
+    LogCapture log;
+    RenderServer headless;  // never initialised
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    RenderPipelineSettings pipeline;
+    pipeline.SetRenderScale(0.5f);
+    headless.Render(frame, {}, 200, 100, pipeline);
+    EXPECT_FALSE(headless.IsReady());
+    EXPECT_EQ(headless.SceneTargetWidth(), 100);
+    EXPECT_EQ(headless.SceneTargetHeight(), 50);
+    EXPECT_TRUE(headless.ReadPixels().Empty());
+    EXPECT_FALSE(headless.Screenshot("/tmp/never.png"));
+    EXPECT_TRUE(log.ContainsError("nothing to write"));
+    EXPECT_EQ(headless.CreateTexture(1, 1, nullptr), 0u);
+}
+
+TEST(RenderServerHeadlessTest, InitializeWithoutAContextFailsWithALogLine) {
+    LogCapture log;
+    RenderServer server;
+    // The shared test context may be current on this thread; release is not
+    // possible through the public API, so only check the no-context path in
+    // a fresh thread, where no context is ever current.
+    bool ok = true;
+    std::thread([&] { ok = server.Initialize(); }).join();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(log.Contains("no OpenGL 3.3 context"));
+}
+
+}  // namespace
+}  // namespace engine
