@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneTransform.h"
 #include "engine/tween/detail/TweenNode.h"
 #include "engine/tween/detail/TweenTrack.h"
 
@@ -40,7 +43,7 @@ TweenManager::TweenManager() : _alive(std::make_shared<int>(0)) {}
 TweenManager::~TweenManager() = default;
 
 void TweenManager::OnAfterRoutines(Runtime& runtime) {
-    (void)runtime;  // wired to the runtime's frame time once the core lands
+    Update(runtime.Time().DeltaTime(), runtime.Time().UnscaledDeltaTime());
 }
 
 // --- Creation ----------------------------------------------------------------
@@ -133,6 +136,115 @@ Tween TweenManager::Punch(std::function<Vec3()> get, std::function<void(Vec3)> s
     return Create(std::make_unique<detail::PunchTrack<Vec3>>(std::move(get), std::move(set), punch, vibrato,
                                                              elasticity, snapping),
                   CheckedDuration(duration, "a punch"), nullptr);
+}
+
+// --- Transforms ------------------------------------------------------------------
+// Each captures the transform by pointer; the link to its scene object keeps
+// the tween from touching it once the object is destroyed.
+
+namespace {
+
+Tween Tie(Tween tween, SceneTransform& transform) {
+    return tween.SetTarget(&transform).SetLink(transform.Owner());
+}
+
+}  // namespace
+
+Tween TweenManager::Move(SceneTransform& transform, const Vec3& end, float duration) {
+    SceneTransform* t = &transform;
+    return Tie(To([t] { return t->Position(); }, [t](Vec3 v) { t->SetPosition(v); }, end, duration), transform);
+}
+
+Tween TweenManager::LocalMove(SceneTransform& transform, const Vec3& end, float duration) {
+    SceneTransform* t = &transform;
+    return Tie(To([t] { return t->LocalPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, end, duration),
+               transform);
+}
+
+namespace {
+
+// A tween of one axis of a transform's local position.
+Tween LocalMoveAxis(TweenManager& tweens, SceneTransform& transform, int axis, float end, float duration) {
+    SceneTransform* t = &transform;
+    return Tie(tweens.To([t, axis] { return t->LocalPosition()[axis]; },
+                         [t, axis](float v) {
+                             Vec3 p = t->LocalPosition();
+                             p[axis] = v;
+                             t->SetLocalPosition(p);
+                         },
+                         end, duration),
+               transform);
+}
+
+}  // namespace
+
+Tween TweenManager::LocalMoveX(SceneTransform& transform, float end, float duration) {
+    return LocalMoveAxis(*this, transform, 0, end, duration);
+}
+
+Tween TweenManager::LocalMoveY(SceneTransform& transform, float end, float duration) {
+    return LocalMoveAxis(*this, transform, 1, end, duration);
+}
+
+Tween TweenManager::LocalMoveZ(SceneTransform& transform, float end, float duration) {
+    return LocalMoveAxis(*this, transform, 2, end, duration);
+}
+
+Tween TweenManager::Rotate(SceneTransform& transform, const Quat& end, float duration) {
+    SceneTransform* t = &transform;
+    return Tie(Rotate([t] { return t->Rotation(); }, [t](Quat q) { t->SetRotation(q); }, end, duration), transform);
+}
+
+Tween TweenManager::Rotate(SceneTransform& transform, const Vec3& endEuler, float duration, RotateMode mode) {
+    SceneTransform* t = &transform;
+    return Tie(Rotate([t] { return t->Rotation(); }, [t](Quat q) { t->SetRotation(q); }, endEuler, duration, mode),
+               transform);
+}
+
+Tween TweenManager::LocalRotate(SceneTransform& transform, const Quat& end, float duration) {
+    SceneTransform* t = &transform;
+    return Tie(Rotate([t] { return t->LocalRotation(); }, [t](Quat q) { t->SetLocalRotation(q); }, end, duration),
+               transform);
+}
+
+Tween TweenManager::LocalRotate(SceneTransform& transform, const Vec3& endEuler, float duration, RotateMode mode) {
+    SceneTransform* t = &transform;
+    return Tie(Rotate([t] { return t->LocalRotation(); }, [t](Quat q) { t->SetLocalRotation(q); }, endEuler,
+                      duration, mode),
+               transform);
+}
+
+Tween TweenManager::Scale(SceneTransform& transform, float end, float duration) {
+    return Scale(transform, Vec3(end), duration);
+}
+
+Tween TweenManager::Scale(SceneTransform& transform, const Vec3& end, float duration) {
+    SceneTransform* t = &transform;
+    return Tie(To([t] { return t->LocalScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, end, duration), transform);
+}
+
+Tween TweenManager::PunchPosition(SceneTransform& transform, const Vec3& punch, float duration, int vibrato,
+                                  float elasticity, bool snapping) {
+    SceneTransform* t = &transform;
+    return Tie(Punch([t] { return t->Position(); }, [t](Vec3 v) { t->SetPosition(v); }, punch, duration, vibrato,
+                     elasticity, snapping),
+               transform);
+}
+
+Tween TweenManager::PunchLocalPosition(SceneTransform& transform, const Vec3& punch, float duration, int vibrato,
+                                       float elasticity, bool snapping) {
+    SceneTransform* t = &transform;
+    return Tie(Punch([t] { return t->LocalPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, punch, duration,
+                     vibrato, elasticity, snapping),
+               transform);
+}
+
+Tween TweenManager::PunchScale(SceneTransform& transform, const Vec3& punch, float duration, int vibrato,
+                               float elasticity) {
+    SceneTransform* t = &transform;
+    return Tie(Punch([t] { return t->LocalScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, punch, duration,
+                     vibrato, elasticity, false),
+               transform);
 }
 
 TweenSequence TweenManager::Sequence() {
