@@ -31,9 +31,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Module.h"
+#include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -79,6 +81,20 @@ public:
     Tween To(std::function<Vec2()> get, std::function<void(Vec2)> set, const Vec2& end, float duration);
     Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, const Vec3& end, float duration);
     Tween To(std::function<Color()> get, std::function<void(Color)> set, const Color& end, float duration);
+    // A float property of an object through its accessor methods, e.g. a UI
+    // group's alpha or an audio source's volume:
+    //     tweens.ToProperty(group, &UiGroup::Alpha, &UiGroup::SetAlpha, 0.0f, 0.3f);
+    // The object is the target key (KillTarget(&group)); when it is an engine
+    // Object the tween is also tied to it (dies quietly with it).
+    template <typename T, typename Getter, typename Setter>
+    Tween ToProperty(T& object, Getter get, Setter set, float end, float duration) {
+        T* o = &object;
+        Tween t = To([o, get] { return float(std::invoke(get, *o)); }, [o, set](float v) { std::invoke(set, *o, v); },
+                     end, duration);
+        t.SetTarget(o);
+        if constexpr (std::is_base_of_v<Object, T>) t.SetLink(*o);
+        return t;
+    }
     // A rotation to `end` the shortest way.
     Tween Rotate(std::function<Quat()> get, std::function<void(Quat)> set, const Quat& end, float duration);
     // A rotation to Euler angles `endEuler` (degrees), the shortest way or literally.

@@ -111,10 +111,10 @@ TEST_F(TransformTweenTest, TweensOfADestroyedObjectDieQuietly) {
     Frames(1, 0.25f);
     const Vec3 where = transform.LocalPosition();
     runtime.Destroy(&object);
-    Frames(1, 0.25f);  // marked: the tween stops before it writes again
+    tweens.Update(0.25f, 0.25f);  // marked, not yet deleted: the tween stops before it writes again
     EXPECT_EQ(transform.LocalPosition(), where);
     EXPECT_FALSE(move.IsActive());
-    Frames(8, 0.25f);  // deleted: nothing touches the freed transform
+    Frames(8, 0.25f);  // deleted at the end of the first frame: nothing touches the freed transform
     EXPECT_EQ(calls, std::vector<std::string>{"sequence"}) << "the sequence goes on without the dead object's tween";
 
     // Kill with completion on a tween of a deleted object writes nothing either.

@@ -292,3 +292,39 @@ TEST_F(TweenTest, LinkedTweenDiesQuietlyWithItsObject) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Stand-ins for a UI group and an audio source.
+struct Group {
+    float alpha = 1.0f;
+    float Alpha() const { return alpha; }
+    void SetAlpha(float a) { alpha = a; }
+};
+struct Source : Object {
+    float volume = 1.0f;
+    float Volume() const { return volume; }
+    void SetVolume(float v) { volume = v; }
+};
+
+TEST(TweenProperty, TweensAnObjectsPropertyKeyedAndTiedToIt) {
+    TweenManager tweens;
+    Group group;
+    Tween fade = tweens.ToProperty(group, &Group::Alpha, &Group::SetAlpha, 0.0f, 1.0f).SetEase(Ease::Linear);
+    EXPECT_EQ(fade.Target(), &group);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+    EXPECT_EQ(tweens.KillTarget(&group), 1);
+
+    auto source = std::make_unique<Source>();
+    Tween volume = tweens.ToProperty(*source, &Source::Volume, &Source::SetVolume, 0.0f, 1.0f).SetUpdate(true);
+    tweens.Update(0.0f, 0.5f);
+    EXPECT_LT(source->volume, 1.0f);
+    source.reset();
+    tweens.Update(0.0f, 0.5f);  // would write to the freed source if it were not tied to it
+    EXPECT_FALSE(volume.IsActive());
+}
+
+}  // namespace
+}  // namespace engine
