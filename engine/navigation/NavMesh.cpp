@@ -55,6 +55,19 @@ NavMeshImpl::~NavMeshImpl() {
 }
 
 bool NavMeshImpl::FindNearest(const Vec3& center, const Vec3& halfExtents, dtPolyRef* ref, Vec3* nearest) const {
+    // Most points lie close to the mesh: look in a small box first. A hit no
+    // farther than the small box's half size is the nearest of the large box too.
+    constexpr float kNearBox = 1.0f;
+    if (halfExtents.x > kNearBox && halfExtents.y > kNearBox && halfExtents.z > kNearBox) {
+        NearestPolyQuery near(*query, center);
+        const Vec3 nearExtents(kNearBox);
+        if (dtStatusSucceed(query->queryPolygons(Ptr(center), Ptr(nearExtents), &filter, &near)) && near.Best() != 0 &&
+            glm::length(near.BestPoint() - center) <= kNearBox) {
+            *ref = near.Best();
+            *nearest = near.BestPoint();
+            return true;
+        }
+    }
     NearestPolyQuery collector(*query, center);
     if (dtStatusFailed(query->queryPolygons(Ptr(center), Ptr(halfExtents), &filter, &collector))) return false;
     // A query can succeed without a polygon: only a non-zero reference counts.

@@ -4,7 +4,8 @@
 // cell height above the floor geometry (the voxels round floors up and the
 // detail mesh adds one more cell), so the mesh shifts every query point up by
 // SurfaceOffset() on the way in and down on the way out. A point on a baked
-// floor therefore samples to itself within one cell height.
+// flat floor samples to itself within one cell height (exactly for floors at
+// multiples of the cell height); on a slope add its rise over one cell.
 //
 // Queries keep scratch state inside; the mesh is used from the main thread
 // only. Create one with NavMeshBuilder.

@@ -199,9 +199,17 @@ void NavMeshAgent::RefreshCorners() {
         s.corners.push_back(c);
         from = c;
     }
-    // More corners than we look at: count the rest as a straight line to the end.
-    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END))
-        s.remaining += glm::length(detail::ToVec3(s.corridor.getTarget()) - from);
+    const Vec3 target = detail::ToVec3(s.corridor.getTarget());
+    if (n == 0) {
+        // Detour drops corners within a centimetre of the agent; walk that last bit too.
+        if (glm::length(target - from) > 0.0f) {
+            s.remaining = glm::length(target - from);
+            s.corners.push_back(target);
+        }
+    } else if (!(flags[n - 1] & DT_STRAIGHTPATH_END)) {
+        // More corners than we look at: count the rest as a straight line to the end.
+        s.remaining += glm::length(target - from);
+    }
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& point) {
@@ -288,12 +296,18 @@ void NavMeshAgent::Step(const std::shared_ptr<NavMesh>& mesh, float dt) {
     }
 
     float wanted = _stopped ? 0.0f : _speed;
-    // Braking at `acceleration` from v takes v^2 / (2a): never go faster than lets us stop in time.
-    if (_autoBraking) wanted = std::min(wanted, std::sqrt(2.0f * _acceleration * left));
+    // Never faster than lets us still stop in time braking at `acceleration`:
+    // this step's travel v*dt plus the braking distance v^2 / 2a must fit in `left`.
+    if (_autoBraking) {
+        const float a = _acceleration;
+        const float brakeSpeed = a > 0.0f ? a * (std::sqrt(dt * dt + 2.0f * left / a) - dt) : left / dt;
+        wanted = std::min(wanted, brakeSpeed);
+    }
     s.currentSpeed = math::MoveTowards(s.currentSpeed, wanted, _acceleration * dt);
     float travel = s.currentSpeed * dt;
     bool arrived = false;
-    if (travel >= left) {
+    // Braking closes in on the end ever more slowly; the last millimetre is taken in one go.
+    if (travel >= left - detail::kArriveMargin) {
         travel = left + std::min(detail::kArriveMargin, _stoppingDistance);
         arrived = true;
     }

@@ -25,7 +25,7 @@ struct NavMeshBuildSettings {
     float maxEdgeError = 1.3f;
     // Detail mesh: sample spacing (in cells) and the height error allowed (in cell heights).
     float detailSampleDistance = 6.0f;
-    float detailSampleMaxError = 1.0f;
+    float detailSampleMaxError = 0.5f;
 
     bool operator==(const NavMeshBuildSettings&) const = default;
 };
