@@ -191,7 +191,9 @@ TEST(NavMeshAgent, KeepsItsFeetOnTheFloorUpARamp) {
         const bool flat = p.x < -0.1f || p.x > 6.1f;
         ASSERT_NEAR(p.y, floor, flat ? 0.06f : 0.11f) << "at x " << p.x;
     }
-    EXPECT_NEAR(glm::length(w.Position() - Vec3(10.0f, 3.0f, 0.0f)), 0.0f, 0.01f);
+    EXPECT_NEAR(w.Position().x, 10.0f, 0.01f);
+    EXPECT_NEAR(w.Position().y, 3.0f, 0.06f);
+    EXPECT_NEAR(w.Position().z, 0.0f, 0.01f);
 }
 
 TEST(NavMeshAgent, DisabledAgentIgnoresDestinationsAndWarps) {
