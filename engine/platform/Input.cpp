@@ -1,0 +1,160 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+PointerButton Input::ButtonFor(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return PointerButton::Primary;
+        case MouseButton::Right: return PointerButton::Secondary;
+        case MouseButton::Middle: return PointerButton::Middle;
+    }
+    return PointerButton::None;
+}
+
+void Input::BeginFrame() {
+    for (KeyState& k : _keys) k.pressed = k.released = false;
+    _mouseDelta = Vec2(0.0f);
+    for (size_t i = 0; i < _touches.size();) {
+        TouchPhase p = _touches[i].phase;
+        if (p == TouchPhase::Ended || p == TouchPhase::Canceled) {
+            _touches.erase(_touches.begin() + static_cast<ptrdiff_t>(i));
+            _fingers.erase(_fingers.begin() + static_cast<ptrdiff_t>(i));
+            continue;
+        }
+        Touch& t = _touches[i];
+        Finger& f = _fingers[i];
+        t.deltaPosition = Vec2(0.0f);
+        if (f.endPending || f.cancelPending) {
+            t.phase = f.cancelPending ? TouchPhase::Canceled : TouchPhase::Ended;
+            f.endPending = f.cancelPending = false;
+        } else {
+            t.phase = TouchPhase::Stationary;
+        }
+        ++i;
+    }
+}
+
+void Input::KeyDown(Key key) {
+    KeyState& k = _keys[Index(key)];
+    if (!k.down) k.pressed = true;  // key repeat is not a new press
+    k.down = true;
+}
+
+void Input::KeyUp(Key key) {
+    KeyState& k = _keys[Index(key)];
+    if (k.down) k.released = true;
+    k.down = false;
+}
+
+void Input::Send(void (PointerSink::*method)(const PointerEvent&), const PointerEvent& event) const {
+    if (_sink) (_sink->*method)(event);
+}
+
+void Input::MouseDown(MouseButton button, const Vec2& position) {
+    MouseMove(position);
+    bool& held = _buttons[static_cast<size_t>(button)];
+    if (held) return;
+    held = true;
+    Send(&PointerSink::PointerDown, {MousePointerId, ButtonFor(button), position, Vec2(0.0f)});
+}
+
+void Input::MouseUp(MouseButton button, const Vec2& position) {
+    MouseMove(position);
+    bool& held = _buttons[static_cast<size_t>(button)];
+    if (!held) return;
+    held = false;
+    Send(&PointerSink::PointerUp, {MousePointerId, ButtonFor(button), position, Vec2(0.0f)});
+}
+
+void Input::MouseMove(const Vec2& position) {
+    const Vec2 delta = position - _mouse;
+    if (delta == Vec2(0.0f)) return;
+    _mouse = position;
+    _mouseDelta += delta;
+    PointerButton held = PointerButton::None;
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+        if (_buttons[static_cast<size_t>(b)]) {
+            held = ButtonFor(b);
+            break;
+        }
+    }
+    Send(&PointerSink::PointerMove, {MousePointerId, held, position, delta});
+}
+
+Touch* Input::FindTouch(int64_t deviceFinger) {
+    for (size_t i = 0; i < _fingers.size(); ++i) {
+        const TouchPhase p = _touches[i].phase;
+        if (_fingers[i].device == deviceFinger && p != TouchPhase::Ended && p != TouchPhase::Canceled &&
+            !_fingers[i].endPending && !_fingers[i].cancelPending) {
+            return &_touches[i];
+        }
+    }
+    return nullptr;
+}
+
+int Input::FreeFingerId() const {
+    for (int id = 0;; ++id) {
+        if (std::none_of(_touches.begin(), _touches.end(), [id](const Touch& t) { return t.fingerId == id; })) return id;
+    }
+}
+
+void Input::FingerDown(int64_t deviceFinger, const Vec2& position) {
+    if (FindTouch(deviceFinger)) FingerUp(deviceFinger, position);  // a lost up: close the old touch first
+    Touch t;
+    t.fingerId = FreeFingerId();
+    t.phase = TouchPhase::Began;
+    t.position = position;
+    _touches.push_back(t);
+    _fingers.push_back({deviceFinger});
+    Send(&PointerSink::PointerDown, {t.fingerId, PointerButton::Primary, position, Vec2(0.0f)});
+}
+
+void Input::FingerMove(int64_t deviceFinger, const Vec2& position) {
+    Touch* t = FindTouch(deviceFinger);
+    if (!t) return;
+    const Vec2 delta = position - t->position;
+    if (delta == Vec2(0.0f)) return;
+    t->position = position;
+    t->deltaPosition += delta;
+    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+    Send(&PointerSink::PointerMove, {t->fingerId, PointerButton::Primary, position, delta});
+}
+
+void Input::FingerUp(int64_t deviceFinger, const Vec2& position) {
+    Touch* t = FindTouch(deviceFinger);
+    if (!t) return;
+    const Vec2 delta = position - t->position;
+    t->position = position;
+    t->deltaPosition += delta;
+    const size_t i = static_cast<size_t>(t - _touches.data());
+    if (t->phase == TouchPhase::Began) {
+        _fingers[i].endPending = true;
+    } else {
+        t->phase = TouchPhase::Ended;
+    }
+    Send(&PointerSink::PointerUp, {t->fingerId, PointerButton::Primary, position, Vec2(0.0f)});
+}
+
+void Input::FingerCancel(int64_t deviceFinger) {
+    Touch* t = FindTouch(deviceFinger);
+    if (!t) return;
+    const size_t i = static_cast<size_t>(t - _touches.data());
+    if (t->phase == TouchPhase::Began) {
+        _fingers[i].cancelPending = true;
+    } else {
+        t->phase = TouchPhase::Canceled;
+    }
+    Send(&PointerSink::PointerUp, {t->fingerId, PointerButton::Primary, t->position, Vec2(0.0f)});
+}
+
+void Input::ReleaseAll() {
+    for (size_t k = 0; k < _keys.size(); ++k) KeyUp(static_cast<Key>(k));
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) MouseUp(b, _mouse);
+    std::vector<int64_t> down;
+    for (size_t i = 0; i < _fingers.size(); ++i) down.push_back(_fingers[i].device);
+    for (int64_t f : down) FingerCancel(f);
+}
+
+}  // namespace engine

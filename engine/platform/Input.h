@@ -1,0 +1,109 @@
+// Input: the keyboard, mouse and touch state of the current frame, fed by the
+// Platform from window events (or by tests and the headless runner directly),
+// and the forwarding of pointer events to the UI through a PointerSink.
+//
+// Frame rules:
+//  - BeginFrame() starts a frame: pressed/released key edges clear, touches
+//    that ended or were cancelled last frame disappear, the others become
+//    Stationary with a zero delta.
+//  - A finger that goes down and up within one frame is reported as Began in
+//    that frame and Ended in the next, so a quick tap is never lost.
+//  - Several moves in one frame add up into one Moved touch with the summed
+//    delta. A move to the same position is not a move.
+//  - ReleaseAll() (focus loss) lifts every key, button and finger: pointer
+//    ups go to the sink and touches end as Canceled.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/platform/PointerSink.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;  // the pointer id, 0, 1, 2, ...
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0.0f};       // screen pixels, bottom-left origin
+    Vec2 deltaPosition{0.0f};  // since the previous frame
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+enum class Key {
+    Unknown,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Up, Down, Left, Right,
+    Space, Enter, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, Pause,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+class Input {
+public:
+    // The pointer button a mouse button is: left primary, right secondary.
+    static PointerButton ButtonFor(MouseButton button);
+
+    // The UI's event system; null drops pointer events (keyboard and touches
+    // are still tracked).
+    void SetPointerSink(PointerSink* sink) { _sink = sink; }
+    PointerSink* Sink() const { return _sink; }
+
+    void BeginFrame();
+
+    // Events. Positions are screen pixels, bottom-left origin.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    void MouseDown(MouseButton button, const Vec2& position);
+    void MouseUp(MouseButton button, const Vec2& position);
+    void MouseMove(const Vec2& position);
+    // `deviceFinger` is the platform's finger id (any 64-bit value).
+    void FingerDown(int64_t deviceFinger, const Vec2& position);
+    void FingerMove(int64_t deviceFinger, const Vec2& position);
+    void FingerUp(int64_t deviceFinger, const Vec2& position);
+    void FingerCancel(int64_t deviceFinger);
+    void ReleaseAll();
+
+    // Keyboard.
+    bool IsKeyDown(Key key) const { return _keys[Index(key)].down; }
+    // Went down / up during this frame.
+    bool WasKeyPressed(Key key) const { return _keys[Index(key)].pressed; }
+    bool WasKeyReleased(Key key) const { return _keys[Index(key)].released; }
+
+    // Mouse.
+    Vec2 MousePosition() const { return _mouse; }
+    // Movement during this frame.
+    Vec2 MouseDelta() const { return _mouseDelta; }
+    bool IsMouseButtonDown(MouseButton button) const { return _buttons[static_cast<size_t>(button)]; }
+
+    // Raw touches of this frame, in the order the fingers went down.
+    const std::vector<Touch>& Touches() const { return _touches; }
+    int TouchCount() const { return static_cast<int>(_touches.size()); }
+
+private:
+    struct KeyState {
+        bool down = false, pressed = false, released = false;
+    };
+    struct Finger {
+        int64_t device;
+        bool endPending = false;  // lifted in the frame it began
+        bool cancelPending = false;
+    };
+    static size_t Index(Key key) { return static_cast<size_t>(key); }
+    Touch* FindTouch(int64_t deviceFinger);
+    int FreeFingerId() const;
+    void Send(void (PointerSink::*method)(const PointerEvent&), const PointerEvent& event) const;
+
+    PointerSink* _sink = nullptr;
+    std::array<KeyState, static_cast<size_t>(Key::Count)> _keys{};
+    std::array<bool, 3> _buttons{};
+    Vec2 _mouse{0.0f}, _mouseDelta{0.0f};
+    std::vector<Touch> _touches;
+    std::vector<Finger> _fingers;  // parallel to _touches
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/platform/InputSource.h"
+
+namespace engine {
+namespace {
+
+Key KeyFor(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_LSHIFT: return Key::LeftShift;
+        case SDLK_RSHIFT: return Key::RightShift;
+        case SDLK_LCTRL: return Key::LeftControl;
+        case SDLK_RCTRL: return Key::RightControl;
+        case SDLK_PAUSE: return Key::Pause;
+        default: return Key::Unknown;
+    }
+}
+
+bool MouseButtonFor(Uint8 sdlButton, MouseButton& out) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
+        case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
+        case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+Platform::Platform() = default;
+
+Platform::~Platform() { Stop(); }
+
+bool Platform::Start(Mode mode, const WindowSettings& settings) {
+    Stop();
+    _screen.SetSize(settings.width, settings.height);
+    _screen.SetDpi(Screen::DefaultDpi);
+    if (const char* notch = std::getenv("SHUTIN_SIMULATE_NOTCH")) _screen.ApplyNotchSetting(notch);
+    if (mode == Mode::Headless) {
+        Log::Info("Platform: headless, " + std::to_string(settings.width) + "x" + std::to_string(settings.height));
+        return false;
+    }
+    auto window = std::make_unique<Window>();
+    if (!window->Open(settings)) return false;
+    _window = std::move(window);
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) _eventsStarted = true;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    _vibration.OpenDevice();
+    UpdateScreen();
+    return true;
+}
+
+void Platform::Stop() {
+    if (_window) {
+        _window.reset();
+        if (_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        _eventsStarted = false;
+    }
+    _paused = false;
+}
+
+void Platform::UpdateScreen() {
+    if (!_window) return;
+    _screen.SetSize(_window->DrawableWidth(), _window->DrawableHeight());
+    _screen.SetDpi(_window->Dpi());
+}
+
+void Platform::SetPaused(bool paused, FrameEvents& events) {
+    if (paused == _paused) return;
+    _paused = paused;
+    events.pauseChanged = true;
+    if (paused) _input.ReleaseAll();
+}
+
+Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
+    FrameEvents events;
+    _input.BeginFrame();
+    if (_window) {
+        // Window points to screen pixels, with y flipped to a bottom-left origin.
+        const float sx = _window->Width() > 0 ? static_cast<float>(_window->DrawableWidth()) / _window->Width() : 1.0f;
+        const float sy = _window->Height() > 0 ? static_cast<float>(_window->DrawableHeight()) / _window->Height() : 1.0f;
+        auto toPixels = [&](int x, int y) {
+            return Vec2(static_cast<float>(x) * sx, static_cast<float>(_screen.Height()) - static_cast<float>(y) * sy);
+        };
+        auto fingerToPixels = [&](float x, float y) {
+            return Vec2(x * static_cast<float>(_screen.Width()), (1.0f - y) * static_cast<float>(_screen.Height()));
+        };
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: events.quitRequested = true; break;
+                case SDL_APP_WILLENTERBACKGROUND: SetPaused(true, events); break;
+                case SDL_APP_DIDENTERFOREGROUND: SetPaused(false, events); break;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE: events.quitRequested = true; break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, events); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        case SDL_WINDOWEVENT_RESTORED: SetPaused(false, events); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            UpdateScreen();
+                            events.resized = true;
+                            break;
+                        default: break;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat) _input.KeyDown(KeyFor(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP: _input.KeyUp(KeyFor(e.key.keysym.sym)); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    MouseButton b;
+                    if (e.button.which == SDL_TOUCH_MOUSEID || !MouseButtonFor(e.button.button, b)) break;
+                    if (e.type == SDL_MOUSEBUTTONDOWN) {
+                        _input.MouseDown(b, toPixels(e.button.x, e.button.y));
+                    } else {
+                        _input.MouseUp(b, toPixels(e.button.x, e.button.y));
+                    }
+                    break;
+                }
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) _input.MouseMove(toPixels(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN: _input.FingerDown(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
+                case SDL_FINGERMOTION: _input.FingerMove(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
+                case SDL_FINGERUP: _input.FingerUp(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
+                default: break;
+            }
+        }
+    }
+    for (InputSource* source : _sources) source->Poll(_input, _input.Sink(), unscaledDeltaTime);
+    events.paused = _paused;
+    return events;
+}
+
+void Platform::Present() {
+    if (_window) _window->SwapBuffers();
+}
+
+void Platform::AddInputSource(InputSource* source) {
+    if (source && std::find(_sources.begin(), _sources.end(), source) == _sources.end()) _sources.push_back(source);
+}
+
+void Platform::RemoveInputSource(InputSource* source) {
+    _sources.erase(std::remove(_sources.begin(), _sources.end(), source), _sources.end());
+}
+
+}  // namespace engine

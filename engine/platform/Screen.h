@@ -1,0 +1,47 @@
+// Screen: the size of the drawing surface in pixels, its dots per inch and
+// the safe area (the part not covered by a notch or rounded corners), in
+// screen pixels with the origin at the bottom-left.
+//
+// On the desktop the safe area is the whole screen. A simulated notch cuts
+// `notch` pixels off the top, like a phone held upright, so the game's
+// safe-area fitting can be tried on a desktop: set it with
+// SetSimulatedNotch() or the environment variable SHUTIN_SIMULATE_NOTCH
+// ("44" = 44 pixels, "6%" = 6 % of the height; read by the Platform at start).
+#pragma once
+
+#include <string_view>
+
+#include "engine/render/PixelRect.h"
+
+namespace engine {
+
+class Screen {
+public:
+    static constexpr float DefaultDpi = 96.0f;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    float Dpi() const { return _dpi; }
+    PixelRect SafeArea() const;
+    // False on the desktop build; a phone build reports true.
+    bool IsMobile() const { return false; }
+
+    void SetSize(int width, int height);
+    // Values of 0 or below (unknown) become DefaultDpi.
+    void SetDpi(float dpi);
+
+    // Notch height in pixels (0: none), or a fraction of the height.
+    void SetSimulatedNotch(int pixels);
+    void SetSimulatedNotchFraction(float fractionOfHeight);
+    int SimulatedNotchPixels() const;
+    // Applies a SHUTIN_SIMULATE_NOTCH value; a malformed one is logged and ignored.
+    void ApplyNotchSetting(std::string_view value);
+
+private:
+    int _width = 1280, _height = 720;
+    float _dpi = DefaultDpi;
+    int _notchPixels = 0;
+    float _notchFraction = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/InputSource.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderServer.h"
+#include "RecordingSink.h"
+
+namespace engine {
+namespace {
+
+class CountingSource : public InputSource {
+public:
+    int polls = 0;
+    float lastDt = 0.0f;
+    void Poll(const Input&, PointerSink*, float dt) override {
+        ++polls;
+        lastDt = dt;
+    }
+};
+
+TEST(PlatformTest, HeadlessRunsWithoutADisplay) {
+    LogCapture log;
+    Platform platform;
+    WindowSettings settings;
+    settings.width = 640;
+    settings.height = 360;
+    EXPECT_FALSE(platform.Start(Platform::Mode::Headless, settings));
+    EXPECT_TRUE(platform.IsHeadless());
+    EXPECT_EQ(platform.GetWindow(), nullptr);
+    EXPECT_EQ(platform.GetScreen().Width(), 640);
+    EXPECT_EQ(platform.GetScreen().Height(), 360);
+    EXPECT_EQ(platform.GetScreen().SafeArea(), (PixelRect{0, 0, 640, 360}));
+    EXPECT_FALSE(platform.IsMobile());
+    EXPECT_TRUE(log.Contains("Platform: headless"));
+
+    CountingSource source;
+    platform.AddInputSource(&source);
+    platform.AddInputSource(&source);  // added once
+    test::RecordingSink sink;
+    platform.GetInput().SetPointerSink(&sink);
+    platform.GetInput().FingerDown(1, {5, 5});  // fed like the headless runner does
+    Platform::FrameEvents events = platform.PumpEvents(0.25f);
+    EXPECT_FALSE(events.quitRequested);
+    EXPECT_FALSE(events.pauseChanged);
+    EXPECT_EQ(source.polls, 1);
+    EXPECT_EQ(source.lastDt, 0.25f);
+    EXPECT_EQ(platform.GetInput().Touches()[0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(sink.Summary(), std::vector<std::string>{"d0:0"});
+    platform.RemoveInputSource(&source);
+    platform.PumpEvents();
+    EXPECT_EQ(source.polls, 1);
+    platform.Present();  // nothing to show, nothing breaks
+}
+
+TEST(PlatformTest, HeadlessReadsTheSimulatedNotch) {
+    setenv("SHUTIN_SIMULATE_NOTCH", "40", 1);
+    Platform platform;
+    platform.Start(Platform::Mode::Headless, {});
+    unsetenv("SHUTIN_SIMULATE_NOTCH");
+    EXPECT_EQ(platform.GetScreen().SafeArea(), (PixelRect{0, 0, 1280, 680}));
+}
+
+// Windowed tests need a display (run under xvfb-run); skipped without one.
+class WindowedPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowSettings settings;
+        settings.width = 320;
+        settings.height = 240;
+        settings.vsyncCount = 0;
+        if (!platform.Start(Platform::Mode::Windowed, settings)) GTEST_SKIP() << "no display or no GL 3.3";
+        platform.GetInput().SetPointerSink(&sink);
+        platform.PumpEvents();  // drain the window's own start-up events
+        sink.events.clear();
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void PushWindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = platform.GetWindow()->Id();
+        e.window.event = what;
+        Push(e);
+    }
+    void PushMouseButton(Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = platform.GetWindow()->Id();
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+
+    Platform platform;
+    test::RecordingSink sink;
+};
+
+TEST_F(WindowedPlatformTest, WindowHasTheGameTitleAndAGl33Context) {
+    Window* window = platform.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Title(), "Shut In");
+    EXPECT_GE(epoxy_gl_version(), 33);
+    EXPECT_EQ(platform.GetScreen().Width(), window->DrawableWidth());
+    EXPECT_GT(platform.GetScreen().Width(), 0);
+    EXPECT_GT(platform.GetScreen().Dpi(), 0.0f);
+    EXPECT_EQ(window->VSyncCount(), 0);
+}
+
+TEST_F(WindowedPlatformTest, MouseEventsBecomePointerEventsInBottomLeftPixels) {
+    const int h = platform.GetScreen().Height();
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 30);
+    PushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 30);
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 30);
+    platform.PumpEvents();
+    ASSERT_GE(sink.events.size(), 3u);
+    std::vector<std::string> summary = sink.Summary();
+    summary.erase(std::remove_if(summary.begin(), summary.end(), [](const std::string& s) { return s[0] == 'm'; }),
+                  summary.end());
+    EXPECT_EQ(summary, (std::vector<std::string>{"d-1:1", "u-1:1", "d-1:0"}));
+    EXPECT_EQ(platform.GetInput().MousePosition(), Vec2(10.0f, static_cast<float>(h - 30)));
+}
+
+TEST_F(WindowedPlatformTest, KeysAndFingersArriveThroughTheEventQueue) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_e;
+    Push(key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 123456789;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.25f;
+    Push(finger);
+    platform.PumpEvents();
+    EXPECT_TRUE(platform.GetInput().WasKeyPressed(Key::E));
+    ASSERT_EQ(platform.GetInput().TouchCount(), 1);
+    const Touch& t = platform.GetInput().Touches()[0];
+    EXPECT_EQ(t.fingerId, 0);
+    EXPECT_FLOAT_EQ(t.position.x, 0.25f * platform.GetScreen().Width());
+    EXPECT_FLOAT_EQ(t.position.y, 0.75f * platform.GetScreen().Height());
+}
+
+TEST_F(WindowedPlatformTest, FocusLossPausesOnceAndRegainResumes) {
+    struct Step {
+        std::vector<Uint8> events;
+        bool changed, paused;
+    };
+    const Step steps[] = {
+        {{SDL_WINDOWEVENT_FOCUS_LOST}, true, true},
+        {{SDL_WINDOWEVENT_MINIMIZED}, false, true},  // already paused
+        {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, true, false},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true, false},  // paused and back within a frame
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        for (Uint8 e : steps[i].events) PushWindowEvent(e);
+        Platform::FrameEvents events = platform.PumpEvents();
+        EXPECT_EQ(events.pauseChanged, steps[i].changed) << i;
+        EXPECT_EQ(events.paused, steps[i].paused) << i;
+        EXPECT_FALSE(events.quitRequested);
+    }
+}
+
+TEST_F(WindowedPlatformTest, FocusLossLiftsHeldInput) {
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+    platform.PumpEvents();
+    ASSERT_TRUE(platform.GetInput().IsMouseButtonDown(MouseButton::Left));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    platform.PumpEvents();
+    EXPECT_FALSE(platform.GetInput().IsMouseButtonDown(MouseButton::Left));
+    EXPECT_EQ(sink.Summary().back(), "u-1:0");
+}
+
+TEST_F(WindowedPlatformTest, ClosingTheWindowRequestsQuit) {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(platform.PumpEvents().quitRequested);
+    EXPECT_FALSE(platform.PumpEvents().quitRequested);
+}
+
+TEST_F(WindowedPlatformTest, RendererDrawsIntoTheWindow) {
+    RenderServer renderer;
+    ASSERT_TRUE(renderer.Initialize());
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    CameraView camera;
+    camera.clear = CameraClear::SolidColor;
+    camera.background = Color{0, 0, 1, 1};
+    frame.cameras.push_back(camera);
+    MeshInstance box;
+    box.mesh = Mesh::Primitive("Box");
+    box.localToWorld = math::TRS({0, 0, 4}, math::Identity(), Vec3(1));
+    box.material = &red;
+    frame.instances.push_back(box);
+    const int w = platform.GetScreen().Width(), h = platform.GetScreen().Height();
+    renderer.Render(frame, {}, w, h, RenderPipelineSettings{});
+    renderer.PresentToWindow(w, h);
+    // Read the back buffer before the swap: what the window is about to show.
+    unsigned char centre[4] = {}, corner[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    platform.Present();
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(corner[2], 255);
+    renderer.Shutdown();
+}
+
+}  // namespace
+}  // namespace engine
