@@ -3,8 +3,9 @@
 // A tween moves one value from wherever it is when the tween starts to an
 // end value over a duration, shaped by an ease (DefaultEase, Ease::OutQuad,
 // unless set). Values are reached through a getter and a setter, so anything
-// can be tweened: transforms (conveniences below), a UI group's alpha, an
-// audio source's volume, a number on a label. Sequences (TweenSequence.h)
+// can be tweened: transforms (conveniences below), a UI group's alpha or an
+// audio source's volume (ToField / ToProperty), a number on a label (To).
+// Sequences (TweenSequence.h)
 // chain tweens, intervals and callbacks, and double as timers.
 //
 // The frame (see engine/core/Module.h): the manager is an engine module and
@@ -21,6 +22,8 @@
 //  - Completion callbacks run in the same update, right after the value was
 //    set to its exact end. A tween whose remaining time is under 10 µs counts
 //    as finished, so a 3 s timer driven by 180 frames of 1/60 s ends on frame 180.
+//    A tween or sequence of no length at all finishes on its first update,
+//    even one with a delta of 0.
 //  - Handles are weak (Tween.h); killing a finished or killed tween does nothing.
 //  - Callbacks may create, kill or restart any tween, themselves included, and
 //    may kill all; nothing is freed while the manager iterates.
@@ -81,19 +84,38 @@ public:
     Tween To(std::function<Vec2()> get, std::function<void(Vec2)> set, const Vec2& end, float duration);
     Tween To(std::function<Vec3()> get, std::function<void(Vec3)> set, const Vec3& end, float duration);
     Tween To(std::function<Color()> get, std::function<void(Color)> set, const Color& end, float duration);
-    // A float property of an object through its accessor methods, e.g. a UI
-    // group's alpha or an audio source's volume:
-    //     tweens.ToProperty(group, &UiGroup::Alpha, &UiGroup::SetAlpha, 0.0f, 0.3f);
-    // The object is the target key (KillTarget(&group)); when it is an engine
-    // Object the tween is also tied to it (dies quietly with it).
+    // A float property of an object through its accessor methods, e.g. an
+    // audio source's volume:
+    //     tweens.ToProperty(source, &AudioSource::Volume, &AudioSource::SetVolume, 0.0f, 2.0f);
+    // The object is the target key (KillTarget(&source)); when it is an engine
+    // Object (a component) the tween is also tied to it (dies quietly with it).
     template <typename T, typename Getter, typename Setter>
     Tween ToProperty(T& object, Getter get, Setter set, float end, float duration) {
         T* o = &object;
-        Tween t = To([o, get] { return float(std::invoke(get, *o)); }, [o, set](float v) { std::invoke(set, *o, v); },
-                     end, duration);
-        t.SetTarget(o);
-        if constexpr (std::is_base_of_v<Object, T>) t.SetLink(*o);
-        return t;
+        return KeyedTo(o, To([o, get] { return float(std::invoke(get, *o)); },
+                             [o, set](float v) { std::invoke(set, *o, v); }, end, duration));
+    }
+    // A public field of an object (float, Vec2, Vec3 or Color), e.g. a UI
+    // group's alpha or a rectangle's anchored position:
+    //     tweens.ToField(group, &CanvasGroup::alpha, 0.0f, 0.3f).SetUpdate(true);
+    // Target key and tie as ToProperty.
+    template <typename T, typename C, typename V>
+    Tween ToField(T& object, V C::*field, const std::type_identity_t<V>& end, float duration) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the object's type");
+        T* o = &object;
+        return KeyedTo(o, To(std::function<V()>([o, field] { return o->*field; }),
+                             std::function<void(V)>([o, field](V v) { o->*field = v; }), end, duration));
+    }
+    // A punch of a public Vec2 or Vec3 field (Punch below), e.g. a pop-up's shake:
+    //     tweens.PunchField(rect, &RectTransform::anchoredPosition, Vec2{50, 0}, 1.0f, 10, 1.0f);
+    template <typename T, typename C, typename V>
+    Tween PunchField(T& object, V C::*field, const std::type_identity_t<V>& punch, float duration, int vibrato = 10,
+                     float elasticity = 1.0f, bool snapping = false) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the object's type");
+        T* o = &object;
+        return KeyedTo(o, Punch(std::function<V()>([o, field] { return o->*field; }),
+                                std::function<void(V)>([o, field](V v) { o->*field = v; }), punch, duration, vibrato,
+                                elasticity, snapping));
     }
     // A rotation to `end` the shortest way.
     Tween Rotate(std::function<Quat()> get, std::function<void(Quat)> set, const Quat& end, float duration);
@@ -155,6 +177,14 @@ private:
     friend class Tween;
     friend class TweenSequence;
     using Node = detail::TweenNode;
+
+    // Keys a tween to `object` and ties it to it when it is an engine Object.
+    template <typename T>
+    static Tween KeyedTo(T* object, Tween tween) {
+        tween.SetTarget(object);
+        if constexpr (std::is_base_of_v<Object, T>) tween.SetLink(*object);
+        return tween;
+    }
 
     Tween Create(std::unique_ptr<detail::TweenTrack> track, float duration, const void* target);
     Node& NewNode();

@@ -296,11 +296,10 @@ TEST_F(TweenTest, LinkedTweenDiesQuietlyWithItsObject) {
 namespace engine {
 namespace {
 
-// Stand-ins for a UI group and an audio source.
-struct Group {
+// Stand-ins for a UI group (a plain field) and an audio source (accessors).
+struct Group : Object {
     float alpha = 1.0f;
-    float Alpha() const { return alpha; }
-    void SetAlpha(float a) { alpha = a; }
+    Vec2 anchoredPosition{0.0f, 0.0f};
 };
 struct Source : Object {
     float volume = 1.0f;
@@ -308,21 +307,24 @@ struct Source : Object {
     void SetVolume(float v) { volume = v; }
 };
 
-TEST(TweenProperty, TweensAnObjectsPropertyKeyedAndTiedToIt) {
+TEST(TweenObjectMembers, FieldsAndPropertiesAreKeyedAndTiedToTheirObject) {
     TweenManager tweens;
-    Group group;
-    Tween fade = tweens.ToProperty(group, &Group::Alpha, &Group::SetAlpha, 0.0f, 1.0f).SetEase(Ease::Linear);
-    EXPECT_EQ(fade.Target(), &group);
-    tweens.Update(0.5f, 0.5f);
-    EXPECT_FLOAT_EQ(group.alpha, 0.5f);
-    EXPECT_EQ(tweens.KillTarget(&group), 1);
-
+    auto group = std::make_unique<Group>();
     auto source = std::make_unique<Source>();
-    Tween volume = tweens.ToProperty(*source, &Source::Volume, &Source::SetVolume, 0.0f, 1.0f).SetUpdate(true);
-    tweens.Update(0.0f, 0.5f);
-    EXPECT_LT(source->volume, 1.0f);
+    Tween fade = tweens.ToField(*group, &Group::alpha, 0, 1.0f).SetEase(Ease::Linear);
+    Tween shake = tweens.PunchField(*group, &Group::anchoredPosition, {50.0f, 0.0f}, 1.0f, 10, 1.0f);
+    Tween volume = tweens.ToProperty(*source, &Source::Volume, &Source::SetVolume, 0.0f, 1.0f).SetEase(Ease::Linear);
+    EXPECT_EQ(fade.Target(), group.get());
+    EXPECT_EQ(shake.Target(), group.get());
+    EXPECT_EQ(volume.Target(), source.get());
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+    EXPECT_NE(group->anchoredPosition.x, 0.0f);
+    EXPECT_FLOAT_EQ(source->volume, 0.5f);
+
+    EXPECT_EQ(tweens.KillTarget(group.get()), 2);
     source.reset();
-    tweens.Update(0.0f, 0.5f);  // would write to the freed source if it were not tied to it
+    tweens.Update(0.25f, 0.25f);  // would write to the freed source if it were not tied to it
     EXPECT_FALSE(volume.IsActive());
 }
 
