@@ -1,0 +1,13 @@
+// Layers: the engine layer numbers the game assigns to scene objects. Masks
+// built from them are designer-set fields of the components that use them.
+#pragma once
+
+struct Layers {
+    static constexpr int Default = 0;        // the engine's default layer; never assigned by code
+    static constexpr int Interact = 8;       // the car, once its seat is installed
+    static constexpr int Item = 10;          // a dropped item's models
+    static constexpr int Pushed = 12;        // a broken door turned free physics body
+    static constexpr int Hand = 13;          // a carried item's models
+    static constexpr int PlaceholderFO = 14; // named for the placeholders of falling objects
+    static constexpr int PlayerIgnore = 15;  // a used item handler
+};
