@@ -5,8 +5,8 @@
 // unless set). Values are reached through a getter and a setter, so anything
 // can be tweened: transforms (conveniences below), a UI group's alpha or an
 // audio source's volume (ToField / ToProperty), a number on a label (To).
-// Sequences (TweenSequence.h)
-// chain tweens, intervals and callbacks, and double as timers.
+// Sequences (TweenSequence.h) chain tweens, intervals and callbacks, and
+// double as timers.
 //
 // The frame (see engine/core/Module.h): the manager is an engine module and
 // advances every tween once per frame after routines, scaled tweens by the

@@ -112,19 +112,23 @@ TEST_F(SequenceTest, RestartWaitsTheWholeIntervalAgain) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
+// Two tweens of one value in a row: restarting puts back the value the
+// first one started from, not the one the second started from.
 TEST_F(SequenceTest, RestartPutsTweenedValuesBackAndRunsCallbacksAgain) {
     float a = 1.0f;
     TweenSequence seq = tweens.Sequence()
                             .Append(Linear(a, 3.0f, 1.0f))
                             .AppendCallback(Record("callback"))
+                            .Append(Linear(a, 5.0f, 1.0f))
                             .SetAutoKill(false);
     Frames(4, 0.5f);
-    EXPECT_EQ(a, 3.0f);
+    EXPECT_EQ(a, 5.0f);
     seq.Restart();
     EXPECT_EQ(a, 1.0f);
     Frames(1, 0.5f);
     EXPECT_FLOAT_EQ(a, 2.0f);
-    Frames(1, 0.5f);
+    Frames(2, 0.5f);
+    EXPECT_FLOAT_EQ(a, 4.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"callback", "callback"}));
 }
 
