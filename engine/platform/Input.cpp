@@ -6,11 +6,11 @@ namespace engine {
 
 PointerButton Input::ButtonFor(MouseButton button) {
     switch (button) {
-        case MouseButton::Left: return PointerButton::Primary;
-        case MouseButton::Right: return PointerButton::Secondary;
+        case MouseButton::Left: return PointerButton::Left;
+        case MouseButton::Right: return PointerButton::Right;
         case MouseButton::Middle: return PointerButton::Middle;
     }
-    return PointerButton::None;
+    return PointerButton::Left;
 }
 
 void Input::BeginFrame() {
@@ -48,16 +48,12 @@ void Input::KeyUp(Key key) {
     k.down = false;
 }
 
-void Input::Send(void (PointerSink::*method)(const PointerEvent&), const PointerEvent& event) const {
-    if (_sink) (_sink->*method)(event);
-}
-
 void Input::MouseDown(MouseButton button, const Vec2& position) {
     MouseMove(position);
     bool& held = _buttons[static_cast<size_t>(button)];
     if (held) return;
     held = true;
-    Send(&PointerSink::PointerDown, {MousePointerId, ButtonFor(button), position, Vec2(0.0f)});
+    if (_sink) _sink->PointerDown(MousePointerId, ButtonFor(button), position);
 }
 
 void Input::MouseUp(MouseButton button, const Vec2& position) {
@@ -65,7 +61,7 @@ void Input::MouseUp(MouseButton button, const Vec2& position) {
     bool& held = _buttons[static_cast<size_t>(button)];
     if (!held) return;
     held = false;
-    Send(&PointerSink::PointerUp, {MousePointerId, ButtonFor(button), position, Vec2(0.0f)});
+    if (_sink) _sink->PointerUp(MousePointerId, ButtonFor(button), position);
 }
 
 void Input::MouseMove(const Vec2& position) {
@@ -73,14 +69,7 @@ void Input::MouseMove(const Vec2& position) {
     if (delta == Vec2(0.0f)) return;
     _mouse = position;
     _mouseDelta += delta;
-    PointerButton held = PointerButton::None;
-    for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-        if (_buttons[static_cast<size_t>(b)]) {
-            held = ButtonFor(b);
-            break;
-        }
-    }
-    Send(&PointerSink::PointerMove, {MousePointerId, held, position, delta});
+    if (_sink) _sink->PointerMove(MousePointerId, position);
 }
 
 Touch* Input::FindTouch(int64_t deviceFinger) {
@@ -108,7 +97,7 @@ void Input::FingerDown(int64_t deviceFinger, const Vec2& position) {
     t.position = position;
     _touches.push_back(t);
     _fingers.push_back({deviceFinger});
-    Send(&PointerSink::PointerDown, {t.fingerId, PointerButton::Primary, position, Vec2(0.0f)});
+    if (_sink) _sink->PointerDown(t.fingerId, PointerButton::Left, position);
 }
 
 void Input::FingerMove(int64_t deviceFinger, const Vec2& position) {
@@ -119,7 +108,7 @@ void Input::FingerMove(int64_t deviceFinger, const Vec2& position) {
     t->position = position;
     t->deltaPosition += delta;
     if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
-    Send(&PointerSink::PointerMove, {t->fingerId, PointerButton::Primary, position, delta});
+    if (_sink) _sink->PointerMove(t->fingerId, position);
 }
 
 void Input::FingerUp(int64_t deviceFinger, const Vec2& position) {
@@ -134,7 +123,7 @@ void Input::FingerUp(int64_t deviceFinger, const Vec2& position) {
     } else {
         t->phase = TouchPhase::Ended;
     }
-    Send(&PointerSink::PointerUp, {t->fingerId, PointerButton::Primary, position, Vec2(0.0f)});
+    if (_sink) _sink->PointerUp(t->fingerId, PointerButton::Left, position);
 }
 
 void Input::FingerCancel(int64_t deviceFinger) {
@@ -146,7 +135,7 @@ void Input::FingerCancel(int64_t deviceFinger) {
     } else {
         t->phase = TouchPhase::Canceled;
     }
-    Send(&PointerSink::PointerUp, {t->fingerId, PointerButton::Primary, t->position, Vec2(0.0f)});
+    if (_sink) _sink->PointerCancel(t->fingerId);
 }
 
 void Input::ReleaseAll() {

@@ -10,8 +10,8 @@
 //    that frame and Ended in the next, so a quick tap is never lost.
 //  - Several moves in one frame add up into one Moved touch with the summed
 //    delta. A move to the same position is not a move.
-//  - ReleaseAll() (focus loss) lifts every key, button and finger: pointer
-//    ups go to the sink and touches end as Canceled.
+//  - ReleaseAll() (focus loss) lifts every key, button and finger: mouse
+//    ups and finger cancels go to the sink and touches end as Canceled.
 #pragma once
 
 #include <array>
@@ -45,7 +45,7 @@ enum class Key {
 
 class Input {
 public:
-    // The pointer button a mouse button is: left primary, right secondary.
+    // The pointer button a mouse button is (left primary, right secondary).
     static PointerButton ButtonFor(MouseButton button);
 
     // The UI's event system; null drops pointer events (keyboard and touches
@@ -96,7 +96,6 @@ private:
     static size_t Index(Key key) { return static_cast<size_t>(key); }
     Touch* FindTouch(int64_t deviceFinger);
     int FreeFingerId() const;
-    void Send(void (PointerSink::*method)(const PointerEvent&), const PointerEvent& event) const;
 
     PointerSink* _sink = nullptr;
     std::array<KeyState, static_cast<size_t>(Key::Count)> _keys{};

@@ -14,7 +14,7 @@ TEST(InputTest, MouseIsPointerMinusOneWithLeftPrimaryAndRightSecondary) {
         MouseButton button;
         PointerButton expected;
     };
-    for (Case c : {Case{MouseButton::Left, PointerButton::Primary}, Case{MouseButton::Right, PointerButton::Secondary},
+    for (Case c : {Case{MouseButton::Left, PointerButton::Left}, Case{MouseButton::Right, PointerButton::Right},
                    Case{MouseButton::Middle, PointerButton::Middle}}) {
         EXPECT_EQ(Input::ButtonFor(c.button), c.expected);
         Input input;
@@ -24,9 +24,9 @@ TEST(InputTest, MouseIsPointerMinusOneWithLeftPrimaryAndRightSecondary) {
         input.MouseMove({15, 22});
         input.MouseUp(c.button, {15, 22});
         const std::string b = std::to_string(static_cast<int>(c.expected));
-        EXPECT_EQ(sink.Summary(), (Strings{"m-1:-1", "d-1:" + b, "m-1:" + b, "u-1:" + b}));
-        EXPECT_EQ(sink.events[2].event.delta, Vec2(5, 2));
-        EXPECT_EQ(sink.events[1].event.position, Vec2(10, 20));
+        EXPECT_EQ(sink.Summary(), (Strings{"m-1", "d-1:" + b, "m-1", "u-1:" + b}));
+        EXPECT_EQ(sink.events[2].position, Vec2(15, 22));
+        EXPECT_EQ(sink.events[1].position, Vec2(10, 20));
     }
 }
 
@@ -48,7 +48,7 @@ TEST(InputTest, MouseStateAndRepeatedEvents) {
     EXPECT_EQ(input.MouseDelta(), Vec2(0, 0));
     input.MouseUp(MouseButton::Right, {9, 1});
     input.MouseUp(MouseButton::Right, {9, 1});
-    EXPECT_EQ(sink.Summary(), (Strings{"d-1:1", "m-1:1", "m-1:1", "u-1:1"}));
+    EXPECT_EQ(sink.Summary(), (Strings{"d-1:1", "m-1", "m-1", "u-1:1"}));
     input.SetPointerSink(nullptr);
     input.MouseDown(MouseButton::Left, {0, 0});  // no sink: nothing breaks
     EXPECT_TRUE(input.IsMouseButtonDown(MouseButton::Left));
@@ -117,8 +117,8 @@ TEST(InputTest, EachFingerIsItsOwnPointerWithTheLowestFreeId) {
     EXPECT_EQ(input.Touches()[0].fingerId, 1);
     EXPECT_EQ(input.Touches()[1].fingerId, 0);
     EXPECT_EQ(input.Touches()[1].phase, TouchPhase::Began);
-    EXPECT_EQ(sink.Summary(), (Strings{"d0:0", "d1:0", "m1:0", "u0:0", "d0:0"}));
-    EXPECT_EQ(sink.events[2].event.delta, Vec2(5, 0));
+    EXPECT_EQ(sink.Summary(), (Strings{"d0:0", "d1:0", "m1", "u0:0", "d0:0"}));
+    EXPECT_EQ(sink.events[2].position, Vec2(25, 20));
 }
 
 TEST(InputTest, ReleaseAllLiftsEverythingOnFocusLoss) {
@@ -136,7 +136,7 @@ TEST(InputTest, ReleaseAllLiftsEverythingOnFocusLoss) {
     EXPECT_TRUE(input.WasKeyReleased(Key::W));
     EXPECT_FALSE(input.IsMouseButtonDown(MouseButton::Right));
     EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Canceled);
-    EXPECT_EQ(sink.Summary(), (Strings{"u-1:1", "u0:0"}));
+    EXPECT_EQ(sink.Summary(), (Strings{"u-1:1", "c0"}));
 }
 
 TEST(InputTest, KeyboardStateAndEdges) {

@@ -178,7 +178,7 @@ TEST_F(WindowedPlatformTest, FocusLossLiftsHeldInput) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     platform.PumpEvents();
     EXPECT_FALSE(platform.GetInput().IsMouseButtonDown(MouseButton::Left));
-    EXPECT_EQ(sink.Summary().back(), "u-1:0");
+    EXPECT_EQ(sink.Summary().back(), "u-1:0");  // Left is button 0
 }
 
 TEST_F(WindowedPlatformTest, ClosingTheWindowRequestsQuit) {
