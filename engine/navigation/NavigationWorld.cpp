@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSceneSource.h"
 
 namespace engine {
 
@@ -15,6 +16,17 @@ bool NavigationWorld::BakeFromGeometry(const NavMeshGeometry& geometry) {
     }
     SetNavMesh(std::move(mesh));
     return true;
+}
+
+bool NavigationWorld::BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers,
+                                    int scene) {
+    NavMeshGeometry geometry;
+    const int taken = NavMeshSceneSource::Collect(runtime, walkableLayers, obstacleLayers, geometry, scene);
+    if (taken == 0) {
+        Log::Error("NavigationWorld: no static colliders on the walkable layers to bake");
+        return false;
+    }
+    return BakeFromGeometry(geometry);
 }
 
 void NavigationWorld::SetNavMesh(std::shared_ptr<NavMesh> mesh) {

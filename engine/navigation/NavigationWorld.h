@@ -15,6 +15,7 @@
 #include "engine/navigation/NavMeshBuildSettings.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshGeometry.h"
+#include "engine/scene/LayerMask.h"
 
 namespace engine {
 
@@ -32,6 +33,11 @@ public:
     // same input) and makes it the current mesh. On failure (logged) the
     // current mesh is kept and it returns false.
     bool BakeFromGeometry(const NavMeshGeometry& geometry);
+    // Collects the static colliders of `runtime` (NavMeshSceneSource: solid,
+    // no rigid body, layer in a mask; only `scene` when >= 0) and bakes them
+    // as above. Call it once the level's objects exist (after the scene load).
+    bool BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers = {},
+                       int scene = -1);
     // Replaces the current mesh (null clears it); live agents snap onto it.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
     // The current mesh, or null.
