@@ -8,9 +8,9 @@
 
 namespace engine {
 
-PixelRect Screen::SafeArea() const {
+Rect Screen::SafeArea() const {
     const int notch = std::clamp(SimulatedNotchPixels(), 0, _height);
-    return PixelRect{0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height - notch)};
+    return Rect{0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height - notch)};
 }
 
 void Screen::SetSize(int width, int height) {

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "engine/render/PixelRect.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     float Dpi() const { return _dpi; }
-    PixelRect SafeArea() const;
+    Rect SafeArea() const;
     // False on the desktop build; a phone build reports true.
     bool IsMobile() const { return false; }
 

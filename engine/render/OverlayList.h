@@ -12,21 +12,21 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
-#include "engine/render/PixelRect.h"
+#include "engine/ui/Rect.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
 
 struct OverlayQuad {
-    PixelRect rect;
+    Rect rect;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the texture; alpha included
     TextureId texture = 0;                // 0: solid colour
-    PixelRect uv{0.0f, 0.0f, 1.0f, 1.0f};  // texture region, v = 0 at the image's bottom row
+    Rect uv{0.0f, 0.0f, 1.0f, 1.0f};  // texture region, v = 0 at the image's bottom row
 };
 
 struct OverlayText {
     std::string text;  // UTF-8, already prepared for display
-    PixelRect box;
+    Rect box;
     TextStyle style;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 };

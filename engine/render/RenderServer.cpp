@@ -498,7 +498,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             ++_stats.drawCalls;
             gl.overlayVertices.clear();
         };
-        auto addQuad = [&](GLuint texture, const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c) {
+        auto addQuad = [&](GLuint texture, const Rect& r, Vec2 uv0, Vec2 uv1, const Color& c) {
             if (texture != batchTexture) {
                 flush();
                 batchTexture = texture;
@@ -552,8 +552,8 @@ void RenderServer::PresentToWindow(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image RenderServer::ReadPixels() const {
-    Image image;
+Bitmap RenderServer::ReadPixels() const {
+    Bitmap image;
     if (!_gl || !_gl->hasFrame) return image;
     image.width = _outputWidth;
     image.height = _outputHeight;

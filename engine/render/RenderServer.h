@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Material.h"
 #include "engine/render/OverlayList.h"
 #include "engine/render/RenderFrame.h"
@@ -68,7 +68,7 @@ public:
     static int ScaledSize(int size, float scale);
 
     // The last output frame (empty before the first frame or without GL).
-    Image ReadPixels() const;
+    Bitmap ReadPixels() const;
     // Writes the last output frame as a PNG; false (logged) without one.
     bool Screenshot(const std::string& path) const;
 

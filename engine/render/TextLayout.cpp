@@ -118,7 +118,7 @@ Vec2 TextLayout::Measure(Font& font, std::string_view utf8, const TextStyle& sty
     return Vec2(width, height);
 }
 
-void TextLayout::Layout(Font& font, std::string_view utf8, const PixelRect& box, const TextStyle& style,
+void TextLayout::Layout(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style,
                         std::vector<PlacedGlyph>& out) {
     if (utf8.empty()) return;
     const int px = PixelSize(style);

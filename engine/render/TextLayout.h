@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/render/PixelRect.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ struct TextStyle {
 };
 
 struct PlacedGlyph {
-    PixelRect rect;  // screen pixels, bottom-left origin
+    Rect rect;  // screen pixels, bottom-left origin
     Vec2 uvMin{0.0f};
     Vec2 uvMax{0.0f};
 };
@@ -48,7 +48,7 @@ public:
     static Vec2 Measure(Font& font, std::string_view utf8, const TextStyle& style, float wrapWidth = 0.0f);
 
     // Appends the glyph quads of `utf8` laid out in `box` to `out`.
-    static void Layout(Font& font, std::string_view utf8, const PixelRect& box, const TextStyle& style,
+    static void Layout(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style,
                        std::vector<PlacedGlyph>& out);
 
     // Decodes UTF-8; invalid bytes become U+FFFD.

@@ -36,7 +36,7 @@ TEST(PlatformTest, HeadlessRunsWithoutADisplay) {
     EXPECT_EQ(platform.GetWindow(), nullptr);
     EXPECT_EQ(platform.GetScreen().Width(), 640);
     EXPECT_EQ(platform.GetScreen().Height(), 360);
-    EXPECT_EQ(platform.GetScreen().SafeArea(), (PixelRect{0, 0, 640, 360}));
+    EXPECT_EQ(platform.GetScreen().SafeArea(), (Rect{0, 0, 640, 360}));
     EXPECT_FALSE(platform.IsMobile());
     EXPECT_TRUE(log.Contains("Platform: headless"));
 
@@ -64,7 +64,7 @@ TEST(PlatformTest, HeadlessReadsTheSimulatedNotch) {
     Platform platform;
     platform.Start(Platform::Mode::Headless, {});
     unsetenv("SHUTIN_SIMULATE_NOTCH");
-    EXPECT_EQ(platform.GetScreen().SafeArea(), (PixelRect{0, 0, 1280, 680}));
+    EXPECT_EQ(platform.GetScreen().SafeArea(), (Rect{0, 0, 1280, 680}));
 }
 
 // Windowed tests need a display (run under xvfb-run); skipped without one.

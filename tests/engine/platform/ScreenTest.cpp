@@ -11,7 +11,7 @@ namespace {
 TEST(ScreenTest, SafeAreaIsTheWholeScreenUnlessANotchIsSimulated) {
     struct Case {
         const char* setting;
-        PixelRect safe;
+        Rect safe;
     };
     const Case cases[] = {
         {"", {0, 0, 1280, 720}},

@@ -18,10 +18,10 @@ inline RenderServer* SharedRenderServer() {
 }
 
 // Pixel helpers: 0..255 channels of an image pixel.
-inline int R(const Image& i, int x, int y) { return static_cast<int>(i.Pixel(x, y).r * 255.0f + 0.5f); }
-inline int G(const Image& i, int x, int y) { return static_cast<int>(i.Pixel(x, y).g * 255.0f + 0.5f); }
-inline int B(const Image& i, int x, int y) { return static_cast<int>(i.Pixel(x, y).b * 255.0f + 0.5f); }
-inline float Luma(const Image& i, int x, int y) {
+inline int R(const Bitmap& i, int x, int y) { return static_cast<int>(i.Pixel(x, y).r * 255.0f + 0.5f); }
+inline int G(const Bitmap& i, int x, int y) { return static_cast<int>(i.Pixel(x, y).g * 255.0f + 0.5f); }
+inline int B(const Bitmap& i, int x, int y) { return static_cast<int>(i.Pixel(x, y).b * 255.0f + 0.5f); }
+inline float Luma(const Bitmap& i, int x, int y) {
     Color c = i.Pixel(x, y);
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }

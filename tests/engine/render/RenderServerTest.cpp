@@ -41,7 +41,7 @@ MeshInstance BoxAt(const Vec3& p, const Material* m, int layer = 0, float size =
     return i;
 }
 
-Image Draw(RenderServer& server, const RenderFrame& frame, float scale = 1.0f, const OverlayList& overlay = {}) {
+Bitmap Draw(RenderServer& server, const RenderFrame& frame, float scale = 1.0f, const OverlayList& overlay = {}) {
     RenderPipelineSettings pipeline;
     pipeline.SetRenderScale(scale);
     server.Render(frame, overlay, W, H, pipeline);
@@ -55,7 +55,7 @@ TEST(RenderServerTest, RedBoxInFrontOfBlueClearColour) {
     RenderFrame frame;
     frame.cameras.push_back(BlueCamera());
     frame.instances.push_back(BoxAt({0, 0, 4}, &red));
-    Image image = Draw(*server, frame);
+    Bitmap image = Draw(*server, frame);
     ASSERT_EQ(image.width, W);
     ASSERT_EQ(image.height, H);
     EXPECT_FALSE(image.IsUniform());
@@ -74,7 +74,7 @@ TEST(RenderServerTest, RightOfTheCameraIsRightOnScreenAndUpIsUp) {
     frame.cameras.push_back(BlueCamera());
     frame.instances.push_back(BoxAt({1.2f, 0, 5}, &red, 0, 0.5f));
     frame.instances.push_back(BoxAt({0, 1.2f, 5}, &green, 0, 0.5f));
-    Image image = Draw(*server, frame);
+    Bitmap image = Draw(*server, frame);
     EXPECT_GT(R(image, W / 2 + 30, H / 2), 200);  // +X is right
     EXPECT_GT(G(image, W / 2, H / 2 - 30), 200);  // +Y is up (image rows count down)
 }
@@ -92,7 +92,7 @@ TEST(RenderServerTest, RenderScaleSetsTheOffscreenTargetSize) {
     frame.cameras.push_back(BlueCamera());
     frame.instances.push_back(BoxAt({0, 0, 4}, &red));
     for (const Case& c : cases) {
-        Image image = Draw(*server, frame, c.scale);
+        Bitmap image = Draw(*server, frame, c.scale);
         EXPECT_EQ(server->SceneTargetWidth(), c.width) << "scale " << c.scale;
         EXPECT_EQ(server->SceneTargetHeight(), c.height) << "scale " << c.scale;
         EXPECT_EQ(image.width, W) << "the output keeps the window size";
@@ -107,7 +107,7 @@ TEST(RenderServerTest, LowRenderScaleBlursEdges) {
     RenderFrame frame;
     frame.cameras.push_back(BlueCamera());
     frame.instances.push_back(BoxAt({0.13f, 0.07f, 4}, &red));
-    auto mixedPixels = [](const Image& im) {
+    auto mixedPixels = [](const Bitmap& im) {
         int n = 0;
         for (int y = 0; y < im.height; ++y)
             for (int x = 0; x < im.width; ++x)
@@ -124,17 +124,17 @@ TEST(RenderServerTest, FogPullsDistantSurfacesToTheFogColour) {
     RenderFrame frame;
     frame.cameras.push_back(BlueCamera());
     frame.instances.push_back(BoxAt({0, 0, 20}, &white, 0, 6.0f));
-    Image clear = Draw(*server, frame);
+    Bitmap clear = Draw(*server, frame);
     frame.settings.fog = true;
     frame.settings.fogColor = Color{0, 1, 0, 1};
     frame.settings.fogDensity = 0.1f;
-    Image fogged = Draw(*server, frame);
+    Bitmap fogged = Draw(*server, frame);
     EXPECT_EQ(G(clear, W / 2, H / 2), 255);
     EXPECT_EQ(R(clear, W / 2, H / 2), 255);
     EXPECT_LT(R(fogged, W / 2, H / 2), 60) << "exp(-0.1 * 17) leaves about 18% of the surface";
     EXPECT_EQ(G(fogged, W / 2, H / 2), 255);
     frame.settings.fogMode = FogMode::ExponentialSquared;
-    Image squared = Draw(*server, frame);
+    Bitmap squared = Draw(*server, frame);
     EXPECT_LT(R(squared, W / 2, H / 2), R(fogged, W / 2, H / 2));
 }
 
@@ -146,7 +146,7 @@ TEST(RenderServerTest, FlashlightLightsWhatItPointsAt) {
     frame.settings.ambientSkyColor = frame.settings.ambientEquatorColor = frame.settings.ambientGroundColor =
         Color{0.05f, 0.05f, 0.05f, 1};
     frame.instances.push_back(BoxAt({0, 0, 6}, &wall, 0, 8.0f));
-    Image dark = Draw(*server, frame);
+    Bitmap dark = Draw(*server, frame);
     LightData spot;
     spot.type = LightType::Spot;
     spot.direction = {0, 0, 1};
@@ -154,11 +154,11 @@ TEST(RenderServerTest, FlashlightLightsWhatItPointsAt) {
     spot.spotAngle = 30.0f;
     spot.intensity = 2.0f;
     frame.lights.push_back(spot);
-    Image lit = Draw(*server, frame);
+    Bitmap lit = Draw(*server, frame);
     EXPECT_GT(Luma(lit, W / 2, H / 2), Luma(dark, W / 2, H / 2) + 0.3f);
     EXPECT_NEAR(Luma(lit, 4, 4), Luma(dark, 4, 4), 0.02f) << "outside the cone stays dark";
     frame.lights[0].range = 1.0f;  // the wall is out of reach
-    Image shortRange = Draw(*server, frame);
+    Bitmap shortRange = Draw(*server, frame);
     EXPECT_NEAR(Luma(shortRange, W / 2, H / 2), Luma(dark, W / 2, H / 2), 0.02f);
 }
 
@@ -184,7 +184,7 @@ TEST(RenderServerTest, PointAndDirectionalLightsBrightenAndLightCountIsBounded) 
     auto lumaWith = [&](int maxLights) {
         pipeline.SetMaxLightsPerObject(maxLights);
         server->Render(frame, {}, W, H, pipeline);
-        Image im = server->ReadPixels();
+        Bitmap im = server->ReadPixels();
         return Luma(im, W / 2, H / 2);
     };
     float none = lumaWith(0), one = lumaWith(1), two = lumaWith(2);
@@ -205,7 +205,7 @@ TEST(RenderServerTest, AmbientTrilightDependsOnTheSurfaceFacing) {
     frame.settings.ambientEquatorColor = Color{0, 1, 0, 1};
     frame.settings.ambientGroundColor = Color{0, 0, 0, 1};
     frame.instances.push_back(BoxAt({0, 0, 3}, &white, 0, 2.0f));
-    Image im = Draw(*server, frame);
+    Bitmap im = Draw(*server, frame);
     // The top face (normal up) shows the sky colour, the front face the equator colour.
     EXPECT_GT(R(im, W / 2, H / 2 - 10), 200);
     EXPECT_LT(G(im, W / 2, H / 2 - 10), 40);
@@ -221,7 +221,7 @@ TEST(RenderServerTest, CullingMaskHidesALayer) {
     frame.instances.push_back(BoxAt({0, 0, 4}, &red, 8));
     EXPECT_EQ(R(Draw(*server, frame), W / 2, H / 2), 255);
     frame.cameras[0].cullingMask = ~(1u << 8);
-    Image hidden = Draw(*server, frame);
+    Bitmap hidden = Draw(*server, frame);
     EXPECT_EQ(R(hidden, W / 2, H / 2), 0);
     EXPECT_EQ(B(hidden, W / 2, H / 2), 255);
     EXPECT_EQ(server->LastStats().instancesCulled, 1);
@@ -242,7 +242,7 @@ TEST(RenderServerTest, HandCameraDrawsItsLayerOverTheWorld) {
     frame.cameras = {hand, world};  // drawn by depth, not list order
     frame.instances.push_back(BoxAt({0, 0, 2}, &red, 0, 2.0f));           // a wall right in front
     frame.instances.push_back(BoxAt({0, 0, 6}, &green, HandLayer, 0.5f));  // behind it, on the hand layer
-    Image im = Draw(*server, frame);
+    Bitmap im = Draw(*server, frame);
     EXPECT_GT(G(im, W / 2, H / 2), 200) << "the hand camera cleared depth, so its layer shows over the wall";
     EXPECT_GT(R(im, W / 2 - 40, H / 2), 200);
 }
@@ -276,13 +276,13 @@ TEST(RenderServerTest, SkyboxClearShowsTheGradient) {
     frame.settings.skyTopColor = Color{1, 0, 0, 1};
     frame.settings.skyHorizonColor = Color{0, 1, 0, 1};
     frame.settings.skyBottomColor = Color{0, 0, 1, 1};
-    Image im = Draw(*server, frame);
+    Bitmap im = Draw(*server, frame);
     EXPECT_GT(G(im, W / 2, H / 2), 200) << "the horizon is in the middle";
     EXPECT_GT(R(im, W / 2, 0), G(im, W / 2, 0) / 2) << "redder towards the top";
     EXPECT_GT(B(im, W / 2, H - 1), 60) << "bluer towards the bottom";
     frame.settings.fog = true;
     frame.settings.fogColor = Color{1, 1, 1, 1};
-    Image fogged = Draw(*server, frame);
+    Bitmap fogged = Draw(*server, frame);
     EXPECT_GT(R(fogged, W / 2, H / 2), 200) << "the horizon fades to the fog colour";
 }
 
@@ -295,7 +295,7 @@ TEST(RenderServerTest, BillboardParticlesAreDrawnAndBlended) {
     p.size = 1.0f;
     p.color = Color{1, 1, 0, 1};
     frame.particles.push_back(p);
-    Image im = Draw(*server, frame);
+    Bitmap im = Draw(*server, frame);
     EXPECT_GT(R(im, W / 2, H / 2), 200);
     EXPECT_GT(G(im, W / 2, H / 2), 200);
     EXPECT_EQ(B(im, 2, 2), 255);
@@ -308,7 +308,7 @@ TEST(RenderServerTest, TransparentSurfacesBlendWithWhatIsBehind) {
     RenderFrame frame;
     frame.cameras.push_back(BlueCamera());
     frame.instances.push_back(BoxAt({0, 0, 4}, &glass));
-    Image im = Draw(*server, frame);
+    Bitmap im = Draw(*server, frame);
     EXPECT_NEAR(R(im, W / 2, H / 2), 128, 3);
     EXPECT_NEAR(B(im, W / 2, H / 2), 127, 3);
 }
@@ -323,7 +323,7 @@ TEST(RenderServerTest, ProceduralPatternsVaryOverTheSurface) {
         RenderFrame frame;
         frame.cameras.push_back(BlueCamera());
         frame.instances.push_back(BoxAt({0, 0, 4}, &m, 0, 3.0f));
-        Image im = Draw(*server, frame);
+        Bitmap im = Draw(*server, frame);
         float lo = 1, hi = 0;
         for (int x = W / 2 - 40; x < W / 2 + 40; ++x)
             for (int y = H / 2 - 30; y < H / 2 + 30; ++y) lo = std::min(lo, Luma(im, x, y)), hi = std::max(hi, Luma(im, x, y));
@@ -347,7 +347,7 @@ TEST(RenderServerTest, TexturedMaterialShowsTheTexture) {
     quad.localToWorld = math::TRS({0, 0, 2}, math::Identity(), Vec3(2.0f));
     quad.material = &m;
     frame.instances.push_back(quad);
-    Image im = Draw(*server, frame);
+    Bitmap im = Draw(*server, frame);
     EXPECT_GT(R(im, W / 2 - 20, H / 2), 200);
     EXPECT_GT(G(im, W / 2 + 20, H / 2), 200);
     server->DestroyTexture(texture);
@@ -363,7 +363,7 @@ TEST(RenderServerTest, OverlayDrawsBySortOrderThenSubmission) {
     overlay.AddQuad(0, {{100, 10, 20, 20}, Color{1, 1, 1, 0.5f}});  // half transparent
     overlay.AddQuad(0, {{130, 80, 20, 20}, Color{1, 1, 0, 1}});
     overlay.AddQuad(0, {{130, 80, 20, 20}, Color{1, 0, 1, 1}});   // same order: later on top
-    Image im = Draw(*server, frame, 0.5f, overlay);
+    Bitmap im = Draw(*server, frame, 0.5f, overlay);
     EXPECT_GT(G(im, 30, H - 30), 200);
     EXPECT_EQ(R(im, 30, H - 30), 0);
     EXPECT_NEAR(R(im, 110, H - 20), 128, 3);
@@ -386,7 +386,7 @@ TEST(RenderServerTest, TextRendersPixelsInsideItsBox) {
     text.style.fontSize = 28;
     text.color = Color{1, 1, 1, 1};
     overlay.AddText(0, text);
-    Image im = Draw(*server, frame, 1.0f, overlay);
+    Bitmap im = Draw(*server, frame, 1.0f, overlay);
     int inside = 0, outside = 0;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
@@ -427,7 +427,7 @@ TEST(RenderServerTest, DemoRoomRendersALitFoggedRoom) {
     RenderPipelineSettings pipeline;
     pipeline.SetMaxLightsPerObject(4);
     server->Render(room.Frame(), {}, 320, 180, pipeline);
-    Image im = server->ReadPixels();
+    Bitmap im = server->ReadPixels();
     EXPECT_FALSE(im.IsUniform());
     float lo = 1, hi = 0;
     for (int y = 0; y < im.height; y += 4)

@@ -67,7 +67,7 @@ TEST(TextLayoutTest, LongWordsBreakBetweenCharacters) {
 
 TEST(TextLayoutTest, AlignmentPlacesTheBlockInsideTheBox) {
     REQUIRE_FONT();
-    const PixelRect box{100, 100, 300, 200};
+    const Rect box{100, 100, 300, 200};
     struct Case {
         TextAnchor anchor;
         int column, row;  // 0 left/lower, 1 centre, 2 right/upper

@@ -1,4 +1,4 @@
-// Image: RGBA8 pixels with the top row first, as read back from a frame, and
+// Bitmap: RGBA8 pixels with the top row first, as read back from a frame, and
 // PNG output for screenshots.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Image {
+class Bitmap {
 public:
     int width = 0;
     int height = 0;

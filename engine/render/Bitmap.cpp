@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #include <stb_image_write.h>
 
@@ -8,20 +8,20 @@
 
 namespace engine {
 
-Color Image::Pixel(int x, int y) const {
+Color Bitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color{0, 0, 0, 0};
     const uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
     return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-bool Image::IsUniform() const {
+bool Bitmap::IsUniform() const {
     if (Empty()) return true;
     const auto* px = reinterpret_cast<const uint32_t*>(rgba.data());
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     return std::all_of(px, px + n, [first = px[0]](uint32_t v) { return v == first; });
 }
 
-bool Image::WritePng(const std::string& path) const {
+bool Bitmap::WritePng(const std::string& path) const {
     if (Empty()) {
         Log::Error("Screenshot: nothing to write to '" + path + "' (no frame drawn)");
         return false;
