@@ -217,7 +217,7 @@ bool NavMeshAgent::SetDestination(const Vec3& point) {
         Log::Error("NavMeshAgent on '" + Owner().Path() + "': SetDestination on an agent that is not enabled and active");
         return false;
     }
-    if (!EnsureOnMesh()) return false;
+    if (!EnsureOnMesh() || !FollowExternalMove()) return false;
     return Plan(point);
 }
 
@@ -267,20 +267,24 @@ std::vector<Vec3> NavMeshAgent::PathCorners() const {
 
 // --- the step -------------------------------------------------------------------
 
+bool NavMeshAgent::FollowExternalMove() {
+    detail::NavMeshAgentState& s = *_state;
+    if (glm::length(Transform().Position() - s.written) <= detail::kExternalMoveEpsilon) return true;
+    if (!PlaceOn(s.mesh, Transform().Position())) return false;
+    if (s.hasPath && !Plan(s.requested)) ResetPath();
+    return true;
+}
+
 void NavMeshAgent::Step(const std::shared_ptr<NavMesh>& mesh, float dt) {
     detail::NavMeshAgentState& s = *_state;
-    if (s.mesh != mesh) OnNavMeshChanged();
-    if (!s.mesh || dt <= 0.0f) {
+    if (s.mesh != mesh) {
+        // Not placed yet (the mesh came after the agent, or it was too far off).
+        const bool hadPath = s.hasPath;
+        if (!EnsureOnMesh() || (hadPath && !Plan(s.requested))) ResetPath();
+    }
+    if (!s.mesh || dt <= 0.0f || !FollowExternalMove()) {
         s.velocity = Vec3(0.0f);
         return;
-    }
-    // Someone else moved the object (a teleport while live): continue from there.
-    if (glm::length(Transform().Position() - s.written) > detail::kExternalMoveEpsilon) {
-        if (!PlaceOn(s.mesh, Transform().Position())) {
-            s.velocity = Vec3(0.0f);
-            return;
-        }
-        if (s.hasPath && !Plan(s.requested)) ResetPath();
     }
     if (!s.hasPath) {
         s.currentSpeed = 0.0f;

@@ -104,6 +104,8 @@ private:
     // Puts the agent on `mesh` at the point nearest `position`; false if none is near.
     bool PlaceOn(const std::shared_ptr<NavMesh>& mesh, const Vec3& position);
     bool EnsureOnMesh();
+    // Re-places the agent if its transform was moved by someone else; false if it fell off the mesh.
+    bool FollowExternalMove();
     bool Plan(const Vec3& point);
     void RefreshCorners();
     void WritePosition();

@@ -16,8 +16,11 @@ constexpr float kStep = 0.02f;
 
 struct AgentWorld {
     explicit AgentWorld(const NavMeshGeometry& level, const Vec3& start = {-3.0f, 0.0f, 0.0f}) {
+        // Levels repeat across cases: bake each once for the whole run.
+        static NavMeshBuilder bakes;
         world = rt.AddModule<NavigationWorld>();
-        EXPECT_TRUE(world->BakeFromGeometry(level));
+        world->SetNavMesh(bakes.Bake(level));
+        EXPECT_TRUE(world->Mesh());
         object = rt.CreateObject("Enemy");
         object->Transform().SetPosition(start);
         agent = object->AddComponent<NavMeshAgent>();
@@ -352,6 +355,18 @@ TEST(NavMeshAgent, MisuseIsReportedAndRefused) {
     EXPECT_EQ(w.agent->StoppingDistance(), 0.0f);
     EXPECT_TRUE(log.ContainsError("speed must be a number >= 0"));
     EXPECT_TRUE(log.ContainsError("stopping distance must be a number >= 0"));
+
+    // An agent far from any mesh says so once, not every step.
+    log.Clear();
+    w.agent->SetEnabled(false);
+    w.object->Transform().SetPosition({50.0f, 0.0f, 0.0f});
+    w.agent->SetEnabled(true);
+    w.Steps(10);
+    EXPECT_FALSE(w.agent->IsOnNavMesh());
+    EXPECT_FALSE(w.agent->SetDestination({3.0f, 0.0f, 0.0f}));
+    int offMesh = 0;
+    for (const LogLine& line : log.Lines()) offMesh += line.text.find("no navmesh near") != std::string::npos;
+    EXPECT_EQ(offMesh, 1);
 }
 
 TEST(NavMeshAgent, DestroyedAgentLeavesTheWorld) {
