@@ -2,8 +2,11 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
+
+void AudioListener::Reflect(TypeBuilder<AudioListener>& /*t*/) {}
 
 bool AudioListener::IsActiveListener() const { return _system && _system->ActiveListener() == this; }
 

@@ -11,10 +11,13 @@
 namespace engine {
 
 class AudioSystem;
+template <typename T> class TypeBuilder;
 
 class AudioListener : public Component {
 public:
     const char* TypeName() const override { return "AudioListener"; }
+    // No fields of its own (its enabled flag is every component's).
+    static void Reflect(TypeBuilder<AudioListener>& t);
 
     // Whether this is the listener the backend hears through.
     bool IsActiveListener() const;

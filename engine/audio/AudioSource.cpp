@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundClipField.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 
@@ -13,6 +15,23 @@ namespace {
 // Positions within this of the clip's end count as the end (float time steps).
 constexpr double EndTolerance = 1e-9;
 }  // namespace
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::_clip);
+    t.Field("volume", &AudioSource::_volume);
+    t.Field("pitch", &AudioSource::_pitch);
+    t.Field("loop", &AudioSource::_loop);
+    t.Field("playOnAwake", &AudioSource::_playOnAwake);
+    t.Field("spatialBlend", &AudioSource::_spatialBlend);
+    t.Field("minDistance", &AudioSource::_minDistance);
+    t.Field("maxDistance", &AudioSource::_maxDistance);
+    t.Field("outputAudioMixerGroup", &AudioSource::_outputGroup);
+    t.Field("mute", &AudioSource::_mute);
+    t.Method("Play", &AudioSource::Play);
+    t.Method("Stop", &AudioSource::Stop);
+    t.Method("Pause", &AudioSource::Pause);
+    t.Method("UnPause", &AudioSource::UnPause);
+}
 
 // --- settings --------------------------------------------------------------
 
@@ -42,7 +61,15 @@ void AudioSource::SetOutputGroup(std::string group) {
 
 // --- lifecycle -------------------------------------------------------------
 
-void AudioSource::Awake() { _system = &AudioSystem::Of(GetRuntime()); }
+void AudioSource::Awake() {
+    _system = &AudioSystem::Of(GetRuntime());
+    // Scene files write the fields directly: bring them into range once.
+    SetVolume(_volume);
+    SetPitch(_pitch);
+    SetSpatialBlend(_spatialBlend);
+    SetMinDistance(_minDistance);
+    SetMaxDistance(_maxDistance);
+}
 
 void AudioSource::OnEnable() {
     if (!_system) return;

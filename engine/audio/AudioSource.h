@@ -34,10 +34,15 @@ namespace engine {
 class AudioSystem;
 class Runtime;
 class SceneObject;
+template <typename T> class TypeBuilder;
 
 class AudioSource : public Component {
 public:
     const char* TypeName() const override { return "AudioSource"; }
+    // Scene fields: clip (a clip name), volume, pitch, loop, playOnAwake,
+    // spatialBlend, minDistance, maxDistance, outputAudioMixerGroup (a group
+    // name), mute. Methods: Play, Stop, Pause, UnPause.
+    static void Reflect(TypeBuilder<AudioSource>& t);
 
     // --- settings (designer-set) -------------------------------------------
     const SoundClipPtr& Clip() const { return _clip; }

@@ -12,9 +12,13 @@ namespace engine {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, std::string soundsDirectory)
     : _backend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()),
-      _sounds(std::move(soundsDirectory)) {}
+      _sounds(std::move(soundsDirectory)) {
+    SoundLibrary::SetShared(&_sounds);
+}
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() {
+    if (&SoundLibrary::Shared() == &_sounds) SoundLibrary::SetShared(nullptr);
+}
 
 AudioSystem& AudioSystem::Of(Runtime& runtime) {
     if (AudioSystem* system = runtime.GetModule<AudioSystem>()) return *system;

@@ -47,6 +47,7 @@ class AudioSystem final : public EngineModule {
 public:
     // `backend`: null means the silent backend. `soundsDirectory`: where the
     // sound library looks for clips (empty: SoundLibrary::DefaultDirectory()).
+    // Its library becomes the shared one scene files load clips from.
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr, std::string soundsDirectory = "");
     ~AudioSystem() override;
 

@@ -17,7 +17,7 @@ std::string SoundLibrary::DefaultDirectory() {
     return "content/sounds";
 }
 
-SoundClipPtr SoundLibrary::Get(const std::string& name) {
+SoundClipPtr SoundLibrary::Get(const std::string& name, const std::string& wantedBy) {
     if (auto it = _clips.find(name); it != _clips.end()) return it->second;
 
     namespace fs = std::filesystem;
@@ -26,13 +26,14 @@ SoundClipPtr SoundLibrary::Get(const std::string& name) {
     std::error_code ec;
     const std::string* path = fs::is_regular_file(wav, ec) ? &wav : fs::is_regular_file(ogg, ec) ? &ogg : nullptr;
 
+    const std::string by = wantedBy.empty() ? "" : " (wanted by " + wantedBy + ")";
     SoundClipPtr clip;
     if (!path) {
-        Log::Error("Sound clip '" + name + "' not found: no file " + wav + " or " + ogg);
+        Log::Error("Sound clip '" + name + "' not found: no file " + wav + " or " + ogg + by);
     } else {
         std::string error;
         clip = SoundFile::Read(*path, name, &error);
-        if (!clip) Log::Error("Sound clip '" + name + "' could not be loaded: " + error);
+        if (!clip) Log::Error("Sound clip '" + name + "' could not be loaded: " + error + by);
     }
     _clips[name] = clip;
     return clip;
@@ -47,6 +48,18 @@ void SoundLibrary::Add(SoundClipPtr clip) {
     if (!clip) return;
     _clips[clip->Name()] = std::move(clip);
 }
+
+namespace {
+SoundLibrary* sharedLibrary = nullptr;
+}  // namespace
+
+SoundLibrary& SoundLibrary::Shared() {
+    if (sharedLibrary) return *sharedLibrary;
+    static SoundLibrary fallback;
+    return fallback;
+}
+
+void SoundLibrary::SetShared(SoundLibrary* library) { sharedLibrary = library; }
 
 size_t SoundLibrary::Count() const {
     size_t n = 0;

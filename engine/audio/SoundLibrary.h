@@ -26,14 +26,23 @@ public:
     const std::string& Directory() const { return _directory; }
 
     // The clip called `name`, loading it on first use; null (with one logged
-    // error) when it is missing or cannot be decoded.
-    SoundClipPtr Get(const std::string& name);
+    // error) when it is missing or cannot be decoded. `wantedBy`, when given,
+    // is added to that error (e.g. the scene object and field asking).
+    SoundClipPtr Get(const std::string& name, const std::string& wantedBy = "");
     // Whether the clip is loaded (or was added) already; does not load.
     bool IsLoaded(const std::string& name) const;
     // Adds (or replaces) a clip made in code under its own name.
     void Add(SoundClipPtr clip);
     // Number of clips held.
     size_t Count() const;
+
+    // The library that clip names in scene files are loaded from (see
+    // SoundClipField.h). Each AudioSystem makes its own library the shared
+    // one while it exists; without any, a process-wide library reading
+    // DefaultDirectory() is used.
+    static SoundLibrary& Shared();
+    // Makes `library` the shared one (null: back to the process-wide default).
+    static void SetShared(SoundLibrary* library);
 
 private:
     std::string _directory;
