@@ -1,0 +1,32 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    for (const SceneTransform* t = &Transform(); t; t = t->Parent())
+        for (Rigidbody* rb : t->Owner().GetComponents<Rigidbody>())
+            if (rb->IsLive()) return rb;
+    return nullptr;
+}
+
+SceneObject& Collider::BodyObject() const {
+    Rigidbody* rb = AttachedRigidbody();
+    return rb ? rb->Owner() : Owner();
+}
+
+int Collider::Layer() const { return Owner().Layer(); }
+
+void Collider::OnEnable() {
+    _world = &PhysicsWorld::Of(GetRuntime());
+    _world->Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (_world) _world->Unregister(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// OcclusionPortal: a doorway the renderer may cull through. While `open` is
+// false, what lies behind the portal need not be drawn. Logic only: the
+// renderer reads the flag; doors set it.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class OcclusionPortal : public Component {
+public:
+    bool open = true;
+
+    bool Open() const { return open; }
+    void SetOpen(bool value) { open = value; }
+
+    const char* TypeName() const override { return "OcclusionPortal"; }
+};
+
+}  // namespace engine

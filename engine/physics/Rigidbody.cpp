@@ -1,0 +1,40 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+void Rigidbody::SetVelocity(const Vec3& velocity) {
+    if (isKinematic) return;
+    _velocity = velocity;
+    _velocityWritten = true;
+}
+
+void Rigidbody::SetAngularVelocity(const Vec3& velocity) {
+    if (isKinematic) return;
+    _angularVelocity = velocity;
+    _velocityWritten = true;
+}
+
+void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+    if (isKinematic) return;
+    const float m = mass > 0.0f ? mass : 1e-3f;
+    switch (mode) {
+        case ForceMode::Force: _pendingAcceleration += force / m; break;
+        case ForceMode::Acceleration: _pendingAcceleration += force; break;
+        case ForceMode::Impulse: _pendingVelocityChange += force / m; break;
+        case ForceMode::VelocityChange: _pendingVelocityChange += force; break;
+    }
+}
+
+void Rigidbody::OnEnable() {
+    _world = &PhysicsWorld::Of(GetRuntime());
+    _world->Register(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (_world) _world->Unregister(*this);
+}
+
+}  // namespace engine
