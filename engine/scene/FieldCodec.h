@@ -301,7 +301,9 @@ template <typename X> struct FieldCodec<std::vector<X>> {
         if (!j.is_array()) detail::ThrowExpected("an array", j);
         out.clear();
         out.resize(j.size());  // sized once: deferred references keep pointing at their element
+        const std::string field = context.location.field;
         for (size_t i = 0; i < j.size(); ++i) {
+            context.location.field = field + "[" + std::to_string(i) + "]";  // for faults found later
             try {
                 if constexpr (std::is_same_v<X, bool>) {
                     bool b = false;
@@ -311,9 +313,11 @@ template <typename X> struct FieldCodec<std::vector<X>> {
                     FieldCodec<X>::Read(out[i], j[i], context);
                 }
             } catch (const FieldError& e) {
+                context.location.field = field;
                 throw FieldError("element " + std::to_string(i) + ": " + e.what());
             }
         }
+        context.location.field = field;
     }
     static Json Write(const std::vector<X>& v, FieldWriteContext& context) {
         Json a = Json::array();

@@ -164,6 +164,10 @@ bool SceneLoader::Plan(const Json& object, int parent, const std::string& parent
     std::string unknown;
 
     if (object.contains("template")) {
+        std::string label = arrayWhere;  // until the template gives the object a name
+        for (const char* key : {"id", "name"})
+            if (object.contains(key) && object[key].is_string()) label = object[key].get<std::string>();
+        const std::string here = parentPath.empty() ? label : parentPath + "/" + label;
         if (!AllowedKeys(object, {"template", "id", "name", "layer", "active", "transform", "overrides"}, unknown))
             return Fail(here, "", unknown, "unknown member of a template instance", tpl);
         const Json& t = object["template"];

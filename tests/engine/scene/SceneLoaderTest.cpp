@@ -166,7 +166,7 @@ const std::vector<BadScene> BadScenes = {
     {"dangling reference", InKitchen(R"({"type": "Door", "fields": {"_frame": {"ref": "nowhere"}}})"),
      {"House/Kitchen/Door", "field '_frame'", "dangling", "'nowhere'"}},
     {"dangling reference in an array", InKitchen(R"({"type": "Door", "fields": {"_lights": [{"ref": "house"}, {"ref": "x"}]}})"),
-     {"field '_lights'", "'x'"}},
+     {"field '_lights[1]'", "'x'"}},
     {"reference without ref", InKitchen(R"({"type": "Door", "fields": {"_frame": "kitchen"}})"), {"field '_frame'", "{\"ref\""}},
     {"reference to a missing component type", InKitchen(R"({"type": "Door", "fields": {"_twin": {"ref": "kitchen"}}})"),
      {"House/Kitchen/Door", "field '_twin'", "'kitchen' has no Door"}},
@@ -199,7 +199,7 @@ const std::vector<BadScene> BadScenes = {
     {"not an object at all", R"([1, 2])", {"\"objects\""}},
     {"syntax error", "{\"objects\": [\n  {\"name\": \"A\",, }]}", {"invalid JSON", "line 2", "column"}},
     {"truncated", R"({"objects": [{"name": "A")", {"invalid JSON"}},
-    {"unknown template", R"({"objects": [{"template": "nothing", "name": "T"}]})", {"template", "nothing"}},
+    {"unknown template", R"({"objects": [{"template": "nothing", "name": "T"}]})", {"object 'T'", "template", "nothing"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSceneTest, ::testing::ValuesIn(BadScenes), [](const auto& info) {
