@@ -1,0 +1,49 @@
+// MeshRenderer: draws a mesh with a material at its object's transform, on
+// its object's layer. Drawn while live (enabled, object active).
+//
+// `mesh` names a primitive ("Box", "Plane", "Quad", "Sphere", "Cylinder",
+// "Capsule"; see Mesh.h); code may set customMesh instead, which wins. The
+// material fields are the designer's; `texture` is a texture name the
+// Renderer resolves (see Renderer::TextureByName).
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+template <typename T> class TypeBuilder;
+class Mesh;
+
+class MeshRenderer : public Component {
+public:
+    std::string mesh = "Box";
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string texture;
+    Vec2 textureTiling{1.0f, 1.0f};
+    MaterialPattern pattern = MaterialPattern::None;
+    float patternScale = 1.0f;
+    float smoothness = 0.1f;
+    bool unlit = false;
+
+    // A mesh owned by code (must outlive this renderer); null: `mesh` by name.
+    const Mesh* customMesh = nullptr;
+
+    const char* TypeName() const override { return "MeshRenderer"; }
+    static void Reflect(TypeBuilder<MeshRenderer>& t);
+
+    // The mesh drawn: customMesh, else the named primitive (null if unknown,
+    // logged once per renderer).
+    const Mesh* ResolvedMesh() const;
+    // The material drawn, with `texture` resolved to `textureId`.
+    Material BuildMaterial(TextureId textureId) const;
+
+private:
+    mutable std::string _resolvedName;
+    mutable const Mesh* _resolved = nullptr;
+};
+
+}  // namespace engine
