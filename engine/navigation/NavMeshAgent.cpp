@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/navigation/detail/NavMeshImpl.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 
@@ -59,6 +60,14 @@ NavMeshAgent::NavMeshAgent() : _state(std::make_unique<detail::NavMeshAgentState
 
 NavMeshAgent::~NavMeshAgent() {
     if (_world) _world->Unregister(*this);
+}
+
+void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
+    t.Field("speed", &NavMeshAgent::_speed);
+    t.Field("acceleration", &NavMeshAgent::_acceleration);
+    t.Field("angularSpeed", &NavMeshAgent::_angularSpeed);
+    t.Field("stoppingDistance", &NavMeshAgent::_stoppingDistance);
+    t.Field("autoBraking", &NavMeshAgent::_autoBraking);
 }
 
 // --- tuning -----------------------------------------------------------------

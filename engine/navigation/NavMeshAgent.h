@@ -32,6 +32,7 @@
 namespace engine {
 
 class NavigationWorld;
+template <typename T> class TypeBuilder;
 
 namespace detail {
 struct NavMeshAgentState;
@@ -43,6 +44,8 @@ public:
     ~NavMeshAgent() override;
 
     const char* TypeName() const override { return "NavMeshAgent"; }
+    // Scene fields: speed, acceleration, angularSpeed, stoppingDistance, autoBraking.
+    static void Reflect(TypeBuilder<NavMeshAgent>& t);
 
     // --- tuning (negative values are refused with an error) -------------------
     float Speed() const { return _speed; }                    // top speed, m/s

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 namespace {
@@ -376,6 +377,17 @@ TEST(NavMeshAgent, DestroyedAgentLeavesTheWorld) {
     w.rt.Destroy(w.object);
     w.Steps(2);
     EXPECT_EQ(w.world->AgentCount(), 0);
+}
+
+TEST(NavMeshAgent, SceneFieldsUseTheDesignerNames) {
+    TypeRegistry types;
+    types.Register<NavMeshAgent>("NavMeshAgent");
+    AgentWorld w(navtest::TwoRooms());
+    w.agent->SetStoppingDistance(1.5f);
+    w.agent->SetAutoBraking(false);
+    const Json fields = types.DumpState(*w.agent)["fields"];
+    EXPECT_EQ(fields, Json::parse(R"({"speed": 3.5, "acceleration": 8.0, "angularSpeed": 120.0,
+                                      "stoppingDistance": 1.5, "autoBraking": false})"));
 }
 
 }  // namespace
