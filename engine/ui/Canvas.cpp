@@ -38,6 +38,14 @@ Vec2 Canvas::ScreenSize() const {
     return referenceResolution;
 }
 
+void Canvas::OnEnable() {
+    if (UiSystem* ui = GetRuntime().GetModule<UiSystem>()) ui->AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+    if (UiSystem* ui = GetRuntime().GetModule<UiSystem>()) ui->RemoveCanvas(*this);
+}
+
 Canvas& Canvas::RootCanvas() {
     Canvas* root = this;
     for (SceneTransform* t = Transform().Parent(); t; t = t->Parent())

@@ -58,6 +58,11 @@ public:
     bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
     // The outermost canvas of this one's tree (itself for a root canvas).
     Canvas& RootCanvas();
+
+protected:
+    // A live canvas is known to the UiSystem (drawn and hit).
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

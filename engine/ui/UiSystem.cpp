@@ -69,7 +69,11 @@ struct UiSystem::LayoutState {
     bool blocksRaycasts = true;
 };
 
-UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime) {}
+UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime) {
+    // Canvases enabled before the module existed (they register themselves from then on).
+    for (Canvas* c : runtime.FindObjectsOfType<Canvas>())
+        if (c->IsLive()) _canvases.emplace_back(c);
+}
 
 void UiSystem::SetScreenSize(const Vec2& pixels) {
     _screenSize = Vec2(std::max(pixels.x, 0.0f), std::max(pixels.y, 0.0f));
@@ -120,10 +124,23 @@ SceneObject* UiSystem::HitAt(const Vec2& position) {
 void UiSystem::Layout() {
     _elements.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : _runtime.FindObjectsOfType<Canvas>())
-        if (c->IsLive() && &c->RootCanvas() == c) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Ref<Canvas>& ref : _canvases)
+        if (Canvas* c = ref.Get(); c && c->IsLive() && &c->RootCanvas() == c) roots.push_back(c);
+    // Equal sort orders: the canvas created first is below.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->InstanceId() < b->InstanceId();
+    });
     for (Canvas* c : roots) LayoutCanvas(*c);
+}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& c : _canvases)
+        if (c.Get() == &canvas) return;
+    _canvases.emplace_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase_if(_canvases, [&](const Ref<Canvas>& c) { return !c.Get() || c.Get() == &canvas; });
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas) {
@@ -132,34 +149,42 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     LayoutObject(canvas.Owner(), canvas, root);
 }
 
+// One pass over the object's components: its groups, its rectangle and its
+// graphics (which take the rectangle once the pass is over).
 void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutState& parent) {
     if (!object.ActiveInHierarchy()) return;
-    LayoutState state = parent;
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-        if (!g->IsLive()) continue;
-        if (g->ignoreParentGroups) {
-            state.alpha = 1.0f;
-            state.blocksRaycasts = true;
-        }
-        state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-    }
-    if (&object != &canvas.Owner())
-        if (const RectTransform* rt = object.GetComponent<RectTransform>()) state.placement = rt->PlaceIn(parent.placement);
-
+    const size_t firstElement = _elements.size();
+    const RectTransform* rt = nullptr;
+    float ownAlpha = 1.0f;
+    bool ownBlocks = true;
+    bool ignoresParents = false;
     for (const auto& c : object.Components()) {
-        if (!c->IsLive() || c->IsDestroyed()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        Component* component = c.get();
+        if (!component->IsLive() || component->IsDestroyed()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(component)) {
             Element e;
             e.graphic = g;
             e.canvas = &canvas;
             e.sortOrder = canvas.sortOrder;
-            e.rect = state.placement.rect;
-            e.pixelsPerUnit = state.placement.pixelsPerUnit;
-            e.alpha = state.alpha;
-            e.blocksRaycasts = state.blocksRaycasts;
             _elements.push_back(e);
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+            ownAlpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+            ownBlocks = ownBlocks && group->blocksRaycasts;
+            ignoresParents = ignoresParents || group->ignoreParentGroups;
+        } else if (!rt) {
+            rt = dynamic_cast<RectTransform*>(component);
         }
+    }
+    LayoutState state = parent;
+    state.alpha = ignoresParents ? ownAlpha : parent.alpha * ownAlpha;
+    state.blocksRaycasts = ignoresParents ? ownBlocks : parent.blocksRaycasts && ownBlocks;
+    if (rt && &object != &canvas.Owner()) state.placement = rt->PlaceIn(parent.placement);
+    for (size_t i = firstElement; i < _elements.size(); ++i) {
+        Element& e = _elements[i];
+        e.rect = state.placement.rect;
+        e.pixelsPerUnit = state.placement.pixelsPerUnit;
+        e.alpha = state.alpha;
+        e.blocksRaycasts = state.blocksRaycasts;
     }
     for (SceneTransform* child : object.Transform().Children()) LayoutObject(child->Owner(), canvas, state);
 }

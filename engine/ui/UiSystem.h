@@ -152,7 +152,13 @@ private:
     struct LayoutState;
     void LayoutObject(SceneObject& object, Canvas& canvas, const LayoutState& parent);
 
+    friend class Canvas;
+    // Live canvases register themselves (Canvas::OnEnable/OnDisable).
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+
     Runtime& _runtime;
+    std::vector<Ref<Canvas>> _canvases;
     Vec2 _screenSize{1280.0f, 720.0f};
     std::vector<QueuedEvent> _queue;
     std::vector<Pointer> _pointers;
