@@ -52,6 +52,12 @@ bool ParseSceneJson(std::string_view text, const std::string& file, Json& out, s
         error = file + ": invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
                 " (byte " + std::to_string(e.byte) + "): " + what;
         return false;
+    } catch (const Json::exception& e) {
+        // e.g. a number too large for a double
+        std::string what = e.what();
+        if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        error = file + ": invalid JSON: " + what;
+        return false;
     }
 }
 

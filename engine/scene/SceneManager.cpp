@@ -77,7 +77,7 @@ bool SceneManager::LoadScene(int buildIndex, bool additive) {
     }
     SceneLoadResult result = loader.TakeResult();
     Adopt(buildIndex, handle, result);
-    _runtime.SetActiveScene(handle);
+    Activate(handle, additive);
     _sceneLoaded.Raise(buildIndex);
     return true;
 }
@@ -101,11 +101,26 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, boo
     return op;
 }
 
+void SceneManager::Activate(int handle, bool additive) {
+    if (!additive || BuildIndexOf(_runtime.ActiveScene()) < 0) _runtime.SetActiveScene(handle);
+}
+
+void SceneManager::SetActiveScene(int buildIndex) {
+    const int handle = GetSceneByIndex(buildIndex);
+    if (handle < 0) {
+        Log::Error("SceneManager: cannot make scene " + std::to_string(buildIndex) + " active: it is not loaded");
+        return;
+    }
+    _runtime.SetActiveScene(handle);
+}
+
 void SceneManager::OnInput(Runtime&) {
-    // One load at a time, in the order they were started.
+    // One load at a time, in the order they were started. The load is taken
+    // out of the queue while it works: waking a scene runs game code, which
+    // may start other loads.
     while (!_pending.empty()) {
-        Pending& p = _pending.front();
-        std::shared_ptr<AsyncOperation> op = p.op;
+        Pending p = std::move(_pending.front());
+        _pending.erase(_pending.begin());
         std::string failure = p.failure;
         if (failure.empty()) {
             if (!p.loader->Create(_objectsPerFrame, _millisecondsPerFrame)) {
@@ -113,25 +128,24 @@ void SceneManager::OnInput(Runtime&) {
             } else if (!p.loader->AllCreated()) {
                 // Creating objects is all but the last step; waking is the last.
                 const float planned = float(p.loader->PlannedCount());
-                op->SetProgress(p.loader->Progress() * planned / (planned + 1.0f));
+                p.op->SetProgress(p.loader->Progress() * planned / (planned + 1.0f));
+                _pending.insert(_pending.begin(), std::move(p));
                 return;
             } else {
                 if (!p.additive) UnloadOthers(-1);
                 if (!p.loader->Finish()) failure = p.loader->Error();
             }
         }
-        const int index = op->BuildIndex();
-        const int handle = p.handle;
-        SceneLoadResult result = p.loader ? p.loader->TakeResult() : SceneLoadResult{};
-        _pending.erase(_pending.begin());
+        const int index = p.op->BuildIndex();
         if (!failure.empty()) {
             Log::Error(failure);
-            op->Complete(failure);
+            p.op->Complete(failure);
             continue;  // the next load may start in this frame
         }
-        Adopt(index, handle, result);
-        _runtime.SetActiveScene(handle);
-        op->Complete({});
+        SceneLoadResult result = p.loader->TakeResult();
+        Adopt(index, p.handle, result);
+        Activate(p.handle, p.additive);
+        p.op->Complete({});
         _sceneLoaded.Raise(index);
         return;
     }
@@ -144,8 +158,10 @@ void SceneManager::UnloadHandle(int buildIndex) {
     for (SceneObject* root : _runtime.Roots(handle)) _runtime.Destroy(root);
     _loaded.erase(it);
     if (_runtime.ActiveScene() == handle) {
-        int next = 0;
-        for (const auto& [index, l] : _loaded) next = std::max(next, l.handle);  // the latest still loaded
+        // The lowest build index still loaded takes over, or the start scene.
+        int next = 0, lowest = INT32_MAX;
+        for (const auto& [index, l] : _loaded)
+            if (index < lowest) lowest = index, next = l.handle;
         _runtime.SetActiveScene(next);
     }
     _sceneUnloaded.Raise(buildIndex);

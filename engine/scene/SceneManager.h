@@ -6,11 +6,15 @@
 //
 // Scenes and objects:
 //  - Each loaded build index gets its own Runtime scene handle; every object
-//    of the file belongs to it (Runtime::Roots(handle)). The most recently
-//    loaded scene becomes the active scene, so objects created by code later
-//    belong to it and go when it is unloaded.
-//  - Scene handle 0 holds objects made before any load and objects passed to
-//    DontDestroyOnLoad: no unload touches them.
+//    of the file belongs to it (Runtime::Roots(handle)).
+//  - The active scene receives objects created by code with no parent
+//    (including copies). A non-additive load makes the new scene active; an
+//    additive one does only when no loaded scene is active yet (the level
+//    loaded beside the main scene leaves the main scene active). When the
+//    active scene is unloaded, the loaded scene with the lowest build index
+//    becomes active (or the start scene, handle 0).
+//  - Scene handle 0, the start scene, holds objects made before any load and
+//    objects passed to DontDestroyOnLoad: no unload touches them.
 //  - Loading non-additively unloads every other loaded scene (its roots are
 //    destroyed: OnDisable, then OnDestroy, at the end of that frame).
 //
@@ -85,6 +89,8 @@ public:
     int BuildIndexOf(int sceneHandle) const;
     // The object with this scene id in a loaded scene (the active one first), or null.
     SceneObject* FindById(const std::string& id) const;
+    // Makes a loaded build scene the active one (logged if not loaded).
+    void SetActiveScene(int buildIndex);
     // Moves a root object to scene handle 0, out of reach of unloads.
     void DontDestroyOnLoad(SceneObject& root);
 
@@ -127,6 +133,7 @@ private:
     // Marks every loaded scene but `keepHandle` for unloading.
     void UnloadOthers(int keepHandle);
     void UnloadHandle(int buildIndex);
+    void Activate(int handle, bool additive);
     void Adopt(int buildIndex, int handle, SceneLoadResult& result);
     SceneObject* Copy(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
     SceneObject* FromTemplate(const std::string& name, SceneObject* parent, const Vec3* position,

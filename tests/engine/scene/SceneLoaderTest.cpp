@@ -199,6 +199,12 @@ const std::vector<BadScene> BadScenes = {
     {"not an object at all", R"([1, 2])", {"\"objects\""}},
     {"syntax error", "{\"objects\": [\n  {\"name\": \"A\",, }]}", {"invalid JSON", "line 2", "column"}},
     {"truncated", R"({"objects": [{"name": "A")", {"invalid JSON"}},
+    {"number overflow", R"({"objects": [{"name": "A", "layer": 1e999}]})", {"invalid JSON"}},
+    {"bad UTF-8", "{\"objects\": [{\"name\": \"\xff\xfe\"}]}", {"invalid JSON"}},
+    {"deeply nested value", R"({"objects": [{"name": "A", "layer": )" + std::string(100000, '[') + "]}", {"invalid JSON"}},
+    {"deeply nested field value", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"_code": )" +
+                                      std::string(50000, '[') + std::string(50000, ']') + "}}]}]}",
+     {"field '_code'", "an integer"}},
     {"unknown template", R"({"objects": [{"template": "nothing", "name": "T"}]})", {"object 'T'", "template", "nothing"}},
 };
 

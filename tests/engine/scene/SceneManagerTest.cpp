@@ -166,6 +166,22 @@ TEST_F(SceneManagerTest, LoadingNonAdditivelyUnloadsTheOthersButNotKeptObjects) 
     EXPECT_EQ(Count(":OnDestroy"), 3);
 }
 
+TEST_F(SceneManagerTest, AnAdditiveLoadLeavesTheActiveSceneAlone) {
+    ASSERT_TRUE(scenes->LoadScene(0));
+    const int main = scenes->GetSceneByIndex(0);
+    auto op = scenes->LoadSceneAsync(1, true);
+    Frame();
+    ASSERT_TRUE(op->Succeeded());
+    EXPECT_EQ(runtime.ActiveScene(), main);
+    EXPECT_EQ(runtime.CreateObject("loose")->Scene(), main);
+    scenes->SetActiveScene(1);
+    EXPECT_EQ(runtime.ActiveScene(), scenes->GetSceneByIndex(1));
+    scenes->UnloadSceneAsync(1);
+    EXPECT_EQ(runtime.ActiveScene(), main) << "the active scene's unload hands over to the lowest index";
+    Frame();
+    EXPECT_NE(runtime.FindObject("loose"), nullptr);
+}
+
 TEST_F(SceneManagerTest, FailedLoadsLeaveNothingAndSayWhy) {
     struct Case {
         int index;
