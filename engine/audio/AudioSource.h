@@ -12,8 +12,9 @@
 //
 // IsPlaying() is true from Play/PlayOneShot until every voice has ended:
 // a clip ends after length / pitch seconds of real time (see AudioSystem.h
-// for exactly when). It turns false at once on Stop, Pause, SetEnabled(false),
-// deactivation or destruction; a looping main voice never ends by itself.
+// for exactly when). It turns false at once on Stop, Pause, SetEnabled(false)
+// and deactivation, and on destruction when the object is deleted at the end
+// of the frame; a looping main voice never ends by itself.
 // Disabling the source stops its voices for good (enabling does not resume
 // them; with play-on-awake set, enabling plays the clip again from the start).
 //

@@ -8,7 +8,8 @@
 //
 // Clips are shared (std::shared_ptr) between the library that loaded them,
 // the sources that play them and the backend's buffers; they never change
-// after construction.
+// after construction. Components hold them as SoundClipPtr fields; scene
+// files name them (see SoundClipField.h).
 #pragma once
 
 #include <cstdint>
