@@ -74,15 +74,20 @@ public:
     std::vector<Collision> collisions;
     std::vector<ControllerColliderHit> hits;
     std::function<void(Collider&)> onEnter;
+    std::vector<std::string>* sink = nullptr;  // also records here (outlives the component)
 
 protected:
+    void Record(const std::string& e) {
+        events.push_back(e);
+        if (sink) sink->push_back(e);
+    }
     void OnTriggerEnter(Collider& other) override {
-        events.push_back("enter " + other.Owner().Name());
+        Record("enter " + other.Owner().Name());
         if (onEnter) onEnter(other);
     }
-    void OnTriggerExit(Collider& other) override { events.push_back("exit " + other.Owner().Name()); }
+    void OnTriggerExit(Collider& other) override { Record("exit " + other.Owner().Name()); }
     void OnCollisionEnter(const Collision& c) override {
-        events.push_back("collision " + c.collider->Owner().Name());
+        Record("collision " + c.collider->Owner().Name());
         collisions.push_back(c);
     }
     void OnControllerColliderHit(const ControllerColliderHit& hit) override { hits.push_back(hit); }
