@@ -15,6 +15,7 @@
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerMoveHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -61,12 +62,20 @@ bool DragUsesThreshold(SceneObject& object) {
 
 size_t ButtonIndex(PointerButton b) { return static_cast<size_t>(b); }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 }  // namespace
 
 struct UiSystem::LayoutState {
     RectTransform::Placement placement;
     float alpha = 1.0f;
     bool blocksRaycasts = true;
+    bool clipped = false;  // a RectMask above: only `clip` shows
+    Rect clip;
 };
 
 UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime) {
@@ -114,6 +123,7 @@ SceneObject* UiSystem::HitAt(const Vec2& position) {
     for (size_t i = _elements.size(); i-- > 0;) {
         const Element& e = _elements[i];
         if (!e.blocksRaycasts || !e.graphic->raycastTarget || !e.canvas->IsScreenSpace()) continue;
+        if (e.clipped && !e.clip.Contains(position)) continue;
         if (e.rect.Contains(position)) return &e.graphic->Owner();
     }
     return nullptr;
@@ -158,6 +168,7 @@ void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutSta
     float ownAlpha = 1.0f;
     bool ownBlocks = true;
     bool ignoresParents = false;
+    bool masks = false;
     for (const auto& c : object.Components()) {
         Component* component = c.get();
         if (!component->IsLive() || component->IsDestroyed()) continue;
@@ -171,6 +182,8 @@ void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutSta
             ownAlpha *= std::clamp(group->alpha, 0.0f, 1.0f);
             ownBlocks = ownBlocks && group->blocksRaycasts;
             ignoresParents = ignoresParents || group->ignoreParentGroups;
+        } else if (dynamic_cast<RectMask*>(component)) {
+            masks = true;
         } else if (!rt) {
             rt = dynamic_cast<RectTransform*>(component);
         }
@@ -185,6 +198,12 @@ void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutSta
         e.pixelsPerUnit = state.placement.pixelsPerUnit;
         e.alpha = state.alpha;
         e.blocksRaycasts = state.blocksRaycasts;
+        e.clipped = state.clipped;
+        e.clip = state.clip;
+    }
+    if (masks) {
+        state.clip = state.clipped ? Intersect(state.clip, state.placement.rect) : state.placement.rect;
+        state.clipped = true;
     }
     for (SceneTransform* child : object.Transform().Children()) LayoutObject(child->Owner(), canvas, state);
 }

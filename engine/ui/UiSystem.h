@@ -24,7 +24,8 @@
 //            over its parent, later siblings over earlier ones). Hidden
 //            graphics (component disabled), inactive objects and graphics
 //            below a CanvasGroup that does not block raycasts are not hit;
-//            group alpha does not matter.
+//            group alpha does not matter. Points outside a RectMask above a
+//            graphic do not hit it.
 //   down     to H_down(hit). The pressed object is that, or H_click(hit) if
 //            no down handler exists; the drag object is H_drag(hit).
 //   up       to the pressed object's up handlers, wherever the pointer is.
@@ -101,6 +102,9 @@ public:
         Vec2 pixelsPerUnit{1.0f};  // pixels per unit of the element (text size, borders)
         float alpha = 1.0f;        // product of the CanvasGroup alphas above it
         bool blocksRaycasts = true;
+        // With `clipped`, only the part inside `clip` is drawn and hit (RectMask).
+        bool clipped = false;
+        Rect clip;
     };
     // Every shown graphic of every live root canvas, in drawing order (the
     // last is on top). Valid until the next layout (any event delivery, Raycast

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -32,6 +33,7 @@ void RegisterUiTypes(TypeRegistry& types) {
     types.Register<CanvasGroup>("CanvasGroup");
     types.Register<Image>("Image");
     types.Register<RawImage>("RawImage");
+    types.Register<RectMask>("RectMask");
     types.Register<Text>("Text");
     types.Register<Button>("Button");
     types.Register<Toggle>("Toggle");

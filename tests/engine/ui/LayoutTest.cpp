@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
 
 namespace engine {
 namespace {
@@ -220,6 +221,31 @@ TEST(UiSystem, ElementsAreInDrawingOrderWithCanvasData) {
     EXPECT_EQ(names, (std::vector<std::string>{"B1", "B2", "N1", "T1"}));
     EXPECT_EQ(ui.ui->Elements()[2].canvas->Owner().Name(), "Bottom");
     ExpectRect(ui.ui->Elements()[1].rect, {5, 5, 10, 10});
+}
+
+TEST(RectMask, ClipsDrawingAndHitsBelowIt) {
+    UiFixture ui;
+    SceneObject* canvas = &ui.MakeCanvas("Canvas")->Owner();
+    SceneObject* mask = ui.MakeImage(canvas, "Mask", {0, 0, 100, 100});
+    mask->AddComponent<RectMask>();
+    SceneObject* bar = ui.MakeImage(mask, "Bar", {50, 0, 100, 100});  // sticks out to the right
+    SceneObject* inner = ui.MakeBox(bar, "Inner", {0, 50, 100, 100});
+    inner->AddComponent<RectMask>();
+    ui.MakeImage(inner, "Deep", {0, 0, 100, 100});
+    ui.ui->Layout();
+    const auto& elements = ui.ui->Elements();
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_FALSE(elements[0].clipped) << "a mask does not clip its own graphic";
+    EXPECT_TRUE(elements[1].clipped);
+    ExpectRect(elements[1].clip, {0, 0, 100, 100});
+    ExpectRect(elements[2].clip, {50, 50, 50, 50});  // nested masks intersect
+
+    EXPECT_EQ(ui.ui->Raycast({75, 20}), bar);
+    EXPECT_EQ(ui.ui->Raycast({120, 20}), nullptr) << "the clipped part is not hit";
+    EXPECT_EQ(ui.ui->Raycast({75, 75}), ui.runtime.FindObject("Deep"));
+    EXPECT_EQ(ui.ui->Raycast({25, 75}), mask);
+    mask->GetComponent<RectMask>()->SetEnabled(false);
+    EXPECT_EQ(ui.ui->Raycast({120, 20}), bar) << "a disabled mask clips nothing";
 }
 
 }  // namespace

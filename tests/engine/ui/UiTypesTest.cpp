@@ -33,7 +33,7 @@ void ReadFields(const TypeRegistry& types, Component& component, const Json& fie
 TEST(UiTypes, ScenesCanCreateAndConfigureEveryComponent) {
     TypeRegistry types;
     RegisterUiTypes(types);
-    for (const char* name : {"Canvas", "RectTransform", "CanvasGroup", "Image", "RawImage", "Text", "Button", "Toggle",
+    for (const char* name : {"Canvas", "RectTransform", "CanvasGroup", "RectMask", "Image", "RawImage", "Text", "Button", "Toggle",
                              "Slider", "Joystick"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(types.Create(name), nullptr);
