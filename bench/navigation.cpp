@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/core/Runtime.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavigationWorld.h"
 
 using namespace engine;
 
@@ -154,6 +157,26 @@ void BM_SamplePosition100(benchmark::State& state) {
     state.counters["found"] = found;
 }
 BENCHMARK(BM_SamplePosition100)->Unit(benchmark::kMicrosecond);
+
+// One physics step of a chasing enemy: a new goal across the house (re-path)
+// and the agent's move, through the Runtime's frame.
+void BM_AgentRepathAndStep(benchmark::State& state) {
+    Runtime rt;
+    auto* world = rt.AddModule<NavigationWorld>();
+    world->SetNavMesh(NavMeshBuilder::BakeUncached(House()));
+    const std::vector<Vec3> goals = PointsOnMesh(*world->Mesh(), 64);
+    SceneObject* enemy = rt.CreateObject("Enemy");
+    enemy->Transform().SetPosition(goals[0]);
+    auto* agent = enemy->AddComponent<NavMeshAgent>();
+    size_t i = 1;
+    for (auto _ : state) {
+        agent->SetDestination(goals[i]);
+        rt.Frame(0.02f);
+        i = (i + 1) % goals.size();
+    }
+    benchmark::DoNotOptimize(enemy->Transform().Position());
+}
+BENCHMARK(BM_AgentRepathAndStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

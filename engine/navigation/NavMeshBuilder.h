@@ -1,9 +1,11 @@
 // NavMeshBuilder: bakes a NavMesh from triangles, with an in-memory cache.
 //
 // One solo mesh (a single tile) over the bounds of the geometry: a 30 x 30 m
-// two-floor house at the default 0.1 m cells bakes in a few tens of
-// milliseconds (bench/navigation.cpp). Bakes are cached by a hash of the
-// geometry and the settings, so reloading the same level reuses its mesh.
+// two-floor house at the default 0.1 m cells bakes in about 0.13 s
+// (bench/navigation.cpp). Bakes are cached by a hash of the geometry and the
+// settings, so reloading the same level reuses its mesh (hashing the house
+// takes about 0.2 ms). A solo mesh holds at most 65,535 polygon vertices;
+// a bigger level fails to bake with an error saying so.
 #pragma once
 
 #include <cstdint>

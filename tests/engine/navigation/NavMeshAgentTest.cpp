@@ -379,6 +379,39 @@ TEST(NavMeshAgent, DestroyedAgentLeavesTheWorld) {
     EXPECT_EQ(w.world->AgentCount(), 0);
 }
 
+// Sets its agent's goal in FixedUpdate and reads the velocity there, as the enemy does.
+class Chaser : public Component {
+public:
+    Vec3 goal{0.0f};
+    std::vector<Vec3> seenVelocities;
+
+protected:
+    void FixedUpdate() override {
+        auto* agent = GetComponent<NavMeshAgent>();
+        seenVelocities.push_back(agent->Velocity());
+        agent->SetDestination(goal);
+    }
+};
+
+TEST(NavMeshAgent, GoalSetInFixedUpdateIsFollowedInTheSameStep) {
+    AgentWorld w(navtest::OpenFloor(), {-5.0f, 0.0f, 0.0f});
+    auto* chaser = w.object->AddComponent<Chaser>();
+    chaser->goal = {5.0f, 0.0f, 0.0f};
+    const Vec3 start = w.Position();
+    w.Steps(1);
+    EXPECT_NEAR(w.Position().x - start.x, 8.0f * kStep * kStep, 1e-5f) << "moved in the step the goal was set";
+    w.Steps(1);
+    ASSERT_EQ(chaser->seenVelocities.size(), 2u);
+    EXPECT_EQ(chaser->seenVelocities[0], Vec3(0.0f));
+    EXPECT_NEAR(chaser->seenVelocities[1].x, 8.0f * kStep, 1e-4f) << "the next FixedUpdate sees that step's motion";
+    // A goal moving every step keeps the speed building up (re-pathing does not restart it).
+    for (int i = 0; i < 60; ++i) {
+        chaser->goal.z = 0.05f * float(i);
+        w.Steps(1);
+    }
+    EXPECT_NEAR(glm::length(w.agent->Velocity()), 3.5f, 0.01f);
+}
+
 TEST(NavMeshAgent, SceneFieldsUseTheDesignerNames) {
     TypeRegistry types;
     types.Register<NavMeshAgent>("NavMeshAgent");
