@@ -1,0 +1,60 @@
+#include "engine/platform/PlatformModule.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/UiPointerSink.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+PlatformModule::PlatformModule(Runtime& /*runtime*/, Platform& platform) : _platform(platform) {}
+
+PlatformModule::~PlatformModule() {
+    if (_sink && _platform.GetInput().Sink() == _sink.get()) _platform.GetInput().SetPointerSink(nullptr);
+}
+
+void PlatformModule::Connect(Runtime& runtime) {
+    if (!_sink) {
+        if (UiSystem* ui = runtime.GetModule<UiSystem>()) {
+            _sink = std::make_unique<UiPointerSink>(*ui);
+            _platform.GetInput().SetPointerSink(_sink.get());
+            SendScreenSize(runtime);
+        }
+    }
+    if (!_rendererConnected) {
+        if (Renderer* renderer = runtime.GetModule<Renderer>()) {
+            _rendererConnected = true;
+            if (Window* window = _platform.GetWindow()) {
+                renderer->SetPresenter([this, window](RenderServer& server, int width, int height) {
+                    server.PresentToWindow(window->DrawableWidth(), window->DrawableHeight());
+                    (void)width;
+                    (void)height;
+                    _platform.Present();
+                });
+            }
+            SendScreenSize(runtime);
+        }
+    }
+}
+
+void PlatformModule::SendScreenSize(Runtime& runtime) {
+    const Screen& screen = _platform.GetScreen();
+    if (UiSystem* ui = runtime.GetModule<UiSystem>()) {
+        ui->SetScreenSize(Vec2(static_cast<float>(screen.Width()), static_cast<float>(screen.Height())));
+    }
+    if (Renderer* renderer = runtime.GetModule<Renderer>()) renderer->SetOutputSize(screen.Width(), screen.Height());
+}
+
+void PlatformModule::OnInput(Runtime& runtime) {
+    Connect(runtime);
+    if (Window* window = _platform.GetWindow(); window && runtime.Time().VSyncCount() != _vsync) {
+        _vsync = runtime.Time().VSyncCount();
+        window->SetVSyncCount(_vsync);
+    }
+    const Platform::FrameEvents events = _platform.PumpEvents(runtime.Time().UnscaledDeltaTime());
+    if (events.resized) SendScreenSize(runtime);
+    if (events.pauseChanged) runtime.SetApplicationPaused(events.paused);
+    if (events.quitRequested) runtime.RequestQuit();
+}
+
+}  // namespace engine
