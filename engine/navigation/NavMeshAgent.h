@@ -13,13 +13,15 @@
 // it runs at full speed and stops there at once. It never passes the end of
 // its path. Its object turns about the vertical towards the direction of
 // travel at `angularSpeed`, and its y follows the floor under it (the mesh
-// surface minus NavMesh::SurfaceOffset(), within one cell height).
+// surface minus NavMesh::SurfaceOffset(): within one cell height on flat
+// floors, see NavMesh.h).
 //
 // Enabling (or a new mesh) snaps the object onto the nearest mesh point
 // within NavMesh::kEndSearchHalfExtent of its transform, so a respawn that
 // moves the object while the agent is disabled starts from the new place.
-// Disabling drops the path and the velocity. Moving the object's transform
-// while the agent is live counts as a Warp to that point (the path is kept).
+// Disabling drops the path and the velocity. If something else moves the
+// object's transform while the agent is live, the agent is placed on the mesh
+// point nearest the new position and plans again to the same destination.
 #pragma once
 
 #include <memory>
