@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "AudioTestClips.h"
@@ -193,6 +194,29 @@ TEST(OpenAlDevice, OpenDeviceOrSilentNeverFails) {
     backend->EndFrame(0.1);
     backend->StopVoice(1);
     backend->StopVoice(99);
+}
+
+// OpenAL's "no output" driver stands in for a sound card, so the device path
+// (not the loopback one) runs too. The driver is chosen when OpenAL starts up,
+// so this runs in a fresh process.
+TEST(OpenAlDeviceDeathTest, ADeviceOpensWhenOneExists) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("ALSOFT_DRIVERS", "null", 1);
+            LogCapture log;
+            std::unique_ptr<AudioBackend> backend = OpenAlAudioBackend::OpenDeviceOrSilent();
+            if (!backend->IsAudible() || !log.Contains("playing through OpenAL")) std::exit(2);
+            auto* device = static_cast<OpenAlAudioBackend*>(backend.get());
+            if (device->IsLoopback() || device->OutputSampleRate() <= 0) std::exit(3);
+            device->StartVoice(1, Tone("beep", 0.05), AudioVoiceParams{}, 0.0);
+            device->SetListener(AudioListenerPose{true});
+            device->EndFrame(0.02);
+            if (device->ActiveSourceCount() != 1) std::exit(4);
+            device->StopVoice(1);
+            std::exit(device->ActiveSourceCount() == 0 ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
