@@ -337,6 +337,9 @@ TEST(NavMeshAgent, MeshArrivingLaterOrChangingPlacesTheAgent) {
     world->SetNavMesh(nullptr);
     EXPECT_FALSE(agent->IsOnNavMesh());
     EXPECT_FALSE(agent->HasPath());
+    NavMeshHit hit;
+    EXPECT_FALSE(world->SamplePosition({3.0f, 0.0f, 0.0f}, 1.0f, &hit));
+    EXPECT_FALSE(hit.hit);
 }
 
 TEST(NavMeshAgent, MisuseIsReportedAndRefused) {

@@ -193,6 +193,11 @@ TEST(NavMeshRaycast, StopsAtWallsAndPassesThroughTheDoor) {
     EXPECT_FALSE(mesh->Raycast({-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, &hit));
     EXPECT_FALSE(hit.hit);
     EXPECT_NEAR(hit.position.x, 3.0f, 0.01f);
+
+    // No mesh under the start: nothing to walk.
+    EXPECT_FALSE(mesh->Raycast({-3.0f, 5.0f, 0.0f}, {3.0f, 5.0f, 0.0f}, &hit));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_EQ(hit.position, Vec3(-3.0f, 5.0f, 0.0f));
 }
 
 TEST(NavMeshBake, RefusesBadInputWithAnError) {
