@@ -31,7 +31,8 @@ public:
     std::string text;
     // Font name for the renderer; empty: the default UI font.
     std::string font;
-    // In canvas units (the renderer multiplies by the canvas scale factor).
+    // In the element's units: the renderer multiplies by the laid-out
+    // element's pixelsPerUnit.y (see UiSystem::Element).
     float fontSize = 24.0f;
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wrapping = true;

@@ -1,12 +1,19 @@
 // UiSystem: the UI's engine module. It lays out the canvases, finds what a
 // pointer is over, and delivers pointer events to handler components.
 //
+// SETTING UP: runtime.AddModule<UiSystem>(runtime), once, before scenes load
+//   (canvases register themselves with it while they are live; ones already
+//   live when it is created are picked up).
 // FEEDING IT (the platform, the headless runner, tests):
 //   PointerDown / PointerMove / PointerUp / PointerCancel queue an event;
 //   nothing is delivered at the call. SetScreenSize tells it the screen's
 //   size in pixels (default 1280 x 720). Positions are screen pixels, origin
 //   bottom-left, y up. The mouse is pointer -1 (one press per button); each
-//   finger is its own id and presses with PointerButton::Left.
+//   finger is its own id and presses with PointerButton::Left. A synthetic
+//   source (the desktop keyboard-and-mouse source, the headless runner's
+//   look drags) uses an id of its own that no finger uses, pressing at a
+//   target's RectTransform::WorldRect().Center() and moving from there; the
+//   joystick is driven directly with Joystick::SetExternalInput.
 // DELIVERY happens in the frame's input step (OnInput, step 1 of the frame),
 //   so every event of a frame reaches its handlers before any Update. The
 //   module's order is OrderUi, after the platform's input module (OrderInput):
@@ -43,8 +50,13 @@
 //   Hover only changes on pointer events (a panel that moves under a still
 //   mouse is entered at the next move).
 //
-// The renderer reads Elements() after OnLateFrame (this module lays out again
-// there, after LateUpdate) and draws them in that order.
+// DRAWING: the renderer reads Elements() in its OnLateFrame (this module lays
+// out again in its own OnLateFrame, after LateUpdate, animation and audio,
+// before the renderer's order) and draws them in that order: colour
+// Graphic::DrawColor(element.alpha), rectangle element.rect (Image: its
+// VisibleRegion), scissored to element.clip when clipped. Screen-space
+// rectangles are screen pixels; a world-space canvas's rectangles are in its
+// object's local units, to be placed by the canvas object's transform.
 #pragma once
 
 #include <array>
