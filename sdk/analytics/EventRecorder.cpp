@@ -89,6 +89,14 @@ void EventRecorder::LoadUserProperties() {
     if (_folder.empty()) return;
     const auto file = UserPropertiesFile();
     engine::AtomicFile::RemoveStaleTemporaries(file);
+    std::error_code ec;
+    const auto kind = std::filesystem::status(file, ec).type();
+    if (kind == std::filesystem::file_type::not_found || (ec && kind == std::filesystem::file_type::none))
+        return;  // nothing stored yet (or no folder: writes will report it)
+    if (kind != std::filesystem::file_type::regular) {
+        engine::Log::Error("Analytics: " + file.string() + " is not a file; user properties kept in memory");
+        return;
+    }
     const auto read = engine::AtomicFile::Read(file);
     if (read.status == engine::AtomicFile::ReadStatus::Missing) return;
 
@@ -118,10 +126,7 @@ void EventRecorder::LoadUserProperties() {
     _properties.clear();
     engine::Log::Error("Analytics: user properties file " + file.string() + " is " + problem +
                        "; moved aside and started again");
-    // MoveAside cannot move a folder's contents away safely; a folder in the
-    // file's place is left alone and writes will report the failure.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) engine::AtomicFile::MoveAside(file);
+    engine::AtomicFile::MoveAside(file);
     std::lock_guard lock(_mutex);
     WriteUserPropertiesLocked();
 }
