@@ -29,6 +29,7 @@ struct Mover {
     const btConvexShape* shape;
     uint32_t collides;
     float skin;
+    float bottomOffset;  // from the capsule's centre down to its lowest point
     std::vector<ControllerContact> contacts;
 
     bool Blocks(const ColliderProxy* p) const {
@@ -108,6 +109,41 @@ struct Mover {
         return moved;
     }
 
+    // The normal of the surface under a contact. A capsule resting on an edge
+    // gets a contact normal that leans towards it, so when that normal is too
+    // steep, a short ray just past the edge finds the face that carries it.
+    btVector3 SurfaceNormal(const Hit& h, float cosLimit) const {
+        return h.normal.y() >= cosLimit ? h.normal : ProbeNormal(h);
+    }
+    btVector3 ProbeNormal(const Hit& h) const {
+        btVector3 across(-h.normal.x(), 0, -h.normal.z());
+        if (across.length2() < 1e-8f) return h.normal;
+        across.normalize();
+        const btVector3 from = h.point + across * 0.02f + btVector3(0, 0.1f, 0);
+        const btVector3 to = from - btVector3(0, 0.3f, 0);
+        struct Probe : btCollisionWorld::ClosestRayResultCallback {
+            const Mover& mover;
+            Probe(const Mover& m, const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b), mover(m) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o == mover.self.object.get()) return false;
+                const ObjectInfo info = mover.world.Info(o);
+                return (info.layers & mover.collides) && !info.trigger;
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+                if (!mover.Blocks(mover.world.Resolve(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1)))
+                    return m_closestHitFraction;
+                return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+            }
+        };
+        Probe probe(*this, from, to);
+        world.world.rayTest(from, to, probe);
+        if (!probe.hasHit()) return h.normal;
+        btVector3 n = probe.m_hitNormalWorld;
+        if (n.length2() < 1e-12f) return h.normal;
+        return n.normalized();
+    }
+
     // Pushes the capsule out of whatever it overlaps.
     void Recover(btVector3& center) {
         struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
@@ -155,6 +191,7 @@ struct Mover {
         contacts.clear();
         Result res;
         btVector3 center = start;
+        const float bottom = start.y() - bottomOffset;  // the capsule's lowest point before the move
         const float cosLimit = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * math::Pi / 180.0f);
         const btVector3 up(0, 1, 0);
         const float vertical = displacement.y();
@@ -181,8 +218,13 @@ struct Mover {
             if (!hit.hit) break;
             remaining = dir * (length - moved);
             const btVector3& n = hit.normal;
-            if (n.y() >= cosLimit) {
-                remaining -= n * remaining.dot(n);  // a walkable slope: follow it
+            // A walkable slope is followed; so is an edge low enough to step onto.
+            // A higher edge (the rounded capsule would ride up it) is a wall.
+            bool followed = n.y() >= cosLimit;
+            if (followed && hit.point.y() - bottom > std::max(cc.stepOffset, 0.0f) + 1e-3f)
+                followed = ProbeNormal(hit).dot(n) > 0.99f;
+            if (followed) {
+                remaining -= n * remaining.dot(n);
             } else {
                 res.flags |= CollisionFlags::Sides;
                 btVector3 wall(n.x(), 0, n.z());  // too steep: a wall, never climbed
@@ -201,7 +243,10 @@ struct Mover {
             Advance(center, down, downwards, hit);
             if (hit.hit && hit.distance <= downwards + skin) {
                 res.flags |= CollisionFlags::Below;
-                if (hit.normal.y() < cosLimit && stepLift > 0.0f && center.y() > start.y() + 1e-4f)
+                // A lifted move must land on walkable ground no higher than a step.
+                if (stepLift > 0.0f && center.y() > start.y() + 1e-4f &&
+                    (hit.point.y() - bottom > std::max(cc.stepOffset, 0.0f) + 1e-3f ||
+                     SurfaceNormal(hit, cosLimit).y() < cosLimit))
                     res.climbedSteep = true;
             }
         }
@@ -210,13 +255,23 @@ struct Mover {
     }
 };
 
+float BottomOffset(const btCollisionShape& shape) {
+    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        return capsule.getHalfHeight() + capsule.getRadius();
+    }
+    btVector3 min, max;
+    shape.getAabb(btTransform::getIdentity(), min, max);
+    return -min.y();
+}
+
 }  // namespace
 
 CollisionFlags MoveCapsule(BulletWorld& world, ColliderProxy& proxy, const Vec3& displacement, Vec3& newFeet,
                            std::vector<ControllerContact>& contacts) {
     CharacterController& cc = *proxy.controller;
     Mover mover{world, proxy, cc, static_cast<const btConvexShape*>(proxy.built.shape.get()),
-                world.CollidingLayers(1u << proxy.layer), std::max(cc.skinWidth, 1e-3f), {}};
+                world.CollidingLayers(1u << proxy.layer), std::max(cc.skinWidth, 1e-3f), BottomOffset(*proxy.built.shape), {}};
     const btVector3 startCenter = proxy.object->getWorldTransform().getOrigin();
     const btVector3 feetOffset = startCenter - ToBt(cc.Transform().Position());
     btVector3 center = startCenter;
