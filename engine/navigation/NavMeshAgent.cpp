@@ -96,14 +96,8 @@ void NavMeshAgent::SetStoppingDistance(float v) {
 
 // --- lifecycle ----------------------------------------------------------------
 
-NavigationWorld* NavMeshAgent::World() const { return GetRuntime().GetModule<NavigationWorld>(); }
-
 void NavMeshAgent::OnEnable() {
-    _world = World();
-    if (!_world) {
-        Log::Error("NavMeshAgent on '" + Owner().Path() + "': the runtime has no NavigationWorld module");
-        return;
-    }
+    _world = &NavigationWorld::Of(GetRuntime());
     _world->Register(*this);
     _state->mesh.reset();
     _state->offMeshLogged = false;

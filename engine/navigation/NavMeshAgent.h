@@ -105,7 +105,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    NavigationWorld* World() const;
     // Puts the agent on `mesh` at the point nearest `position`; false if none is near.
     bool PlaceOn(const std::shared_ptr<NavMesh>& mesh, const Vec3& position);
     bool EnsureOnMesh();

@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSceneSource.h"
 
 namespace engine {
+
+NavigationWorld& NavigationWorld::Of(Runtime& runtime) {
+    if (NavigationWorld* world = runtime.GetModule<NavigationWorld>()) return *world;
+    return *runtime.AddModule<NavigationWorld>();
+}
 
 bool NavigationWorld::BakeFromGeometry(const NavMeshGeometry& geometry) {
     auto mesh = _builder.Bake(geometry, _settings);

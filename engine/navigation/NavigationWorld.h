@@ -2,9 +2,10 @@
 // bakes it (with a cache of recent bakes) and moves every live NavMeshAgent
 // once per physics step (see NavMeshAgent.h for the order).
 //
-// Typical use at level load: world->BakeFromGeometry(geometry) or
-// BakeFromScene (NavMeshSceneSource.h) after the scene's objects exist; live
-// agents then snap onto the new mesh.
+// Typical use at level load, once the level's objects exist:
+//   NavigationWorld::Of(runtime).BakeFromScene(runtime, walkable, obstacles, levelScene);
+// live agents then snap onto the new mesh. Agents enabled before any mesh
+// exists wait, off the mesh, until one is set.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,9 @@ class NavMeshAgent;
 
 class NavigationWorld : public EngineModule {
 public:
+    // The runtime's navigation module, added on first use.
+    static NavigationWorld& Of(Runtime& runtime);
+
     int Order() const override { return OrderNavigation; }
 
     // The agent settings bakes use (a project setting).

@@ -345,12 +345,14 @@ TEST(NavMeshAgent, MeshArrivingLaterOrChangingPlacesTheAgent) {
 TEST(NavMeshAgent, MisuseIsReportedAndRefused) {
     LogCapture log;
     {
-        Runtime rt;  // no NavigationWorld
+        Runtime rt;  // no navigation module yet: the agent adds one, which has no mesh
         SceneObject* object = rt.CreateObject("Lost");
         auto* agent = object->AddComponent<NavMeshAgent>();
-        EXPECT_TRUE(log.ContainsError("no NavigationWorld"));
+        ASSERT_NE(rt.GetModule<NavigationWorld>(), nullptr);
+        EXPECT_EQ(rt.GetModule<NavigationWorld>()->AgentCount(), 1);
         EXPECT_FALSE(agent->SetDestination({1.0f, 0.0f, 0.0f}));
         rt.Frame(kStep);
+        EXPECT_EQ(object->Transform().Position(), Vec3(0.0f));
     }
     AgentWorld w(navtest::TwoRooms());
     w.agent->SetSpeed(-1.0f);
