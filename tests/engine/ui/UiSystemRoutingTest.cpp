@@ -125,6 +125,10 @@ TEST(UiRouting, PointerEventsReachTheRightHandlers) {
         {"a cancelled finger gets its up but no click",
          {{Action::Down, 0, kButton}, {Action::Cancel, 0}},
          {"down:Button#0", "up:Button#0"}},
+        {"a cancelled drag ends, without a click",
+         {{Action::Down, 0, kButton}, {Action::Move, 0, kPanel}, {Action::Cancel, 0}},
+         {"down:Button#0", "move:Panel#0", "begindrag:Button#0", "drag:Button#0", "up:Button#0",
+          "enddrag:Button#0"}},
         {"the right mouse button presses and clicks too (handlers check the button)",
          {{Action::Down, -1, kButton, PointerButton::Right}, {Action::Up, -1, kButton, PointerButton::Right}},
          {"down:Button#-1", "up:Button#-1", "click:Button#-1"}},
@@ -274,6 +278,36 @@ TEST(UiRouting, EventsArriveBeforeUpdate) {
     scene.log.clear();
     scene.Frame();
     EXPECT_EQ(scene.log, (std::vector<std::string>{"down:Button#7", "update:Button"}));
+}
+
+// A pressed object that goes away before the up gets nothing more, and the
+// press does not leak into later presses.
+TEST(UiRouting, APressedObjectThatGoesAwayGetsNothingMore) {
+    struct Case {
+        const char* name;
+        bool destroy;  // else deactivate
+    };
+    for (const Case& c : {Case{"deactivated", false}, Case{"destroyed", true}}) {
+        SCOPED_TRACE(c.name);
+        UiFixture ui;
+        SceneObject* canvas = &ui.MakeCanvas("Canvas")->Owner();
+        ui.Record(ui.MakeImage(canvas, "Below", {0, 0, 100, 100}));
+        SceneObject* top = ui.MakeImage(canvas, "Top", {0, 0, 100, 100});
+        ui.Record(top);
+        ui.ui->PointerDown(0, PointerButton::Left, {50, 50});
+        ui.Frame();
+        if (c.destroy) {
+            ui.runtime.Destroy(top);
+        } else {
+            top->SetActive(false);
+        }
+        ui.Frame();  // a destroyed object is deleted at the end of this frame
+        ui.ui->PointerMove(0, {60, 60});
+        ui.ui->PointerUp(0, PointerButton::Left, {60, 60});
+        ui.Tap(1, {50, 50});
+        EXPECT_EQ(ui.log, (std::vector<std::string>{"down:Top#0", "move:Below#0", "down:Below#1", "up:Below#1",
+                                                    "click:Below#1"}));
+    }
 }
 
 // A handler that hides a panel changes what the next queued event hits.
