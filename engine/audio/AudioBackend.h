@@ -60,6 +60,10 @@ public:
     virtual void SeekVoice(AudioVoiceId id, double seconds) = 0;
     // Stops and forgets a voice; unknown ids are ignored.
     virtual void StopVoice(AudioVoiceId id) = 0;
+    // The voice reached the end of its clip in the model: a backend that
+    // runs behind the model (a device's output latency) may let it play out.
+    // The id is never used again. By default the same as StopVoice.
+    virtual void FinishVoice(AudioVoiceId id) { StopVoice(id); }
 
     // The listener's pose (only sent when it changed).
     virtual void SetListener(const AudioListenerPose& pose) = 0;

@@ -69,7 +69,7 @@ void AudioSystem::Advance(double unscaledSeconds) {
     PushListener();
     _backend->EndFrame(seconds);
     // Voices that ran out this frame were rendered to their end just now.
-    for (AudioVoiceId id : _endedVoices) _backend->StopVoice(id);
+    for (AudioVoiceId id : _endedVoices) _backend->FinishVoice(id);
     _endedVoices.clear();
 }
 

@@ -44,6 +44,12 @@ struct OpenAlAudioBackend::Impl {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
     std::unordered_map<AudioVoiceId, ALuint> voices;
+    struct Draining {
+        ALuint source = 0;
+        double since = 0.0;  // clock when it finished
+    };
+    std::vector<Draining> draining;  // finished voices playing out
+    double clock = 0.0;              // seconds of EndFrame time
     std::unordered_map<const SoundClip*, Buffer> buffers;
     std::vector<ALuint> freeSources;
     bool outOfSourcesReported = false;
@@ -59,6 +65,10 @@ struct OpenAlAudioBackend::Impl {
             for (auto& [id, source] : voices) {
                 alSourceStop(source);
                 alDeleteSources(1, &source);
+            }
+            for (Draining& d : draining) {
+                alSourceStop(d.source);
+                alDeleteSources(1, &d.source);
             }
             for (ALuint source : freeSources) alDeleteSources(1, &source);
             for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.buffer);
@@ -135,6 +145,23 @@ struct OpenAlAudioBackend::Impl {
         alSourcef(s, AL_ROLLOFF_FACTOR, p.spatial ? 1.0f : 0.0f);
         alSourcef(s, AL_REFERENCE_DISTANCE, std::max(0.0001f, p.minDistance));
         alSourcef(s, AL_MAX_DISTANCE, std::max(std::max(0.0001f, p.minDistance), p.maxDistance));
+    }
+
+    void Recycle(ALuint source) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        freeSources.push_back(source);
+    }
+
+    // Recycles finished sources once they stopped, or after a second at most.
+    void Drain() {
+        std::erase_if(draining, [&](const Draining& d) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(d.source, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING && clock - d.since < 1.0) return false;
+            Recycle(d.source);
+            return true;
+        });
     }
 
     bool CreateContext(const ALCint* attributes) {
@@ -266,10 +293,14 @@ void OpenAlAudioBackend::StopVoice(AudioVoiceId id) {
     auto it = _impl->voices.find(id);
     if (it == _impl->voices.end()) return;
     _impl->MakeCurrent();
-    const ALuint source = it->second;
-    alSourceStop(source);
-    alSourcei(source, AL_BUFFER, 0);
-    _impl->freeSources.push_back(source);
+    _impl->Recycle(it->second);
+    _impl->voices.erase(it);
+}
+
+void OpenAlAudioBackend::FinishVoice(AudioVoiceId id) {
+    auto it = _impl->voices.find(id);
+    if (it == _impl->voices.end()) return;
+    _impl->draining.push_back({it->second, _impl->clock});
     _impl->voices.erase(it);
 }
 
@@ -286,11 +317,17 @@ void OpenAlAudioBackend::SetListener(const AudioListenerPose& pose) {
 }
 
 void OpenAlAudioBackend::EndFrame(double unscaledSeconds) {
-    if (!_impl->loopback || unscaledSeconds <= 0.0) return;
-    const double frames = unscaledSeconds * _impl->sampleRate + _impl->renderDebt;
-    const int whole = int(std::floor(frames));
-    _impl->renderDebt = frames - whole;
-    Render(whole);
+    _impl->clock += std::max(0.0, unscaledSeconds);
+    if (_impl->loopback && unscaledSeconds > 0.0) {
+        const double frames = unscaledSeconds * _impl->sampleRate + _impl->renderDebt;
+        const int whole = int(std::floor(frames));
+        _impl->renderDebt = frames - whole;
+        Render(whole);
+    }
+    if (!_impl->draining.empty()) {
+        _impl->MakeCurrent();
+        _impl->Drain();
+    }
 }
 
 void OpenAlAudioBackend::Render(int frames) {

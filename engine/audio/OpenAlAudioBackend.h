@@ -52,9 +52,12 @@ public:
     void SetVoicePaused(AudioVoiceId id, bool paused) override;
     void SeekVoice(AudioVoiceId id, double seconds) override;
     void StopVoice(AudioVoiceId id) override;
+    // Lets the source play out what the device still has to play (at most
+    // a second) before it is recycled.
+    void FinishVoice(AudioVoiceId id) override;
     void SetListener(const AudioListenerPose& pose) override;
-    // A loopback device renders `unscaledSeconds` of output here; a real
-    // device plays on its own and does nothing.
+    // A loopback device renders `unscaledSeconds` of output here (a real
+    // device plays on its own); finished sources that went quiet are recycled.
     void EndFrame(double unscaledSeconds) override;
 
     // --- loopback rendering and recording ---------------------------------
@@ -71,7 +74,8 @@ public:
     // Writes the recording as a 16-bit stereo WAV; false (logged) on failure.
     bool WriteRecording(const std::string& path) const;
 
-    // Number of OpenAL sources currently playing a voice.
+    // Number of OpenAL sources playing a voice (not counting finished ones
+    // playing out).
     size_t ActiveSourceCount() const;
 
 private:

@@ -86,6 +86,32 @@ TEST_F(OpenAlLoopbackTest, OneShotIsRenderedAndWrittenToAWav) {
     EXPECT_GT(Rms(written->Samples()), 0.05);
 }
 
+// The model ends a voice when its clip ends; what is rendered must be the
+// whole clip, not cut short and not running on.
+TEST_F(OpenAlLoopbackTest, TheWholeClipIsRenderedAndNoMore) {
+    AddListener({0.0f, 0.0f, 0.0f});
+    AudioSource* source = AddSource({0.0f, 0.0f, 1.0f}, 0.0f);
+    struct Case {
+        double seconds;
+        float pitch;
+    };
+    const Case cases[] = {{0.2, 1.0f}, {0.3, 2.0f}, {0.25, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at pitch " << c.pitch);
+        source->SetPitch(c.pitch);
+        openAl->StartRecording();
+        source->PlayOneShot(Tone("steady", c.seconds, 440.0f, 0.5f));
+        Frames(int(c.seconds / c.pitch * 60.0) + 20);
+        const std::vector<float>& out = openAl->Recording();
+        // Count 5 ms blocks with sound in them.
+        const size_t block = 44100 / 200 * 2;
+        int loud = 0;
+        for (size_t i = 0; i + block <= out.size(); i += block)
+            loud += Rms(std::vector<float>(out.begin() + long(i), out.begin() + long(i + block))) > 0.01;
+        EXPECT_NEAR(loud, c.seconds / c.pitch * 200.0, 2.0);
+    }
+}
+
 TEST_F(OpenAlLoopbackTest, NothingIsHeardWithoutAListener) {
     AudioSource* source = AddSource({0.0f, 0.0f, 2.0f}, 1.0f);
     source->PlayOneShot(Tone("beep", 0.2));
