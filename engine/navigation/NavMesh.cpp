@@ -168,7 +168,8 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path)
     const bool partial = polys[polyCount - 1] != endRef;
     if (partial) {
         // The end is out of reach: aim at the point of the last reachable polygon nearest to it.
-        _impl->query->closestPointOnPoly(polys[polyCount - 1], Ptr(end), Ptr(end), nullptr);
+        const Vec3 goal = end;
+        _impl->query->closestPointOnPoly(polys[polyCount - 1], Ptr(goal), Ptr(end), nullptr);
     }
     float corners[detail::kMaxPathPolys * 3];
     int cornerCount = 0;

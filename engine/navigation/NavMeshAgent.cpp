@@ -176,7 +176,10 @@ bool NavMeshAgent::Plan(const Vec3& point) {
     if (dtStatusFailed(status) || count == 0) return false;
     const bool partial = polys[count - 1] != endRef;
     // Unreachable: head for the point of the last reachable polygon nearest the goal.
-    if (partial) impl.query->closestPointOnPoly(polys[count - 1], Ptr(end), Ptr(end), nullptr);
+    if (partial) {
+        const Vec3 goal = end;
+        impl.query->closestPointOnPoly(polys[count - 1], Ptr(goal), Ptr(end), nullptr);
+    }
     s.corridor.setCorridor(Ptr(end), polys, count);
     s.hasPath = true;
     s.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
