@@ -1,4 +1,5 @@
-// IBeginDragHandler: the press on this object started to drag (moved past the drag threshold, or at once for handlers that skip it).
+// IBeginDragHandler: the press on this object started to drag (moved past the
+// drag threshold, or at once for handlers that skip it).
 // Implemented by components; the UiSystem calls it only while the component
 // is live (see UiSystem.h for who receives which event).
 #pragma once

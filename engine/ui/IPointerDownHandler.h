@@ -1,4 +1,5 @@
-// IPointerDownHandler: a pointer went down on this object (the topmost raycast target under it, or its nearest ancestor with this handler).
+// IPointerDownHandler: a pointer went down on this object (the topmost raycast
+// target under it, or its nearest ancestor with this handler).
 // Implemented by components; the UiSystem calls it only while the component
 // is live (see UiSystem.h for who receives which event).
 #pragma once

@@ -1,4 +1,5 @@
-// IPointerExitHandler: a pointer left this object and its descendants (a finger also leaves when it is lifted).
+// IPointerExitHandler: a pointer left this object and its descendants (a
+// finger also leaves when it is lifted).
 // Implemented by components; the UiSystem calls it only while the component
 // is live (see UiSystem.h for who receives which event).
 #pragma once

@@ -1,4 +1,5 @@
-// IPointerMoveHandler: a pointer moved over this object or one of its descendants (any pointer, pressed or not, wherever its press began).
+// IPointerMoveHandler: a pointer moved over this object or one of its
+// descendants (any pointer, pressed or not, wherever its press began).
 // Implemented by components; the UiSystem calls it only while the component
 // is live (see UiSystem.h for who receives which event).
 #pragma once
