@@ -280,6 +280,21 @@ TEST(UiRouting, EventsArriveBeforeUpdate) {
     EXPECT_EQ(scene.log, (std::vector<std::string>{"down:Button#7", "update:Button"}));
 }
 
+// The platform's input module runs first in the input step: what it queues
+// there is delivered in the same frame.
+TEST(UiRouting, AnInputModuleFeedsTheSameFrame) {
+    class FakePlatform : public EngineModule {
+    public:
+        UiSystem* ui = nullptr;
+        int Order() const override { return OrderInput; }
+        void OnInput(Runtime&) override { ui->PointerDown(0, PointerButton::Left, kButton); }
+    };
+    RoutingScene scene;
+    scene.runtime.AddModule<FakePlatform>()->ui = scene.ui;
+    scene.Frame();
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"down:Button#0"}));
+}
+
 // A pressed object that goes away before the up gets nothing more, and the
 // press does not leak into later presses.
 TEST(UiRouting, APressedObjectThatGoesAwayGetsNothingMore) {
