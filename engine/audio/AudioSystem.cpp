@@ -13,12 +13,10 @@ namespace engine {
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, std::string soundsDirectory)
     : _backend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()),
       _sounds(std::move(soundsDirectory)) {
-    SoundLibrary::SetShared(&_sounds);
+    SoundLibrary::AddShared(_sounds);
 }
 
-AudioSystem::~AudioSystem() {
-    if (&SoundLibrary::Shared() == &_sounds) SoundLibrary::SetShared(nullptr);
-}
+AudioSystem::~AudioSystem() { SoundLibrary::RemoveShared(_sounds); }
 
 AudioSystem& AudioSystem::Of(Runtime& runtime) {
     if (AudioSystem* system = runtime.GetModule<AudioSystem>()) return *system;

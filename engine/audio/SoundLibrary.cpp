@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/audio/SoundFile.h"
 #include "engine/core/Log.h"
@@ -50,16 +51,25 @@ void SoundLibrary::Add(SoundClipPtr clip) {
 }
 
 namespace {
-SoundLibrary* sharedLibrary = nullptr;
+// Registered libraries, the latest last.
+std::vector<SoundLibrary*>& SharedLibraries() {
+    static std::vector<SoundLibrary*> libraries;
+    return libraries;
+}
 }  // namespace
 
 SoundLibrary& SoundLibrary::Shared() {
-    if (sharedLibrary) return *sharedLibrary;
+    if (!SharedLibraries().empty()) return *SharedLibraries().back();
     static SoundLibrary fallback;
     return fallback;
 }
 
-void SoundLibrary::SetShared(SoundLibrary* library) { sharedLibrary = library; }
+void SoundLibrary::AddShared(SoundLibrary& library) {
+    RemoveShared(library);
+    SharedLibraries().push_back(&library);
+}
+
+void SoundLibrary::RemoveShared(SoundLibrary& library) { std::erase(SharedLibraries(), &library); }
 
 size_t SoundLibrary::Count() const {
     size_t n = 0;

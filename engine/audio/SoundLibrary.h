@@ -37,12 +37,14 @@ public:
     size_t Count() const;
 
     // The library that clip names in scene files are loaded from (see
-    // SoundClipField.h). Each AudioSystem makes its own library the shared
-    // one while it exists; without any, a process-wide library reading
-    // DefaultDirectory() is used.
+    // SoundClipField.h): that of the latest AudioSystem still alive (each
+    // one registers its library while it exists); without any, a
+    // process-wide library reading DefaultDirectory().
     static SoundLibrary& Shared();
-    // Makes `library` the shared one (null: back to the process-wide default).
-    static void SetShared(SoundLibrary* library);
+    // Registers / unregisters a library as a candidate for Shared(); the one
+    // registered last wins. AudioSystem does this for its own library.
+    static void AddShared(SoundLibrary& library);
+    static void RemoveShared(SoundLibrary& library);
 
 private:
     std::string _directory;

@@ -113,6 +113,18 @@ TEST_F(SoundLibraryTest, WriteWavRoundTripsAndClipsOutOfRange) {
     EXPECT_NE(error.find("no_such_dir"), std::string::npos);
 }
 
+TEST(SharedSoundLibrary, TheLatestLiveLibraryWins) {
+    SoundLibrary& fallback = SoundLibrary::Shared();
+    SoundLibrary first("first"), second("second");
+    SoundLibrary::AddShared(first);
+    SoundLibrary::AddShared(second);
+    EXPECT_EQ(&SoundLibrary::Shared(), &second);
+    SoundLibrary::RemoveShared(second);
+    EXPECT_EQ(&SoundLibrary::Shared(), &first) << "the one before comes back";
+    SoundLibrary::RemoveShared(first);
+    EXPECT_EQ(&SoundLibrary::Shared(), &fallback);
+}
+
 // The clips the game ships: each decodes, is short mono 22050 Hz, and is not silence.
 TEST(GameSounds, ShippedClipsDecodeAndAreAudible) {
     const char* names[] = {"door_open", "door_close", "door_locked", "unlock", "padlock_open", "safe_open",
