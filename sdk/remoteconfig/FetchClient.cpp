@@ -94,11 +94,13 @@ FetchClient::Result FetchHttp(const std::string& source, std::chrono::millisecon
 }  // namespace
 
 std::string FetchClient::Describe(const std::string& source) {
-    if (StartsWithNoCase(source, "http://") || StartsWithNoCase(source, "https://")) {
-        const size_t cut = source.find_first_of("?#");
-        return cut == std::string::npos ? source : source.substr(0, cut);
-    }
-    return source;
+    if (!StartsWithNoCase(source, "http://") && !StartsWithNoCase(source, "https://")) return source;
+    std::string out = source.substr(0, source.find_first_of("?#"));
+    const size_t hostStart = out.find("://") + 3;
+    const size_t hostEnd = out.find('/', hostStart);
+    const size_t at = out.rfind('@', hostEnd == std::string::npos ? out.size() : hostEnd);
+    if (at != std::string::npos && at >= hostStart) out.replace(hostStart, at - hostStart, "***");
+    return out;
 }
 
 FetchClient::Result FetchClient::Fetch(const std::string& source, std::chrono::milliseconds timeout,

@@ -22,8 +22,8 @@ public:
     };
 
     static Result Fetch(const std::string& source, std::chrono::milliseconds timeout, size_t maxBodyBytes);
-    // The source as it may be written to the log: the query and fragment of an
-    // address are cut off (they may carry a key).
+    // The source as it may be written to the log: the query, the fragment and
+    // any user:password of an address are cut off (they may carry a key).
     static std::string Describe(const std::string& source);
 };
 
