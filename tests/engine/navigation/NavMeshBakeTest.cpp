@@ -64,6 +64,41 @@ TEST(NavMeshPath, GoesAroundAnObstacle) {
     EXPECT_GT(path.Length(), 6.5f);
 }
 
+TEST(NavMeshPath, AgentSettingsDecideWhatFitsThroughTheDoor) {
+    struct Case {
+        const char* what;
+        float radius, height, climb;
+        float sillHeight;  // a block across the 1.2 m door gap, 0.4 m deep (0: none)
+        float lintel;      // underside of a beam over the gap (0: none)
+        bool through;
+    };
+    const Case cases[] = {
+        {"default agent, open door", 0.3f, 2.0f, 0.35f, 0.0f, 0.0f, true},
+        {"radius 0.4 still fits the 1.2 m gap", 0.4f, 2.0f, 0.35f, 0.0f, 0.0f, true},
+        {"radius 0.6 is too wide", 0.6f, 2.0f, 0.35f, 0.0f, 0.0f, false},
+        {"a 0.3 m sill is climbed", 0.3f, 2.0f, 0.35f, 0.3f, 0.0f, true},
+        {"a 0.5 m sill is not", 0.3f, 2.0f, 0.35f, 0.5f, 0.0f, false},
+        {"a 0.5 m sill with climb 0.55", 0.3f, 2.0f, 0.55f, 0.5f, 0.0f, true},
+        {"a beam at 1.6 m stops a 2 m agent", 0.3f, 2.0f, 0.35f, 0.0f, 1.6f, false},
+        {"and lets a 1.5 m agent under", 0.3f, 1.5f, 0.35f, 0.0f, 1.6f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshGeometry g = navtest::TwoRooms();
+        if (c.sillHeight > 0.0f) g.AddBox({0.0f, c.sillHeight * 0.5f, 0.0f}, {0.2f, c.sillHeight * 0.5f, 0.6f});
+        if (c.lintel > 0.0f) g.AddBox({0.0f, c.lintel + 0.2f, 0.0f}, {0.3f, 0.2f, 0.6f}, math::Identity(), false);
+        NavMeshBuildSettings s;
+        s.agentRadius = c.radius;
+        s.agentHeight = c.height;
+        s.maxClimb = c.climb;
+        auto mesh = Bake(g, s);
+        ASSERT_TRUE(mesh);
+        NavMeshPath path;
+        ASSERT_TRUE(mesh->CalculatePath({-3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, &path));
+        EXPECT_EQ(path.status, c.through ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial);
+    }
+}
+
 TEST(NavMeshPath, UnreachableEndGivesPartialPathToTheNearestReachablePoint) {
     auto mesh = Bake(navtest::SealedRooms());
     NavMeshPath path;
