@@ -173,28 +173,31 @@ bool SceneLoader::Plan(const Json& object, int parent, const std::string& parent
         std::string label = arrayWhere;  // until the template gives the object a name
         for (const char* key : {"id", "name"})
             if (object.contains(key) && object[key].is_string()) label = object[key].get<std::string>();
-        const std::string here = parentPath.empty() ? label : parentPath + "/" + label;
+        const std::string where = parentPath.empty() ? label : parentPath + "/" + label;
+        if (instance)
+            return Fail(where, "", "template",
+                        "the root of a template is itself a template instance (wrap it in an object)", tpl);
         if (!AllowedKeys(object, {"template", "id", "name", "layer", "active", "transform", "overrides"}, unknown))
-            return Fail(here, "", unknown, "unknown member of a template instance", tpl);
+            return Fail(where, "", unknown, "unknown member of a template instance", tpl);
         const Json& t = object["template"];
-        if (!t.is_string()) return Fail(here, "", "template", "expected a template name, got " + detail::JsonKind(t), tpl);
+        if (!t.is_string()) return Fail(where, "", "template", "expected a template name, got " + detail::JsonKind(t), tpl);
         const std::string name = t.get<std::string>();
-        if (!_templates) return Fail(here, "", "template", "no template library to find '" + name + "' in", tpl);
+        if (!_templates) return Fail(where, "", "template", "no template library to find '" + name + "' in", tpl);
         std::string error;
         auto doc = _templates->Get(name, error);
-        if (!doc) return Fail(here, "", "template", error, tpl);
+        if (!doc) return Fail(where, "", "template", error, tpl);
         _heldTemplates.push_back(doc);
         if (object.contains("overrides") && !object["overrides"].is_array())
-            return Fail(here, "", "overrides", "expected an array, got " + detail::JsonKind(object["overrides"]), tpl);
+            return Fail(where, "", "overrides", "expected an array, got " + detail::JsonKind(object["overrides"]), tpl);
         // The instance's own id lives in the scope that placed it; the
         // template's ids in a scope of their own.
         if (object.contains("id")) {
             const Json& id = object["id"];
             if (!id.is_string() || id.get<std::string>().empty())
-                return Fail(here, "", "id", "expected a non-empty string, got " + detail::JsonKind(id), tpl);
+                return Fail(where, "", "id", "expected a non-empty string, got " + detail::JsonKind(id), tpl);
             auto& ids = _scopes[size_t(scope)]->ids;
             if (auto it = ids.find(id.get<std::string>()); it != ids.end())
-                return Fail(here, "", "id",
+                return Fail(where, "", "id",
                             "duplicate id '" + id.get<std::string>() + "' (also used by '" +
                                 _nodes[size_t(it->second)].path + "')",
                             tpl);
@@ -202,7 +205,7 @@ bool SceneLoader::Plan(const Json& object, int parent, const std::string& parent
         }
         for (int s = scope; s >= 0; s = _scopes[size_t(s)]->parent)
             if (_scopes[size_t(s)]->templateName == name)
-                return Fail(here, "", "template", "template '" + name + "' contains itself", tpl);
+                return Fail(where, "", "template", "template '" + name + "' contains itself", tpl);
         const int inner = NewScope(scope);
         _scopes[size_t(inner)]->templateName = name;
         return Plan(*doc, parent, parentPath, inner, &object, depth + 1, arrayWhere);
@@ -302,8 +305,6 @@ bool SceneLoader::CreateNode(size_t index) {
     const Json* inst = n.instance;
     Scope& scope = *_scopes[size_t(n.scope)];
     const std::string& tpl = scope.templateName;
-    // The instance's own members resolve where the instance was written.
-    FieldReadContext& instanceContext = *_scopes[size_t(scope.parent >= 0 ? scope.parent : n.scope)]->context;
     std::string component, field;
     try {
         SceneObject* parent = n.parent >= 0 ? _nodes[size_t(n.parent)].created : _parent;
@@ -334,7 +335,7 @@ bool SceneLoader::CreateNode(size_t index) {
             if (!t) continue;
             field = "transform";
             try {
-                ReadTransform(*t, object->Transform(), t == n.object ? *scope.context : instanceContext, member);
+                ReadTransform(*t, object->Transform(), *scope.context, member);
             } catch (const FieldError&) {
                 if (!member.empty()) field = "transform." + member;
                 throw;

@@ -69,6 +69,8 @@ public:
 
     // Objects per frame and milliseconds per frame an async load may spend
     // creating objects (whichever is reached first; 0 ms: no time limit).
+    // The default, 500 objects and no time limit, keeps headless runs
+    // reproducible: the frame a load completes in does not depend on the machine.
     void SetAsyncBudget(size_t objectsPerFrame, double millisecondsPerFrame);
 
     // --- loading -------------------------------------------------------------------
@@ -145,7 +147,7 @@ private:
     TemplateLibrary _templates;
     std::vector<std::string> _build;
     size_t _objectsPerFrame = 500;
-    double _millisecondsPerFrame = 8.0;
+    double _millisecondsPerFrame = 0.0;
     int _nextHandle = 1;
     std::unordered_map<int, Loaded> _loaded;  // by build index
     std::vector<Pending> _pending;            // async loads, in start order

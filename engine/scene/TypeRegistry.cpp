@@ -162,6 +162,11 @@ Json TypeRegistry::DumpState(const Component& component) const {
     return out;
 }
 
+Json TypeRegistry::DefaultState(std::string_view name) const {
+    std::unique_ptr<Component> fresh = Create(name);
+    return fresh ? DumpState(*fresh) : Json();
+}
+
 Json TypeRegistry::DumpState(const SceneObject& object) const {
     Json out = Json::object();
     out["name"] = object.Name();

@@ -140,6 +140,9 @@ public:
     // Every registered field of a component as JSON ({"type": ..., "enabled":
     // ..., "fields": {...}}); references are written as object paths.
     Json DumpState(const Component& component) const;
+    // The fields a component of a registered type holds when a scene sets
+    // none (a dump of a fresh one); null for an unknown type.
+    Json DefaultState(std::string_view name) const;
     // An object with its registered components and its children.
     Json DumpState(const SceneObject& object) const;
 

@@ -249,6 +249,9 @@ TEST_F(SceneLoaderTest, TemplateFaultsNameTheTemplate) {
     SceneLoadResult broken = Load(R"({"objects": [{"template": "broken", "name": "Here"}]})");
     EXPECT_NE(broken.error.find("object 'Here' (template 'broken'), component 'Door', field '_code'"), std::string::npos)
         << broken.error;
+    templates.Add("variant", nlohmann::json::parse(R"({"template": "broken"})"));
+    SceneLoadResult variant = Load(R"({"objects": [{"template": "variant", "name": "V"}]})");
+    EXPECT_NE(variant.error.find("itself a template instance"), std::string::npos) << variant.error;
     SceneLoadResult override = Load(R"({"objects": [{"template": "broken", "overrides": [{"target": "nope", "active": false}]}]})");
     EXPECT_FALSE(override.ok);
     EXPECT_EQ(runtime.ObjectCount(), 0u);

@@ -121,6 +121,12 @@ TEST_F(TypeRegistryTest, DumpStateWritesEveryFieldWithReferencesAsPaths) {
     EXPECT_EQ(x["fields"]["_twin"], Json::parse(R"({"ref": "Room/Door2", "component": "Door", "index": 1})"));
     EXPECT_EQ(r.ids.at("x")->GetComponent<Door>()->_twin, r.ids.at("d2")->GetComponents<Door>()[1]);
 
+    const Json defaults = types.DefaultState("Door");
+    EXPECT_EQ(defaults["fields"]["_itemID"], "Empty");
+    EXPECT_EQ(defaults["fields"]["_isLocked"], true);
+    EXPECT_EQ(defaults["fields"]["_speed"], 1.0);
+    EXPECT_TRUE(types.DefaultState("Nothing").is_null());
+
     const Json room = types.DumpState(*r.ids.at("room"));
     EXPECT_EQ(room["name"], "Room");
     ASSERT_EQ(room["children"].size(), 2u);
