@@ -2,8 +2,9 @@
 //
 // Lengths in world units (metres), angles in degrees. The voxel grid is
 // cellSize wide and cellHeight tall; the agent values are rounded to whole
-// cells (radius and climb down to what fits, height up), so keep them
-// multiples of the cell sizes to bake exactly what they say.
+// cells (radius and height up, climb down: never a tighter fit than asked),
+// so keep them multiples of the cell sizes to bake exactly what they say.
+// A door passes an agent when it is wider than about 2 * radius + 2 cells.
 #pragma once
 
 namespace engine {
