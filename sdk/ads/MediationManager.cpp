@@ -15,6 +15,9 @@
 namespace sdk::ads {
 namespace {
 
+// Timers run on sums of frame times; a hair of rounding must not cost a frame.
+constexpr double kTimeEpsilon = 1e-9;
+
 std::vector<MediationManager*>& LiveManagers() {
     static std::vector<MediationManager*> managers;
     return managers;
@@ -148,6 +151,7 @@ void MediationManager::FinishLoad(AdType type, Slot& slot) {
     }
     slot.state = AdLoadState::NotLoaded;
     slot.timer = std::max(0.0, _options.RetryDelaySeconds);
+    if (slot.timer <= kTimeEpsilon) StartLoad(slot);
     const AdError error{"no fill"};
     if (type == AdType::Interstitial)
         Deliver([this, error] { InterstitialFailedToLoadEvent.Raise(error); });
@@ -183,7 +187,7 @@ int MediationManager::CountdownSeconds() const { return static_cast<int>(std::ce
 bool MediationManager::IsCloseEnabled() const {
     if (!_showing) return false;
     const double after = std::min(_options.CloseEnabledAfterSeconds, _options.FullscreenDurationSeconds);
-    return _showing->watchedToEnd || _showing->elapsed >= after;
+    return _showing->watchedToEnd || _showing->elapsed >= after - kTimeEpsilon;
 }
 
 float MediationManager::Volume() const { return AdsSettings::AdsVolume(); }
@@ -209,7 +213,7 @@ void MediationManager::Update(double unscaledDeltaSeconds) {
     const double dt = unscaledDeltaSeconds > 0.0 ? unscaledDeltaSeconds : 0.0;
     if (_initTimer) {
         *_initTimer -= dt;
-        if (*_initTimer <= 0.0) FinishInitialisation();
+        if (*_initTimer <= kTimeEpsilon) FinishInitialisation();
         return;  // loading starts with the next tick
     }
     if (!_initialized) return;
@@ -218,16 +222,16 @@ void MediationManager::Update(double unscaledDeltaSeconds) {
         Slot& slot = SlotOf(type);
         if (slot.state == AdLoadState::Loading) {
             slot.timer -= dt;
-            if (slot.timer <= 0.0) FinishLoad(type, slot);
+            if (slot.timer <= kTimeEpsilon) FinishLoad(type, slot);
         } else if (slot.state == AdLoadState::NotLoaded && slot.timer > 0.0) {
             slot.timer -= dt;
-            if (slot.timer <= 0.0) StartLoad(slot);
+            if (slot.timer <= kTimeEpsilon) StartLoad(slot);
         }
     }
 
     if (_showing) {
         _showing->elapsed += dt;
-        if (!_showing->watchedToEnd && _showing->elapsed >= _options.FullscreenDurationSeconds) {
+        if (!_showing->watchedToEnd && _showing->elapsed >= _options.FullscreenDurationSeconds - kTimeEpsilon) {
             _showing->watchedToEnd = true;
             if (_showing->type == AdType::RewardedVideo) {
                 const Reward reward{_showing->placement, _options.RewardAmount};
