@@ -12,8 +12,9 @@
 // colliders never join the compound: they follow their own transform and
 // still report the body as theirs.
 //
-// Designer-set values are the public fields; changes made at run time are
-// picked up at the next physics step (or the next query).
+// Designer-set values are the public fields. Edits made at run time are
+// taken in at the next physics step; moving or scaling an object, enabling,
+// disabling and reparenting are seen by the very next query.
 #pragma once
 
 #include <cstdint>

@@ -223,6 +223,7 @@ void PhysicsWorld::Register(Collider& c) {
     p->controller = dynamic_cast<CharacterController*>(&c);
     c._proxy = p.get();
     _impl->colliders.push_back(std::move(p));
+    _impl->structureDirty = true;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -234,6 +235,7 @@ void PhysicsWorld::Unregister(Collider& c) {
         std::erase_if(*pairs, [id](const auto& kv) { return kv.first.a == id || kv.first.b == id; });
     std::erase_if(_impl->colliders, [p](const auto& q) { return q.get() == p; });
     c._proxy = nullptr;
+    _impl->structureDirty = true;
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -242,6 +244,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b->rb = &rb;
     rb._proxy = b.get();
     _impl->bodies.push_back(std::move(b));
+    _impl->structureDirty = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -256,12 +259,13 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     _impl->RemoveBody(*b);
     std::erase_if(_impl->bodies, [b](const auto& q) { return q.get() == b; });
     rb._proxy = nullptr;
+    _impl->structureDirty = true;
 }
 
 // --- stepping ------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    _impl->SyncStructure();
+    if (_impl->structureDirty || _impl->refilterAll) _impl->SyncStructure();
     _impl->SyncPoses(0.0f);
 }
 
@@ -485,6 +489,7 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
         Log::Error("CharacterController on '" + cc.Owner().Path() + "': Move while the controller is not enabled");
         return CollisionFlags::None;
     }
+    _impl->Refresh(*p);  // a crouch changes height and centre just before moving
     SyncTransforms();
     if (p->placement != Placement::Controller) return CollisionFlags::None;  // bad shape, already logged
     if (glm::length(displacement) < std::max(cc.minMoveDistance, 0.0f)) {

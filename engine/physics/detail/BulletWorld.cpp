@@ -369,6 +369,7 @@ void BulletWorld::RefilterAll() {
 
 void BulletWorld::SyncStructure() {
     if (refilterAll) RefilterAll();
+    structureDirty = false;
     for (size_t i = 0; i < colliders.size(); ++i) Refresh(*colliders[i]);
     for (auto& b : bodies) {
         if (b->rebuild) {
@@ -392,15 +393,20 @@ void BulletWorld::SyncStructure() {
 }
 
 void BulletWorld::SyncPoses(float dt) {
-    for (auto& p : colliders) {
-        if (!p->object) continue;
-        const uint64_t version = p->collider->Transform().WorldVersion();
-        if (version == p->seenVersion) continue;
-        p->seenVersion = version;
-        p->object->setWorldTransform(ShapePose(*p));
-        p->object->setInterpolationWorldTransform(p->object->getWorldTransform());
-        world.updateSingleAabb(p->object.get());
+    // A moved transform may also mean a new scale or a new parent body.
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderProxy& p = *colliders[i];
+        const uint64_t version = p.collider->Transform().WorldVersion();
+        if (version == p.seenVersion) continue;
+        p.seenVersion = version;
+        Refresh(p);
+        if (!p.object) continue;
+        p.object->setWorldTransform(ShapePose(p));
+        p.object->setInterpolationWorldTransform(p.object->getWorldTransform());
+        world.updateSingleAabb(p.object.get());
     }
+    for (auto& b : bodies)
+        if (b->rebuild) RebuildBody(*b);
     for (auto& b : bodies) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;

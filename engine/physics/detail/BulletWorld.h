@@ -135,6 +135,7 @@ struct BulletWorld {
     PairFilter filter;
     const uint32_t* matrix;  // PhysicsWorld's collision matrix rows
     bool refilterAll = false;
+    bool structureDirty = true;  // colliders or bodies registered or removed since the last full sync
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
@@ -151,7 +152,10 @@ struct BulletWorld {
     bool QueryAccepts(const ColliderProxy& proxy, uint32_t mask, bool triggers) const;
 
     // --- keeping Bullet in step with the scene --------------------------------
+    // Everything: fields, layers, scale, parent bodies, body settings (each step).
     void SyncStructure();
+    // Moved transforms (and what a move can change: scale, parent body); with
+    // dt > 0, kinematic velocities over the step.
     void SyncPoses(float dt);
     // Rebuilds one collider's placement if its fields, layer, scale or rigid body changed.
     void Refresh(ColliderProxy& proxy);
