@@ -89,6 +89,7 @@ void SceneLoader::ResetPlan() {
     _createdRoots.clear();
     _heldTemplates.clear();
     _next = 0;
+    _resolved = false;
     _result = SceneLoadResult{};
 }
 
@@ -482,8 +483,11 @@ bool SceneLoader::Create(size_t maxObjects, double maxMilliseconds) {
 
 bool SceneLoader::AllCreated() const { return _next >= _nodes.size(); }
 
-bool SceneLoader::Finish() {
+bool SceneLoader::Finish() { return Resolve() && Wake(); }
+
+bool SceneLoader::Resolve() {
     if (!_result.error.empty()) return false;
+    if (_resolved) return true;
     if (!AllCreated() && !Create(SIZE_MAX)) return false;
     for (size_t i = 0; i < _nodes.size(); ++i)
         if (_nodes[i].instance && _nodes[i].instance->contains("overrides") && !ApplyOverrides(i)) return false;
@@ -493,6 +497,12 @@ bool SceneLoader::Finish() {
         if (!scope->context->RunDeferred(where, reason))
             return Fail(where.object, where.component, where.field, reason, scope->templateName);
     }
+    _resolved = true;
+    return true;
+}
+
+bool SceneLoader::Wake() {
+    if (!_resolved && !Resolve()) return false;
     if (_hasRootPose && _createdRoots.size() == 1) {
         _createdRoots[0]->Transform().SetPositionAndRotation(_rootPosition, _rootRotation);
     }
@@ -511,6 +521,7 @@ void SceneLoader::Abort() {
     _createdRoots.clear();
     for (Node& n : _nodes) n.created = nullptr;
     _next = 0;
+    _resolved = false;
 }
 
 float SceneLoader::Progress() const {

@@ -78,6 +78,11 @@ public:
     bool AllCreated() const;
     // Resolves references and wakes the roots. False on a fault (all deleted).
     bool Finish();
+    // Finish in two steps: Resolve applies overrides and resolves every
+    // reference (the last step that can fail); Wake places the root and wakes
+    // every root. A scene replacing others unloads them in between.
+    bool Resolve();
+    bool Wake();
     // Deletes everything created so far (a cancelled load).
     void Abort();
 
@@ -112,6 +117,7 @@ private:
     std::vector<std::unique_ptr<Scope>> _scopes;
     std::vector<SceneObject*> _createdRoots;
     size_t _next = 0;
+    bool _resolved = false;
     bool _hasRootPose = false;
     Vec3 _rootPosition{0.0f};
     Quat _rootRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -65,16 +65,13 @@ bool SceneManager::LoadScene(int buildIndex, bool additive) {
     }
     const int handle = NewHandle();
     SceneLoader loader(_runtime, _registry, &_templates);
-    if (!loader.Begin(text, _build[size_t(buildIndex)], handle) || !loader.Create(SIZE_MAX)) {
+    if (!loader.Begin(text, _build[size_t(buildIndex)], handle) || !loader.Resolve()) {
         Log::Error(loader.Error());
         return false;
     }
-    // The old scenes go before the new one wakes, as with an async load.
+    // The old scenes go once the new one cannot fail, before it wakes.
     if (!additive) UnloadOthers(-1);
-    if (!loader.Finish()) {
-        Log::Error(loader.Error());
-        return false;
-    }
+    loader.Wake();
     SceneLoadResult result = loader.TakeResult();
     Adopt(buildIndex, handle, result);
     Activate(handle, additive);
@@ -131,9 +128,11 @@ void SceneManager::OnInput(Runtime&) {
                 p.op->SetProgress(p.loader->Progress() * planned / (planned + 1.0f));
                 _pending.insert(_pending.begin(), std::move(p));
                 return;
+            } else if (!p.loader->Resolve()) {
+                failure = p.loader->Error();
             } else {
                 if (!p.additive) UnloadOthers(-1);
-                if (!p.loader->Finish()) failure = p.loader->Error();
+                p.loader->Wake();
             }
         }
         const int index = p.op->BuildIndex();

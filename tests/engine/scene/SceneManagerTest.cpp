@@ -201,6 +201,19 @@ TEST_F(SceneManagerTest, FailedLoadsLeaveNothingAndSayWhy) {
         EXPECT_FALSE(scenes->IsLoaded(c.index));
         EXPECT_EQ(runtime.ObjectCount(), 0u);
     }
+    // A failed non-additive load leaves the loaded scenes alone.
+    Write(dir / "scenes/dangling.json", R"({"objects": [{"components": [{"type": "Door", "fields": {"_frame": {"ref": "x"}}}]}]})");
+    scenes->SetBuildTable({"scenes/kitchen.json", "scenes/cellar.json", "scenes/attic.json", "scenes/dangling.json"});
+    ASSERT_TRUE(scenes->LoadScene(0));
+    EXPECT_FALSE(scenes->LoadScene(3));
+    auto failed = scenes->LoadSceneAsync(3);
+    Frame();
+    EXPECT_FALSE(failed->Succeeded());
+    EXPECT_TRUE(scenes->IsLoaded(0));
+    EXPECT_EQ(Count(":OnDisable"), 0);
+    scenes->UnloadSceneAsync(0);
+    Frame();
+
     auto first = scenes->LoadSceneAsync(2, true);
     auto twice = scenes->LoadSceneAsync(2, true);
     Frame();
