@@ -1,6 +1,5 @@
 #include "engine/navigation/NavMeshGeometry.h"
 
-#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
