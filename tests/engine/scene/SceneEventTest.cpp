@@ -52,7 +52,10 @@ TEST_F(SceneEventTest, ValueEventsPassTheirValueUnlessTheCallFixesOne) {
         "_onValueChanged": [{"target": "logic", "component": "LevelLogic", "method": "SetMusic"},
                             {"target": "logic", "component": "LevelLogic", "method": "SetMusic", "arg": true},
                             {"target": "logic", "component": "LevelLogic", "method": "Restart"}],
-        "_onSlide": [{"target": "logic", "component": "LevelLogic", "method": "SetVolume"}]}}]},
+        "_onSlide": [{"target": "logic", "component": "LevelLogic", "method": "SetVolume"}],
+        "_onStep": [{"target": "logic", "component": "LevelLogic", "method": "ShowWin"}],
+        "_onText": [{"target": "door", "component": "Door", "method": "Say"}]}}]},
+      {"id": "door", "components": [{"type": "Door"}]},
       {"id": "logic", "components": [{"type": "LevelLogic"}]}]})");
     ASSERT_TRUE(r.ok) << r.error;
     Switch* s = r.ids.at("switch")->GetComponent<Switch>();
@@ -64,7 +67,20 @@ TEST_F(SceneEventTest, ValueEventsPassTheirValueUnlessTheCallFixesOne) {
     EXPECT_FALSE(heard);
     logic->calls.clear();
     s->_onSlide.Invoke(0.25f);
-    EXPECT_EQ(logic->calls, (std::vector<std::string>{"SetVolume(0.250000)"}));
+    s->_onStep.Invoke(4);
+    EXPECT_EQ(logic->calls, (std::vector<std::string>{"SetVolume(0.250000)", "ShowWin(4)"}));
+    s->_onText.Invoke("open");
+    EXPECT_EQ(r.ids.at("door")->GetComponent<Door>()->said, "open");
+}
+
+TEST_F(SceneEventTest, AValueEventRefusesAMethodOfAnotherKind) {
+    LogCapture log;
+    SceneLoadResult r = Load(R"({"objects": [
+      {"id": "switch", "components": [{"type": "Switch", "fields": {
+        "_onText": [{"target": "logic", "component": "LevelLogic", "method": "SetVolume"}]}}]},
+      {"id": "logic", "components": [{"type": "LevelLogic"}]}]})");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("takes a float but the event passes a string"), std::string::npos) << r.error;
 }
 
 TEST_F(SceneEventTest, ADeletedTargetIsSkipped) {

@@ -138,8 +138,13 @@ class Switch : public Component {
 public:
     SceneEventOf<bool> _onValueChanged;
     SceneEventOf<float> _onSlide;
+    SceneEventOf<int> _onStep;
+    SceneEventOf<std::string> _onText;
     static void Reflect(TypeBuilder<Switch>& t) {
-        t.Field("_onValueChanged", &Switch::_onValueChanged).Field("_onSlide", &Switch::_onSlide);
+        t.Field("_onValueChanged", &Switch::_onValueChanged)
+            .Field("_onSlide", &Switch::_onSlide)
+            .Field("_onStep", &Switch::_onStep)
+            .Field("_onText", &Switch::_onText);
     }
 };
 
