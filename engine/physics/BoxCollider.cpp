@@ -1,6 +1,14 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace engine {
+
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+    t.Base<Collider>();
+    t.Field("center", &BoxCollider::center);
+    t.Field("size", &BoxCollider::size);
+}
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape s;

@@ -1,6 +1,16 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/scene/TypeBuilder.h"
+
 namespace engine {
+
+void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
+    t.Base<Collider>();
+    t.Field("center", &CapsuleCollider::center);
+    t.Field("radius", &CapsuleCollider::radius);
+    t.Field("height", &CapsuleCollider::height);
+    t.Field("direction", &CapsuleCollider::direction);
+}
 
 ColliderShape CapsuleCollider::Shape() const {
     ColliderShape s;

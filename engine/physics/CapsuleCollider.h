@@ -8,6 +8,8 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class CapsuleCollider : public Collider {
 public:
     Vec3 center{0.0f};
@@ -15,6 +17,7 @@ public:
     float height = 2.0f;
     int direction = 1;  // 0 = X, 1 = Y, 2 = Z; anything else is an error (Y is used)
 
+    static void Reflect(TypeBuilder<CapsuleCollider>& t);
     ColliderShape Shape() const override;
     const char* TypeName() const override { return "CapsuleCollider"; }
 };

@@ -4,8 +4,19 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
+
+void CharacterController::Reflect(TypeBuilder<CharacterController>& t) {
+    t.Field("height", &CharacterController::height);
+    t.Field("radius", &CharacterController::radius);
+    t.Field("center", &CharacterController::center);
+    t.Field("stepOffset", &CharacterController::stepOffset);
+    t.Field("slopeLimit", &CharacterController::slopeLimit);
+    t.Field("skinWidth", &CharacterController::skinWidth);
+    t.Field("minMoveDistance", &CharacterController::minMoveDistance);
+}
 
 CollisionFlags CharacterController::Move(const Vec3& displacement) {
     if (!IsLive()) {

@@ -28,6 +28,8 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class CharacterController : public Collider {
 public:
     float height = 2.0f;           // total capsule height, world units (before scale)
@@ -38,6 +40,7 @@ public:
     float skinWidth = 0.08f;       // clearance kept from other colliders
     float minMoveDistance = 0.001f;  // shorter displacements are ignored
 
+    static void Reflect(TypeBuilder<CharacterController>& t);
     // Moves by `displacement` (world units) with collisions; returns which
     // sides touched something. Does nothing (logged) while the controller is
     // not live. A displacement shorter than minMoveDistance does nothing and

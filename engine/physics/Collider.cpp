@@ -3,8 +3,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
+
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger);
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (const SceneTransform* t = &Transform(); t; t = t->Parent())

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class PhysicsWorld;
 class Rigidbody;
 
@@ -55,6 +57,7 @@ public:
     // A trigger reports overlaps (OnTriggerEnter/Exit) and blocks nothing.
     bool isTrigger = false;
 
+    static void Reflect(TypeBuilder<Collider>& t);
     // The live Rigidbody on this object or its nearest ancestor; null if none.
     Rigidbody* AttachedRigidbody() const;
     // The object whose components receive this collider's contacts besides

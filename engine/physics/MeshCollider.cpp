@@ -4,8 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
+
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
+    t.Base<Collider>();
+    t.Field("primitive", &MeshCollider::primitive);
+}
 
 namespace {
 

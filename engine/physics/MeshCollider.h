@@ -18,11 +18,14 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class MeshCollider : public Collider {
 public:
     // Designer-set: a primitive name; empty when the mesh was given by SetMesh.
     std::string primitive;
 
+    static void Reflect(TypeBuilder<MeshCollider>& t);
     // Uses these triangles (local space, three indices per triangle). An index
     // out of range or a count not divisible by three is logged and the mesh
     // is rejected (the collider then has no shape).

@@ -7,10 +7,13 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class OcclusionPortal : public Component {
 public:
     bool open = true;
 
+    static void Reflect(TypeBuilder<OcclusionPortal>& t);
     bool Open() const { return open; }
     void SetOpen(bool value) { open = value; }
 

@@ -2,8 +2,18 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+    t.Field("mass", &Rigidbody::mass);
+    t.Field("drag", &Rigidbody::drag);
+    t.Field("angularDrag", &Rigidbody::angularDrag);
+    t.Field("useGravity", &Rigidbody::useGravity);
+    t.Field("isKinematic", &Rigidbody::isKinematic);
+    t.Field("constraints", &Rigidbody::constraints);
+}
 
 void Rigidbody::SetVelocity(const Vec3& velocity) {
     if (isKinematic) return;

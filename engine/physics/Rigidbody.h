@@ -21,6 +21,8 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class PhysicsWorld;
 
 namespace detail {
@@ -37,6 +39,7 @@ public:
     bool isKinematic = false;
     uint32_t constraints = ConstraintsNone;  // RigidbodyConstraints bits
 
+    static void Reflect(TypeBuilder<Rigidbody>& t);
     // World velocity in units/s as of the last step (or as set since).
     Vec3 Velocity() const { return _velocity; }
     void SetVelocity(const Vec3& velocity);

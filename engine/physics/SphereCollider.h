@@ -6,11 +6,14 @@
 
 namespace engine {
 
+template <typename T> class TypeBuilder;
+
 class SphereCollider : public Collider {
 public:
     Vec3 center{0.0f};
     float radius = 0.5f;  // before scale; negative is an error
 
+    static void Reflect(TypeBuilder<SphereCollider>& t);
     ColliderShape Shape() const override;
     const char* TypeName() const override { return "SphereCollider"; }
 };
