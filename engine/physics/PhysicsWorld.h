@@ -29,8 +29,9 @@
 // colliders on layers that do not collide neither touch nor report.
 //
 // Queries take a layer mask (bit n = layer n), a trigger interaction and
-// report the nearest hit. They see every live collider as of now (pending
-// transform changes are taken in first). Rules:
+// report the nearest hit. They see colliders where their transforms are now
+// (moves, scale changes, enabling and disabling made since the last step are
+// taken in first); edits of collider fields count from the next step. Rules:
 //  - A ray that starts inside a collider does not hit that collider.
 //  - A sphere cast does not hit colliders the sphere already overlaps where it
 //    starts (for a mesh collider: the triangles it overlaps).
@@ -107,8 +108,8 @@ public:
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = AllLayers,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
-    // Takes in every pending change (transforms, fields, registrations) now.
-    // Queries and steps do this themselves.
+    // Takes in moved transforms and newly enabled or disabled colliders now.
+    // Queries and controller moves do this themselves; steps take in everything.
     void SyncTransforms();
     // Number of colliders and rigid bodies taking part (for tests and stats).
     int ColliderCount() const;

@@ -10,7 +10,8 @@
 // next physics step; a body switched to dynamic starts at rest, then the
 // pending forces apply. AddForce and SetVelocity on a kinematic body do nothing.
 //
-// A rigid body without any collider is not simulated.
+// A rigid body needs at least one solid (non-trigger, non-mesh) collider to
+// be simulated; without one it stays where its transform puts it.
 #pragma once
 
 #include <cstdint>
