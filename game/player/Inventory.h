@@ -1,0 +1,40 @@
+// Inventory: the player's hand, a single slot holding at most one Item. It
+// puts items into the hand, throws the held one back into the world, destroys
+// one a handler consumed, reports pick-ups and destructions to analytics and
+// tells listeners whether the hand is full.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class Item;
+
+namespace engine {
+class SceneTransform;
+template <typename T> class TypeBuilder;
+}  // namespace engine
+
+class Inventory : public engine::Component {
+public:
+    const char* TypeName() const override { return "Inventory"; }
+    static void Reflect(engine::TypeBuilder<Inventory>& t);
+
+    // true when an item came into the hand, false when the hand became empty.
+    static inline engine::Event<bool> ItemPickedUpEvent;
+
+    engine::SceneTransform* Hand() const { return _hand; }
+    ::Item* Item() const { return _item.Get(); }
+
+    // Takes `item` into the hand, dropping a held one first.
+    void AddItem(::Item& item);
+    // Throws the held item where the player's eye camera looks; nothing when empty.
+    void DropItem();
+    // Destroys the held item (a handler used it up); nothing when empty.
+    void RemoveItem();
+
+private:
+    // The anchor in front of the camera; carried items become its children.
+    engine::SceneTransform* _hand = nullptr;
+    engine::Ref<::Item> _item;
+};

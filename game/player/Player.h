@@ -1,0 +1,98 @@
+// Player: the player character. Once per frame it runs the movement steps of
+// FPSController in a fixed order, casts the interaction probe from the eye
+// camera, tells the HUD what can be interacted with and acts on the interact
+// button. It owns the crouch state, the hide-place state (entered and left on
+// behalf of HidePlace) and the player's side of being caught by the enemy.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/scene/LayerMask.h"
+
+class HidePlace;
+class IInteractable;
+class Inventory;
+
+namespace MyFPSController {
+class FPSController;
+}
+
+namespace engine {
+class SceneObject;
+class SceneTransform;
+template <typename T> class TypeBuilder;
+}  // namespace engine
+
+class Player : public engine::Component {
+public:
+    const char* TypeName() const override { return "Player"; }
+    static void Reflect(engine::TypeBuilder<Player>& t);
+
+    // Set on creation; never cleared.
+    static inline Player* Instance = nullptr;
+
+    static inline engine::Event<> CrouchedEvent;
+    // Also raised when the player was standing already (a catch).
+    static inline engine::Event<> StandUpEvent;
+    static inline engine::Event<::HidePlace*> EnteredHidePlaceEvent;
+    // Raised while HidePlace still names the place; it is cleared right after.
+    static inline engine::Event<> ExitedHidePlaceEvent;
+    // Every frame: false, then true with the label while something is aimed at.
+    static inline engine::Event<bool, const std::string&> AbilityToInteractChangedEvent;
+
+    bool IsCrouch() const { return _isCrouch; }
+    ::HidePlace* HidePlace() const { return _hidePlace; }
+    engine::SceneTransform* PlayerEyesCamera() const { return _playerEyesCamera; }
+    engine::SceneTransform* CameraTarget() const { return _cameraTarget; }
+    bool IsGrounded() const;
+    bool IsLocked() const { return _isLocked; }
+    bool IsMovementLocked() const { return _lockedMovement; }
+
+    // playerMoving is read by the enemy; the game never changes it.
+    bool playerMoving = false;
+
+    // Called by the hide place the player enters / leaves.
+    void Hide(::HidePlace& hidePlace);
+    void Unhide();
+    // The course of a catch by the enemy, states 1 to 4.
+    void CatchPlayer(int state);
+    // The drop button.
+    void DropItem();
+    // The crouch button: toggles crouching, not while airborne or hidden.
+    void SetCrouch();
+    // The unhide button: leaves the hide place the player is in.
+    void OnHidePlaceExit();
+
+    // What the probe finds now (null: nothing interactable in reach).
+    IInteractable* Probe() const;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void InteractionStep();
+    void Crouch();
+    void StandUp(bool checkHeadroom);
+    void ReleaseHidePlace();
+
+    bool _isLocked = false;
+    bool _lockedMovement = false;
+    // Active exactly in dark mode.
+    engine::SceneObject* _flashLight = nullptr;
+    // Pitch pivot of the view.
+    engine::SceneTransform* _cameraTarget = nullptr;
+    // It must be the camera: origin and direction of the probe and of a throw.
+    engine::SceneTransform* _playerEyesCamera = nullptr;
+    float _interactDistance = 2.0f;
+    engine::LayerMask _interactLayers;
+
+    MyFPSController::FPSController* _fpsController = nullptr;
+    Inventory* _inventory = nullptr;
+    bool _isCrouch = false;
+    ::HidePlace* _hidePlace = nullptr;
+};
