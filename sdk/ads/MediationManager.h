@@ -27,7 +27,8 @@
 //     successful initialisation.
 // Events and the listener are delivered as AdsSettings::InvokeEventsOnMainThread
 // says (queued for the pump, or at once); a manager destroyed before the pump
-// delivers nothing more.
+// delivers nothing more. With delivery at once, ConsentRequestedEvent is raised
+// inside the constructor, before anyone can subscribe: poll IsConsentRequested().
 // Main thread only.
 #pragma once
 

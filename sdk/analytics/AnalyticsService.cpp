@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sdk::analytics {
@@ -21,6 +22,7 @@ struct ServiceState {
     std::vector<QueuedEvent> queued;
     std::map<std::string, std::string> queuedProperties;
     std::optional<bool> echo;
+    EventRecorder::Listener listener;
 };
 
 ServiceState& State() {
@@ -43,6 +45,7 @@ void AnalyticsService::Start(EventRecorder::Settings settings) {
     ServiceState& s = State();
     if (s.echo) settings.echoToStdout = *s.echo;
     s.recorder = std::make_unique<EventRecorder>(std::move(settings));
+    s.recorder->SetListener(s.listener);
     for (const auto& e : s.queued) s.recorder->LogEventAt(e.when, e.name, e.parameters);
     for (const auto& [name, value] : s.queuedProperties) s.recorder->SetUserProperty(name, value);
     s.queued.clear();
@@ -91,6 +94,12 @@ void AnalyticsService::SetEchoToStdout(bool echo) {
     ServiceState& s = State();
     s.echo = echo;
     if (s.recorder) s.recorder->SetEchoToStdout(echo);
+}
+
+void AnalyticsService::SetListener(EventRecorder::Listener listener) {
+    ServiceState& s = State();
+    s.listener = std::move(listener);
+    if (s.recorder) s.recorder->SetListener(s.listener);
 }
 
 }  // namespace sdk::analytics

@@ -41,6 +41,9 @@ public:
 
     // The --analytics-log switch; remembered across Start() calls.
     static void SetEchoToStdout(bool echo);
+    // Every recorded event is also handed to `listener` (traces); remembered
+    // across Start() calls. Queued calls reach it when they are recorded.
+    static void SetListener(EventRecorder::Listener listener);
 };
 
 }  // namespace sdk::analytics

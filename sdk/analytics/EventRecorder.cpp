@@ -237,11 +237,21 @@ void EventRecorder::LogEventAt(std::chrono::system_clock::time_point when, std::
     }
     event.line = Dump(line);
 
+    Listener listener;
+    {
+        std::lock_guard lock(_mutex);
+        AppendLineLocked(event.line);
+        if (_settings.echoToStdout) Echo(event.line);
+        _recent.push_back(event);
+        while (_recent.size() > _settings.recentCapacity) _recent.pop_front();
+        listener = _listener;
+    }
+    if (listener) listener(event);
+}
+
+void EventRecorder::SetListener(Listener listener) {
     std::lock_guard lock(_mutex);
-    AppendLineLocked(event.line);
-    if (_settings.echoToStdout) Echo(event.line);
-    _recent.push_back(std::move(event));
-    while (_recent.size() > _settings.recentCapacity) _recent.pop_front();
+    _listener = std::move(listener);
 }
 
 void EventRecorder::SetUserProperty(std::string_view name, std::string_view value) {

@@ -51,6 +51,8 @@ struct RecordedEvent {
 class EventRecorder {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
+    // Told of every event after it was recorded (the headless runner's trace).
+    using Listener = std::function<void(const RecordedEvent&)>;
 
     struct Settings {
         // The data directory; files go to <directory>/analytics. Empty: memory only.
@@ -80,6 +82,10 @@ public:
     // Keeps `value` as the property's last value and rewrites user_properties.json.
     void SetUserProperty(std::string_view name, std::string_view value);
 
+    // Replaces the listener (empty: none). It is called outside the recorder's
+    // lock, so it may log further events.
+    void SetListener(Listener listener);
+
     void SetEchoToStdout(bool echo);
     bool EchoToStdout() const;
 
@@ -106,6 +112,7 @@ private:
     std::string _sessionId;
     std::filesystem::path _folder;  // empty: memory only
     mutable std::mutex _mutex;
+    Listener _listener;
     std::deque<RecordedEvent> _recent;
     std::map<std::string, std::string, std::less<>> _properties;
     std::ofstream _events;

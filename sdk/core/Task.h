@@ -9,6 +9,8 @@
 // never on the thread that finished the task, even when the task had already
 // ended when the continuation was added.
 //
+// The queue a continuation was given must outlive the task's end.
+//
 // Task<> (T = std::monostate) is the task of a call with no result.
 // Tasks are cheap handles onto shared state; copies see the same task.
 #pragma once

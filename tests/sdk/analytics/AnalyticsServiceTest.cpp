@@ -15,6 +15,7 @@ class AnalyticsServiceTest : public ::testing::Test {
 protected:
     void TearDown() override {
         AnalyticsService::Stop();
+        AnalyticsService::SetListener({});
         AnalyticsService::SetEchoToStdout(false);
     }
     test::TempDir dir;
@@ -49,6 +50,18 @@ TEST_F(AnalyticsServiceTest, CallsBeforeStartAreRecordedWhenItStarts) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(json::parse(lines[0])["params"]["minutes_total"]["int32"], 3);
     EXPECT_EQ(AnalyticsService::Recorder()->UserProperty("session_count"), "2");
+}
+
+TEST_F(AnalyticsServiceTest, TheListenerSeesQueuedAndLiveEventsAndMayLogMore) {
+    std::vector<std::string> seen;
+    AnalyticsService::SetListener([&](const RecordedEvent& e) {
+        seen.push_back(e.name);
+        if (e.name == "live") AnalyticsService::LogEvent("from_listener");
+    });
+    AnalyticsService::LogEvent("queued");
+    AnalyticsService::Start(Settings());
+    AnalyticsService::LogEvent("live");
+    EXPECT_EQ(seen, (std::vector<std::string>{"queued", "live", "from_listener"}));
 }
 
 TEST_F(AnalyticsServiceTest, TheEchoSwitchSurvivesARestart) {
