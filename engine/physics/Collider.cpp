@@ -13,8 +13,8 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (const SceneTransform* t = &Transform(); t; t = t->Parent())
-        for (Rigidbody* rb : t->Owner().GetComponents<Rigidbody>())
-            if (rb->IsLive()) return rb;
+        for (const auto& c : t->Owner().Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->IsLive() && !rb->IsDestroyed()) return rb;
     return nullptr;
 }
 

@@ -220,6 +220,7 @@ void PhysicsWorld::Register(Collider& c) {
     if (c._proxy) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &c;
+    p->transform = &c.Transform();
     p->controller = dynamic_cast<CharacterController*>(&c);
     c._proxy = p.get();
     _impl->colliders.push_back(std::move(p));
@@ -242,6 +243,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     if (rb._proxy) return;
     auto b = std::make_unique<BodyProxy>();
     b->rb = &rb;
+    b->transform = &rb.Transform();
     rb._proxy = b.get();
     _impl->bodies.push_back(std::move(b));
     _impl->structureDirty = true;

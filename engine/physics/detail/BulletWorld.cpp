@@ -159,11 +159,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     return ia.dynamic || ib.dynamic;  // solid contacts matter only for simulated bodies
 }
 
-BodyProxy* BulletWorld::FindBody(const Rigidbody* rb) const {
-    for (const auto& b : bodies)
-        if (b->rb == rb) return b.get();
-    return nullptr;
-}
+BodyProxy* BulletWorld::FindBody(const Rigidbody* rb) const { return rb ? rb->_proxy : nullptr; }
 
 btTransform BulletWorld::BodyPose(const Rigidbody& rb) const {
     const SceneTransform& t = rb.Transform();
@@ -396,7 +392,7 @@ void BulletWorld::SyncPoses(float dt) {
     // A moved transform may also mean a new scale or a new parent body.
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderProxy& p = *colliders[i];
-        const uint64_t version = p.collider->Transform().WorldVersion();
+        const uint64_t version = p.transform->WorldVersion();
         if (version == p.seenVersion) continue;
         p.seenVersion = version;
         Refresh(p);
@@ -410,7 +406,7 @@ void BulletWorld::SyncPoses(float dt) {
     for (auto& b : bodies) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;
-        const uint64_t version = b->rb->Transform().WorldVersion();
+        const uint64_t version = b->transform->WorldVersion();
         if (version != b->seenVersion) {
             b->seenVersion = version;
             body.setWorldTransform(BodyPose(*b->rb));

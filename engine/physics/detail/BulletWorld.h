@@ -50,6 +50,7 @@ struct BuiltShape {
 
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const SceneTransform* transform = nullptr;  // the collider's, kept for the per-query scan
     CharacterController* controller = nullptr;  // set for character controllers
     Placement placement = Placement::None;
     Placement wanted = Placement::None;  // what the last Refresh asked for
@@ -70,6 +71,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    const SceneTransform* transform = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderProxy*> members;
