@@ -176,3 +176,43 @@ TEST(PhysicsContacts, KinematicAndStaticSolidsReportNoCollision) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(PhysicsContacts, TogglingKinematicInsideATriggerKeepsThePair) {
+    // An item picked up (kinematic) and dropped (dynamic) while inside a volume.
+    PhysicsScene scene;
+    auto* volumeLog = scene.Box("Volume", {0, 0, 0}, {4, 4, 4}, 0, true)->AddComponent<ContactRecorder>();
+    SceneObject* item = scene.Sphere("Item", {0, 0, 0}, 0.2f);
+    Rigidbody* rb = scene.Body(item, true, false);
+    scene.Frames(2);
+    rb->isKinematic = false;
+    scene.Frames(2);
+    rb->isKinematic = true;
+    scene.Frames(2);
+    EXPECT_EQ(Join(volumeLog->events), "enter Item");
+}
+
+TEST(PhysicsContacts, CallbacksComeInTheSameFixedStepAfterFixedUpdate) {
+    PhysicsScene scene;
+    std::vector<std::string> order;
+    SceneObject* volume = scene.Box("Volume", {0, 0, 0}, {2, 2, 2}, 0, true);
+    volume->AddComponent<ContactRecorder>()->sink = &order;
+    SceneObject* mover = scene.Sphere("Mover", {5, 0, 0}, 0.5f);
+    scene.Body(mover, true);
+    struct Pusher : Component {
+        std::vector<std::string>* order = nullptr;
+        int steps = 0;
+        void FixedUpdate() override {
+            order->push_back("fixed " + std::to_string(++steps));
+            if (steps == 2) Transform().SetPosition({0, 0, 0});
+        }
+    };
+    mover->AddComponent<Pusher>()->order = &order;
+    scene.Frames(3);
+    EXPECT_EQ(Join(order), "fixed 1, fixed 2, enter Mover, fixed 3");
+}
+
+}  // namespace
+}  // namespace engine::test
