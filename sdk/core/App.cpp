@@ -1,10 +1,16 @@
 #include "sdk/core/App.h"
 
+#include <cstdlib>
+
 namespace sdk {
 namespace {
 
 DependencyStatus& Outcome() {
-    static DependencyStatus outcome = DependencyStatus::Available;
+    static DependencyStatus outcome = [] {
+        if (const char* text = std::getenv(App::kDependencyOutcomeEnv))
+            if (auto status = ParseDependencyStatus(text)) return *status;
+        return DependencyStatus::Available;
+    }();
     return outcome;
 }
 

@@ -1,8 +1,9 @@
 // App: the SDK's application handle and its dependency check.
 //
 // On a phone the check looks for (and may repair) the services the SDK needs.
-// Here its outcome is a setting: Available unless SetDependencyOutcome() says
-// otherwise (tests, or the app's option for trying the failure path). The
+// Here its outcome is a setting: Available unless SetDependencyOutcome() or
+// $SHUTIN_SDK_DEPENDENCIES (a status name, or "unavailable") says otherwise,
+// for tests and for trying the failure path in a headless run. The
 // check ends at once; its continuation still runs only at the next pump of
 // the main-thread queue, as with the real asynchronous check.
 // Main thread only.
@@ -17,6 +18,8 @@ namespace sdk {
 
 class App {
 public:
+    static constexpr const char* kDependencyOutcomeEnv = "SHUTIN_SDK_DEPENDENCIES";
+
     // The default application handle (one per process).
     static App& DefaultInstance();
 

@@ -328,6 +328,46 @@ TEST(RemoteConfigTest, ALocalFileIsASourceToo) {
     }
 }
 
+TEST(RemoteConfigTest, TheStartUpChainMovesOneStepPerPump) {
+    // Dependency check -> defaults -> fetch -> activate, each step started from
+    // the previous one's continuation, as the game's initializer does.
+    test::TempDir dir;
+    test::WriteFile(dir.Path() / "remote.json", R"({"first_time_to_ask_rate_us": 9})");
+    ConfigSettings settings;
+    settings.Source = (dir.Path() / "remote.json").string();
+    RemoteConfig config(settings);
+    MainThreadQueue queue;
+    std::vector<std::string> steps;
+    App::CheckAndFixDependenciesAsync().ContinueWithOnMainThread(
+        [&](const Task<DependencyStatus>& dependency) {
+            steps.push_back(std::string(DependencyStatusName(dependency.Result())));
+            config.SetDefaultsAsync(GameDefaults()).ContinueWithOnMainThread(
+                [&](const Task<>&) {
+                    steps.push_back("defaults");
+                    config.FetchAsync().ContinueWithOnMainThread(
+                        [&](const Task<>& fetch) {
+                            steps.push_back(fetch.IsCompletedSuccessfully() ? "fetched" : "fetch failed");
+                            config.ActivateAsync().ContinueWithOnMainThread(
+                                [&](const Task<bool>& activated) {
+                                    steps.push_back(activated.Result() ? "activated" : "nothing new");
+                                },
+                                queue);
+                        },
+                        queue);
+                },
+                queue);
+        },
+        queue);
+    queue.Pump();
+    EXPECT_EQ(steps, (std::vector<std::string>{"Available"}));
+    queue.Pump();
+    EXPECT_EQ(steps.size(), 2u);
+    ASSERT_TRUE(test::PumpUntil(queue, [&] { return steps.size() == 4; }));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Available", "defaults", "fetched", "activated"}));
+    EXPECT_EQ(config.GetValue("first_time_to_ask_rate_us").LongValue(), 9);
+    EXPECT_EQ(config.GetValue("delta_time_to_ask_rate_us").LongValue(), 45);
+}
+
 TEST(RemoteConfigTest, DescribeCutsWhatMayCarryAKey) {
     EXPECT_EQ(FetchClient::Describe("https://h.example/c?key=s#f"), "https://h.example/c");
     EXPECT_EQ(FetchClient::Describe("http://user:pw@h.example/c"), "http://***@h.example/c");
