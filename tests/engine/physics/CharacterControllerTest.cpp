@@ -43,6 +43,16 @@ TEST(CharacterController, StandsOnTheFloorAndReportsGrounded) {
     EXPECT_FALSE(cc->IsGrounded());
 }
 
+TEST(CharacterController, StopsUnderACeilingAndReportsAbove) {
+    PhysicsScene scene;
+    scene.Floor();
+    scene.Box("Ceiling", {0, 3.5f, 0}, {10, 1, 10});  // underside at y = 3
+    CharacterController* cc = scene.Controller("Player", {0, Skin, 0});
+    EXPECT_EQ(cc->Move({0, 0.5f, 0}), CollisionFlags::None);
+    EXPECT_EQ(cc->Move({0, 2.0f, 0}), CollisionFlags::Above);
+    EXPECT_NEAR(cc->Transform().Position().y, 3.0f - 2.0f - Skin, 0.01f);
+}
+
 TEST(CharacterController, SlidesAlongAWallItWalksInto) {
     PhysicsScene scene;
     scene.Floor();
@@ -151,7 +161,8 @@ TEST(CharacterController, ReportsEveryColliderItTouchesDuringMove) {
     PhysicsScene scene;
     scene.Floor();
     SceneObject* crate = scene.Box("Crate", {0, 0.5f, 2}, {1, 1, 1});
-    Rigidbody* crateBody = scene.Body(crate, true);
+    Rigidbody* crateBody = scene.Body(crate);  // dynamic, resting on the floor
+    scene.Frames(20);
     scene.Box("Volume", {0, 1, 1}, {3, 3, 1}, 0, true);  // triggers are passed through, not reported
     CharacterController* cc = scene.Controller("Player", {0, Skin, 0});
     auto* log = cc->Owner().AddComponent<ContactRecorder>();
@@ -177,8 +188,12 @@ TEST(CharacterController, ReportsEveryColliderItTouchesDuringMove) {
     EXPECT_NEAR(crateHit->point.z, 1.5f, 0.05f);
     EXPECT_NEAR(crateHit->moveLength, 1.5f - 0.5f - Skin, 0.02f);
     // It pushes nothing itself: the crate stays.
-    scene.Frames(5);
-    EXPECT_EQ(crate->Transform().Position(), Vec3(0, 0.5f, 2));
+    const Vec3 before = crate->Transform().Position();
+    for (int i = 0; i < 20; ++i) {
+        cc->Move({0, -0.02f, 0.1f});
+        scene.Frames(1);
+    }
+    EXPECT_NEAR(glm::length(crate->Transform().Position() - before), 0.0f, 0.01f);
 }
 
 TEST(CharacterController, ChangingHeightLetsItCrouchUnderALowBeam) {
