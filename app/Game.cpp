@@ -2,24 +2,42 @@
 
 #include <cstdio>
 
-#include "engine/core/FrameDriver.h"
+#include "app/DemoLabel.h"
+#include "app/DemoWalker.h"
+#include "app/GameHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace app {
 
 int RunGame(const Options& options) {
     if (options.seed) engine::Random::Seed(*options.seed);
-    engine::Runtime runtime;
+    HostSettings settings;
+    settings.headless = options.headless;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen;
+    settings.dataDirectory = options.dataDir;
+    settings.contentDirectory = SHUTIN_CONTENT_DIR;
+    settings.language = options.language;
+    // Until the game's own scenes exist, the engine demo room is the first scene.
+    settings.buildTable = {"scenes/demo.json"};
+
+    GameHost host;
+    if (!host.Start(settings)) return 1;
+    host.Types().Register<DemoWalker>("DemoWalker");
+    host.Types().Register<DemoLookField>("DemoLookField");
+    host.Types().Register<DemoLabel>("DemoLabel");
     engine::Log::Info("Shut In " SHUTIN_VERSION);
-    if (!options.headless) engine::Log::Info("No window backend yet: running headless");
-    engine::FixedStepDriver driver(runtime);
-    const int64_t frames = options.frames > 0 ? options.frames : 600;
-    driver.Run(frames);
-    std::printf("ran %lld frames, %.2f s of game time\n", static_cast<long long>(runtime.Time().FrameCount()),
-                runtime.Time().TimeSinceStart());
-    return 0;
+    if (!host.LoadScene(0)) return 1;
+
+    int64_t frames = options.frames;
+    if (host.IsHeadless() && frames < 0) frames = 600;  // headless without a limit: ten seconds
+    const bool ok = host.Run(frames, options.screenshot);
+    std::printf("ran %lld frames, %.2f s of game time\n", static_cast<long long>(host.Runtime().Time().FrameCount()),
+                host.Runtime().Time().TimeSinceStart());
+    return ok ? 0 : 1;
 }
 
 }  // namespace app

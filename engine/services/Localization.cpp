@@ -199,6 +199,17 @@ std::string Localization::Translate(std::string_view term) const {
     return std::string(term);
 }
 
+std::string Localization::TranslateForDisplayIn(std::string_view language, std::string_view term) const {
+    auto it = _tables.find(std::string(language));
+    if (it == _tables.end()) {
+        Log::Error("Localization: unknown language \"" + std::string(language) + "\"");
+        return std::string(term);
+    }
+    auto t = it->second.terms.find(term);
+    if (t == it->second.terms.end()) return std::string(term);
+    return it->second.info.rightToLeft ? PrepareRightToLeft(t->second) : t->second;
+}
+
 std::string Localization::TranslateForDisplay(std::string_view term) const {
     std::string text = Translate(term);
     return IsRightToLeft() ? PrepareRightToLeft(text) : text;

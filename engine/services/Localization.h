@@ -74,6 +74,10 @@ public:
     // Whether the current language has `term` (no logging).
     bool HasTerm(std::string_view term) const;
     // Translate(), then PrepareRightToLeft() if the language is right to left.
+    // The display text of `term` in another loaded language (a language
+    // picker shows each language in its own script); the term itself when the
+    // language or the term is missing.
+    std::string TranslateForDisplayIn(std::string_view language, std::string_view term) const;
     std::string TranslateForDisplay(std::string_view term) const;
 
     // Reorders UTF-8 text from logical to visual order for a renderer that

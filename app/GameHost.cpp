@@ -1,0 +1,91 @@
+#include "app/GameHost.h"
+
+#include "app/EngineTypes.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/core/FrameDriver.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PlatformModule.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app {
+
+GameHost::GameHost() = default;
+
+GameHost::~GameHost() {
+    if (_runtime) {
+        if (_gl && _renderer) _renderer->ShutdownGl();
+        _runtime.reset();
+    }
+    _platform.Stop();
+}
+
+bool GameHost::Start(const HostSettings& s) {
+    _runtime = std::make_unique<engine::Runtime>();
+    engine::Runtime& rt = *_runtime;
+
+    _services = rt.AddModule<engine::Services>(s.dataDirectory, s.contentDirectory);
+    engine::Log::SetFile((_services->Application().DataDirectory() / "shut-in.log").string());
+    _services->Application().SetVersion(SHUTIN_VERSION);
+    if (!s.language.empty() && !_services->Localization().SetLanguage(s.language))
+        engine::Log::Error("Unknown language '" + s.language + "'; keeping '" +
+                           _services->Localization().CurrentLanguage() + "'");
+
+    RegisterEngineTypes(_types);
+
+    engine::WindowSettings window;
+    window.width = s.width;
+    window.height = s.height;
+    window.fullscreen = s.fullscreen;
+    window.hidden = s.hiddenWindow;
+    const bool windowed = !s.headless && _platform.Start(engine::Platform::Mode::Windowed, window);
+    if (!windowed) _platform.Start(engine::Platform::Mode::Headless, window);
+
+    _scenes = rt.AddModule<engine::SceneManager>(rt, _types, s.contentDirectory);
+    _scenes->SetBuildTable(s.buildTable);
+    rt.AddModule<engine::PlatformModule>(rt, _platform);
+    _ui = rt.AddModule<engine::UiSystem>(rt);
+    rt.AddModule<engine::PhysicsWorld>();
+    engine::NavigationWorld::Of(rt);
+    rt.AddModule<engine::TweenManager>();
+    rt.AddModule<engine::AnimationSystem>(&_types, s.contentDirectory.string());
+    std::unique_ptr<engine::AudioBackend> audio;
+    if (windowed) audio = engine::OpenAlAudioBackend::OpenDeviceOrSilent();
+    rt.AddModule<engine::AudioSystem>(std::move(audio), (s.contentDirectory / "sounds").string());
+    _renderer = rt.AddModule<engine::Renderer>(rt);
+    _renderer->SetTextureDirectory((s.contentDirectory / "textures").string());
+    if (windowed) _gl = _renderer->InitializeGl();
+    return true;
+}
+
+bool GameHost::LoadScene(int index) { return _scenes->LoadScene(index); }
+
+bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
+    engine::Runtime& rt = *_runtime;
+    int64_t n = 0;
+    if (IsHeadless()) {
+        engine::FixedStepDriver driver(rt);
+        n = driver.Run(frames < 0 ? INT64_MAX : frames);
+    } else {
+        engine::WallClockDriver driver(rt);
+        while (!rt.QuitRequested() && (frames < 0 || n < frames)) {
+            if (frames >= 0 && n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);
+            driver.Tick();
+            ++n;
+        }
+    }
+    if (!screenshotPath.empty() && IsHeadless()) {
+        engine::Log::Error("No window: cannot write the screenshot '" + screenshotPath + "'");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+// GameHost: everything the executable, the headless runner and the end-to-end
+// tests need to start the game the same way: the services, the type registry,
+// the runtime with every engine module in its frame order, the build table,
+// and (windowed) the platform window with the renderer drawing into it.
+//
+// Order of creation: services (data directory, preferences, translations)
+// -> type registry -> modules (scenes, input/UI, physics, navigation,
+// tweens, animation, audio, render) -> the first scene. Teardown runs in
+// reverse, with the GL context still current while the renderer frees its
+// objects.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+class Renderer;
+class SceneManager;
+class Services;
+class UiSystem;
+}  // namespace engine
+
+namespace app {
+
+struct HostSettings {
+    bool headless = true;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool hiddenWindow = false;  // windowed but not shown (screenshot runs, tests)
+    std::filesystem::path dataDirectory;  // empty: the platform's
+    std::filesystem::path contentDirectory;
+    std::string language;  // empty: keep the stored/default language
+    std::vector<std::string> buildTable;  // scene files relative to the content directory
+};
+
+class GameHost {
+public:
+    GameHost();
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Creates services, registry and modules; opens the window unless
+    // headless (falls back to headless, logged, when no window can be made).
+    // Returns false (logged) only when the game cannot run at all.
+    bool Start(const HostSettings& settings);
+    // Loads build scene `index` synchronously.
+    bool LoadScene(int index);
+
+    engine::Runtime& Runtime() { return *_runtime; }
+    engine::TypeRegistry& Types() { return _types; }
+    engine::Services& Services() { return *_services; }
+    engine::SceneManager& Scenes() { return *_scenes; }
+    engine::UiSystem& Ui() { return *_ui; }
+    engine::Renderer& Renderer() { return *_renderer; }
+    engine::Platform& Platform() { return _platform; }
+    bool IsHeadless() const { return _platform.IsHeadless(); }
+
+    // Runs frames until quit or `frames` frames (-1: no limit); windowed
+    // frames follow the wall clock, headless ones a fixed 1/60 s step.
+    // A non-empty `screenshotPath` writes the last frame as a PNG.
+    // Returns false if the screenshot could not be written.
+    bool Run(int64_t frames, const std::string& screenshotPath = "");
+
+private:
+    engine::TypeRegistry _types;
+    engine::Platform _platform;
+    std::unique_ptr<engine::Runtime> _runtime;
+    engine::Services* _services = nullptr;
+    engine::SceneManager* _scenes = nullptr;
+    engine::UiSystem* _ui = nullptr;
+    engine::Renderer* _renderer = nullptr;
+    bool _gl = false;
+};
+
+}  // namespace app
