@@ -216,3 +216,28 @@ TEST(PhysicsContacts, CallbacksComeInTheSameFixedStepAfterFixedUpdate) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(PhysicsContacts, ACompoundBodyReportsTheChildThatTouched) {
+    PhysicsScene scene;
+    scene.Box("Pedestal", {1, 0.5f, 0}, {1, 1, 1});  // only under the right half
+    SceneObject* cart = scene.runtime.CreateObject("Cart");
+    cart->Transform().SetPosition({0, 2, 0});
+    scene.Body(cart);
+    auto* cartLog = cart->AddComponent<ContactRecorder>();
+    SceneObject* left = scene.Box("Left", {-1, 2, 0}, {0.8f, 0.2f, 0.8f}, 0, false, cart);
+    SceneObject* right = scene.Box("Right", {1, 2, 0}, {0.8f, 0.2f, 0.8f}, 0, false, cart);
+    auto* leftLog = left->AddComponent<ContactRecorder>();
+    auto* rightLog = right->AddComponent<ContactRecorder>();
+    scene.Frames(30);
+    ASSERT_FALSE(cartLog->collisions.empty());
+    EXPECT_EQ(cartLog->events.front(), "collision Pedestal");
+    EXPECT_EQ(&cartLog->collisions.front().thisCollider->Owner(), right);
+    EXPECT_EQ(rightLog->events.front(), "collision Pedestal");
+    EXPECT_TRUE(leftLog->events.empty());
+}
+
+}  // namespace
+}  // namespace engine::test
