@@ -184,7 +184,7 @@ struct Mover {
     struct Result {
         btVector3 center;
         CollisionFlags flags = CollisionFlags::None;
-        bool climbedSteep = false;
+        bool badStep = false;
     };
 
     Result Run(const btVector3& start, const btVector3& displacement, bool allowStep) {
@@ -247,7 +247,7 @@ struct Mover {
                 if (stepLift > 0.0f && center.y() > start.y() + 1e-4f &&
                     (hit.point.y() - bottom > std::max(cc.stepOffset, 0.0f) + 1e-3f ||
                      SurfaceNormal(hit, cosLimit).y() < cosLimit))
-                    res.climbedSteep = true;
+                    res.badStep = true;
             }
         }
         res.center = center;
@@ -278,7 +278,7 @@ CollisionFlags MoveCapsule(BulletWorld& world, ColliderProxy& proxy, const Vec3&
     mover.Recover(center);
 
     Mover::Result res = mover.Run(center, ToBt(displacement), true);
-    if (res.climbedSteep) res = mover.Run(center, ToBt(displacement), false);  // a step onto a steep slope is not kept
+    if (res.badStep) res = mover.Run(center, ToBt(displacement), false);  // the move again, without the lift
     proxy.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), res.center));
     newFeet = FromBt(res.center - feetOffset);
     contacts = std::move(mover.contacts);
