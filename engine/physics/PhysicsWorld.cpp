@@ -339,7 +339,7 @@ void PhysicsWorld::DeliverContacts() {
             ColliderProxy* pa = w.Resolve(m->getBody0(), pt.m_index0);
             ColliderProxy* pb = w.Resolve(m->getBody1(), pt.m_index1);
             if (!pa || !pb || pa == pb) continue;
-            if (!(w.CollidingLayers(1u << pa->layer) & (1u << pb->layer))) continue;
+            if (!(w.CollidingLayers(1u << pa->collider->Layer()) & (1u << pb->collider->Layer()))) continue;
             const bool trigger = pa->trigger || pb->trigger;
             if (!trigger && !IsDynamic(*pa) && !IsDynamic(*pb)) continue;
             const uint64_t ida = pa->collider->InstanceId(), idb = pb->collider->InstanceId();

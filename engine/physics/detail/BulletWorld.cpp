@@ -113,13 +113,13 @@ ObjectInfo BulletWorld::Info(const btCollisionObject* o) const {
     ObjectInfo info;
     if (o->getUserIndex() == TagCollider) {
         const auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
-        info.layers = 1u << p->layer;
+        info.layers = 1u << p->collider->Layer();  // live: a layer change counts at once
         info.trigger = p->trigger;
         info.moving = p->controller || p->attached;
         info.owner = p->attached ? &p->attached->Owner() : &p->collider->Owner();
     } else if (o->getUserIndex() == TagBody) {
         const auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
-        info.layers = b->layerBits;
+        for (const ColliderProxy* m : b->members) info.layers |= 1u << m->collider->Layer();
         info.moving = true;
         info.dynamic = !b->kinematic;
         info.owner = &b->rb->Owner();
@@ -146,7 +146,7 @@ uint32_t BulletWorld::CollidingLayers(uint32_t layers) const {
 }
 
 bool BulletWorld::QueryAccepts(const ColliderProxy& p, uint32_t mask, bool triggers) const {
-    return ((mask >> p.layer) & 1u) && (triggers || !p.trigger);
+    return ((mask >> p.collider->Layer()) & 1u) && (triggers || !p.trigger);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -272,13 +272,11 @@ void BulletWorld::RebuildBody(BodyProxy& b) {
     const btTransform pose = BodyPose(rb);
     const btTransform inverse = pose.inverse();
     b.compound = std::make_unique<btCompoundShape>(true, int(b.members.size()));
-    b.layerBits = 0;
     for (size_t i = 0; i < b.members.size(); ++i) {
         ColliderProxy& m = *b.members[i];
         m.childLocal = inverse * ShapePose(m);
         m.childIndex = int(i);
         b.compound->addChildShape(m.childLocal, m.built.shape.get());
-        b.layerBits |= 1u << m.layer;
     }
     if (b.kinematic != rb.isKinematic) {
         // Switching between kinematic and dynamic starts the body at rest.

@@ -78,7 +78,6 @@ struct BodyProxy {
     bool rebuild = true;
     bool inWorld = false;
     bool kinematic = false;
-    uint32_t layerBits = 0;
     uint64_t seenVersion = 0;
     // Applied settings.
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f;
@@ -150,7 +149,8 @@ struct BulletWorld {
     ColliderProxy* Resolve(const btCollisionObject* object, int childIndex) const;
     // Mask of the layers any of `layers` collides with.
     uint32_t CollidingLayers(uint32_t layers) const;
-    // Whether a query with this mask and trigger setting may report `proxy`.
+    // Whether a query with this mask and trigger setting may report `proxy`
+    // (by the object's current layer, so SetLayer counts before the next step).
     bool QueryAccepts(const ColliderProxy& proxy, uint32_t mask, bool triggers) const;
 
     // --- keeping Bullet in step with the scene --------------------------------

@@ -33,7 +33,7 @@ struct Mover {
     std::vector<ControllerContact> contacts;
 
     bool Blocks(const ColliderProxy* p) const {
-        return p && p != &self && !p->trigger && ((collides >> p->layer) & 1u) && !OwnedBy(*p, cc.Owner());
+        return p && p != &self && !p->trigger && ((collides >> p->collider->Layer()) & 1u) && !OwnedBy(*p, cc.Owner());
     }
 
     struct Hit {
@@ -271,7 +271,7 @@ CollisionFlags MoveCapsule(BulletWorld& world, ColliderProxy& proxy, const Vec3&
                            std::vector<ControllerContact>& contacts) {
     CharacterController& cc = *proxy.controller;
     Mover mover{world, proxy, cc, static_cast<const btConvexShape*>(proxy.built.shape.get()),
-                world.CollidingLayers(1u << proxy.layer), std::max(cc.skinWidth, 1e-3f), BottomOffset(*proxy.built.shape), {}};
+                world.CollidingLayers(1u << cc.Layer()), std::max(cc.skinWidth, 1e-3f), BottomOffset(*proxy.built.shape), {}};
     const btVector3 startCenter = proxy.object->getWorldTransform().getOrigin();
     const btVector3 feetOffset = startCenter - ToBt(cc.Transform().Position());
     btVector3 center = startCenter;

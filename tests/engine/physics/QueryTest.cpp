@@ -166,6 +166,9 @@ TEST(PhysicsQueries, QueriesSeeCollidersAsTheyAreNow) {
     RaycastHit hit;
     ASSERT_TRUE(scene.world.Raycast({0, 1, 0}, {0, 0, 1}, 10, AllLayers, QueryTriggerInteraction::Ignore, &hit));
     EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+    door->SetLayer(15);  // a used handler leaves the probe's layers at once
+    EXPECT_FALSE(scene.world.Raycast({0, 1, 0}, {0, 0, 1}, 10, ~(1u << 15)));
+    EXPECT_TRUE(scene.world.Raycast({0, 1, 0}, {0, 0, 1}, 10, 1u << 15));
     door->SetActive(false);
     EXPECT_FALSE(scene.world.Raycast({0, 1, 0}, {0, 0, 1}, 10));
 }
