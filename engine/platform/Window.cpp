@@ -5,15 +5,29 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+// SDL's video subsystem and its GL library, once started, stay up for the
+// whole process: SDL unloads the GL driver when its last GL window closes,
+// and loading it again for the next window is slow and leaks inside the
+// driver each time. The extra load below keeps SDL's count above zero.
+bool StartVideo() {
+    static bool started = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (SDL_GL_LoadLibrary(nullptr) != 0) Log::Info(std::string("Window: no GL library (") + SDL_GetError() + ")");
+        return true;
+    }();
+    return started;
+}
+
+}  // namespace
 
 struct Window::Sdl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool videoStarted = false;
     ~Sdl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -24,11 +38,10 @@ bool Window::Open(const WindowSettings& settings) {
     Close();
     _settings = settings;
     auto sdl = std::make_unique<Sdl>();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideo()) {
         Log::Info(std::string("Window: no display (") + SDL_GetError() + "); running headless");
         return false;
     }
-    sdl->videoStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -10,11 +10,13 @@ namespace engine {
 struct OffscreenGlContext::State {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    // The display is not terminated: EGL hands every caller the same display
+    // for the same platform, so terminating it would pull the driver out from
+    // under any other context of the process (and unload it).
     ~State() {
         if (display != EGL_NO_DISPLAY) {
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-            eglTerminate(display);
         }
     }
 };

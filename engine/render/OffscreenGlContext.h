@@ -5,6 +5,8 @@
 //
 // Create() returns false, with one log line saying why, when no such context
 // can be made (no EGL, no GL 3.3 driver); callers fall back to headless.
+// Several contexts may exist at once; each is current on the thread that
+// last called Create() or MakeCurrent() on it.
 #pragma once
 
 #include <memory>
