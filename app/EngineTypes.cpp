@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/platform/DesktopControls.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/scene/TypeBuilder.h"
@@ -24,6 +25,7 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
     types.Register<engine::AudioSource>("AudioSource");
     types.Register<engine::AudioListener>("AudioListener");
     types.Register<engine::NavMeshAgent>("NavMeshAgent");
+    types.Register<engine::DesktopControls>("DesktopControls");
 }
 
 }  // namespace app
