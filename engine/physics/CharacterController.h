@@ -8,17 +8,20 @@
 //   2. when it was grounded and moves sideways, lifts by up to stepOffset;
 //   3. slides the horizontal part along walls (up to four slides);
 //   4. lowers by the lift plus the downward part, landing on the floor.
-// A step is kept only where the capsule lands on walkable ground
-// (slope <= slopeLimit); surfaces steeper than that act as walls: the
-// controller neither climbs them nor slides down them. It keeps skinWidth of
-// clearance from what it touches, so it sits that far above the floor.
-// Sweeps never pass through geometry, whatever the speed.
+// A lift is kept only where the capsule lands on walkable ground
+// (slope <= slopeLimit) no more than stepOffset above its feet; otherwise the
+// move is made again without it. Surfaces steeper than slopeLimit act as
+// walls: the controller neither climbs them nor slides down them. It keeps
+// skinWidth of clearance from what it touches, so it sits that far above the
+// floor. Sweeps never pass through geometry, whatever the speed.
 //
 // It is a collider: queries hit it, triggers fire with it, dynamic bodies
-// bounce off it. It ignores triggers while moving, reacts to no force and
-// pushes nothing itself; every collider it touches during a Move is reported
-// once through OnControllerColliderHit to the components of its object,
-// while Move runs.
+// bounce off it. While moving it ignores triggers, colliders on layers its
+// layer does not collide with, and colliders on its own object or below it
+// (a carried item). It reacts to no force and pushes nothing itself; every
+// collider it touches during a Move is reported once through
+// OnControllerColliderHit to the components of its object, before Move
+// returns.
 //
 // Changing height, radius or center (crouching) takes effect at the next Move.
 #pragma once
