@@ -417,7 +417,7 @@ void PhysicsWorld::DeliverContacts() {
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            QueryTriggerInteraction triggers, RaycastHit* hit) {
     const Vec3 dir = math::Normalize(direction);
-    if (dir == Vec3(0.0f) || !(maxDistance >= 0.0f)) return false;
+    if (dir == Vec3(0.0f) || !(maxDistance > 1e-6f)) return false;  // Bullet cannot cast a zero-length ray
     SyncTransforms();
     const float distance = std::min(maxDistance, MaxQueryDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
@@ -436,7 +436,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     }
     if (radius < 1e-5f) return Raycast(origin, direction, maxDistance, layerMask, triggers, hit);
     const Vec3 dir = math::Normalize(direction);
-    if (dir == Vec3(0.0f) || !(maxDistance >= 0.0f)) return false;
+    if (dir == Vec3(0.0f) || !(maxDistance > 1e-6f)) return false;
     SyncTransforms();
     const float distance = std::min(maxDistance, MaxQueryDistance);
     btSphereShape sphere(radius);

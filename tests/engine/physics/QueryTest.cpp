@@ -178,6 +178,8 @@ TEST(PhysicsQueries, BadArgumentsReportNoHit) {
     LogCapture log;
     EXPECT_FALSE(scene.world.Raycast({0, 1, 0}, {0, 0, 0}, 10));
     EXPECT_FALSE(scene.world.Raycast({0, 1, 0}, {0, 0, 1}, -1));
+    EXPECT_FALSE(scene.world.Raycast({0, 1, 4.6f}, {0, 0, 1}, 0));
+    EXPECT_FALSE(scene.world.SphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, 0));
     EXPECT_FALSE(scene.world.SphereCast({0, 1, 0}, -1, {0, 0, 1}, 10));
     EXPECT_FALSE(scene.world.CheckSphere({0, 1, 5}, -1));
     EXPECT_TRUE(log.ContainsError("SphereCast: radius"));
