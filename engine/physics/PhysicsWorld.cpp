@@ -23,6 +23,8 @@ constexpr float TouchDistance = 0.01f;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // Ray query that applies masks and trigger interaction per collider.
 struct RayQuery : btCollisionWorld::RayResultCallback {
     const BulletWorld& world;
@@ -417,7 +419,8 @@ void PhysicsWorld::DeliverContacts() {
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            QueryTriggerInteraction triggers, RaycastHit* hit) {
     const Vec3 dir = math::Normalize(direction);
-    if (dir == Vec3(0.0f) || !(maxDistance > 1e-6f)) return false;  // Bullet cannot cast a zero-length ray
+    // Bullet cannot cast a zero-length or non-finite ray.
+    if (dir == Vec3(0.0f) || !Finite(dir) || !Finite(origin) || !(maxDistance > 1e-6f)) return false;
     SyncTransforms();
     const float distance = std::min(maxDistance, MaxQueryDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
@@ -436,7 +439,8 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     }
     if (radius < 1e-5f) return Raycast(origin, direction, maxDistance, layerMask, triggers, hit);
     const Vec3 dir = math::Normalize(direction);
-    if (dir == Vec3(0.0f) || !(maxDistance > 1e-6f)) return false;
+    if (dir == Vec3(0.0f) || !Finite(dir) || !Finite(origin) || !std::isfinite(radius) || !(maxDistance > 1e-6f))
+        return false;
     SyncTransforms();
     const float distance = std::min(maxDistance, MaxQueryDistance);
     btSphereShape sphere(radius);
@@ -456,6 +460,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
         Log::Error("PhysicsWorld: OverlapSphere: radius " + std::to_string(radius) + " must not be negative");
         return out;
     }
+    if (!Finite(center) || !std::isfinite(radius)) return {};
     SyncTransforms();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
@@ -473,6 +478,7 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerM
         Log::Error("PhysicsWorld: CheckSphere: radius " + std::to_string(radius) + " must not be negative");
         return false;
     }
+    if (!Finite(center) || !std::isfinite(radius)) return false;
     SyncTransforms();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;

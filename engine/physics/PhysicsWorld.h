@@ -35,8 +35,8 @@
 //  - A ray that starts inside a collider does not hit that collider.
 //  - A sphere cast does not hit colliders the sphere already overlaps where it
 //    starts (for a mesh collider: the triangles it overlaps).
-//  - A zero direction, a zero or negative distance, or a negative radius
-//    report no hit (a negative radius is also logged). Distances above 10,000 units are
+//  - A zero direction, a zero or negative distance, a negative radius or a
+//    non-finite input report no hit (a negative radius is also logged). Distances above 10,000 units are
 //    clamped to 10,000.
 #pragma once
 

@@ -180,6 +180,10 @@ TEST(PhysicsQueries, BadArgumentsReportNoHit) {
     EXPECT_FALSE(scene.world.Raycast({0, 1, 0}, {0, 0, 1}, -1));
     EXPECT_FALSE(scene.world.Raycast({0, 1, 4.6f}, {0, 0, 1}, 0));
     EXPECT_FALSE(scene.world.SphereCast({0, 1, 0}, 0.5f, {0, 0, 1}, 0));
+    const float nan = std::nanf("");
+    EXPECT_FALSE(scene.world.Raycast({0, 1, 0}, {0, nan, 1}, 10));
+    EXPECT_FALSE(scene.world.SphereCast({nan, 1, 0}, 0.5f, {0, 0, 1}, 10));
+    EXPECT_FALSE(scene.world.CheckSphere({0, 1, 5}, nan));
     EXPECT_FALSE(scene.world.SphereCast({0, 1, 0}, -1, {0, 0, 1}, 10));
     EXPECT_FALSE(scene.world.CheckSphere({0, 1, 5}, -1));
     EXPECT_TRUE(log.ContainsError("SphereCast: radius"));
