@@ -46,8 +46,8 @@ public:
     static void Reflect(TypeBuilder<CharacterController>& t);
     // Moves by `displacement` (world units) with collisions; returns which
     // sides touched something. Does nothing (logged) while the controller is
-    // not live. A displacement shorter than minMoveDistance does nothing and
-    // returns None (IsGrounded keeps its value).
+    // not live, or for a non-finite displacement. A displacement shorter than
+    // minMoveDistance does nothing and returns None (IsGrounded keeps its value).
     CollisionFlags Move(const Vec3& displacement);
 
     // Whether the last Move touched something below.

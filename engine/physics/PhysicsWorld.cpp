@@ -497,6 +497,10 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
         Log::Error("CharacterController on '" + cc.Owner().Path() + "': Move while the controller is not enabled");
         return CollisionFlags::None;
     }
+    if (!Finite(displacement)) {
+        Log::Error("CharacterController on '" + cc.Owner().Path() + "': Move: the displacement is not finite");
+        return CollisionFlags::None;
+    }
     _impl->Refresh(*p);  // a crouch changes height and centre just before moving
     SyncTransforms();
     if (p->placement != Placement::Controller) return CollisionFlags::None;  // bad shape, already logged

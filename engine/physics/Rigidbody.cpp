@@ -1,5 +1,8 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/TypeBuilder.h"
@@ -29,6 +32,10 @@ void Rigidbody::SetAngularVelocity(const Vec3& velocity) {
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (isKinematic) return;
+    if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) {
+        Log::Error("Rigidbody on '" + Owner().Path() + "': AddForce: the force is not finite");
+        return;
+    }
     const float m = mass > 0.0f ? mass : 1e-3f;
     switch (mode) {
         case ForceMode::Force: _pendingAcceleration += force / m; break;

@@ -48,7 +48,8 @@ public:
     Vec3 AngularVelocity() const { return _angularVelocity; }
     void SetAngularVelocity(const Vec3& velocity);
     // Applies a force or an impulse at the centre of mass, at the next physics
-    // step (see ForceMode). Ignored (no error) while kinematic.
+    // step (see ForceMode). Ignored (no error) while kinematic; a non-finite
+    // force is logged and ignored.
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     // Whether the simulation put the body to sleep (it rests); forces wake it.
     bool IsSleeping() const { return _sleeping; }

@@ -242,8 +242,11 @@ TEST(CharacterController, IgnoresTinyMovesAndMovesOnlyWhileEnabled) {
     CharacterController* cc = scene.Controller("Player", {0, 1, 0});
     EXPECT_EQ(cc->Move({0.0005f, 0, 0}), CollisionFlags::None);
     EXPECT_EQ(cc->Transform().Position(), Vec3(0, 1, 0));
-    cc->SetEnabled(false);
     LogCapture log;
+    EXPECT_EQ(cc->Move({std::nanf(""), 0, 0}), CollisionFlags::None);
+    EXPECT_TRUE(log.ContainsError("CharacterController on 'Player': Move: the displacement is not finite"));
+    EXPECT_EQ(cc->Transform().Position(), Vec3(0, 1, 0));
+    cc->SetEnabled(false);
     EXPECT_EQ(cc->Move({1, 0, 0}), CollisionFlags::None);
     EXPECT_TRUE(log.ContainsError("CharacterController on 'Player': Move while the controller is not enabled"));
     EXPECT_EQ(cc->Transform().Position(), Vec3(0, 1, 0));
