@@ -75,6 +75,7 @@ protected:
         settings.width = 320;
         settings.height = 240;
         settings.vsyncCount = 0;
+        settings.hidden = true;  // an unmapped window gets no focus events of its own
         if (!platform.Start(Platform::Mode::Windowed, settings)) GTEST_SKIP() << "no display or no GL 3.3";
         platform.GetInput().SetPointerSink(&sink);
         platform.PumpEvents();  // drain the window's own start-up events
