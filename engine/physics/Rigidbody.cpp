@@ -52,6 +52,10 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (_world) _world->Unregister(*this);
+    // Re-enabled (a respawn), the body starts at rest.
+    _velocity = _angularVelocity = _pendingVelocityChange = _pendingAcceleration = Vec3(0.0f);
+    _velocityWritten = false;
+    _sleeping = false;
 }
 
 }  // namespace engine

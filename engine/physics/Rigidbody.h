@@ -10,6 +10,9 @@
 // next physics step; a body switched to dynamic starts at rest, then the
 // pending forces apply. AddForce and SetVelocity on a kinematic body do nothing.
 //
+// Disabling the body (or deactivating its object) takes it out of the world;
+// enabled again, it starts at rest where its transform is.
+//
 // A rigid body needs at least one solid (non-trigger, non-mesh) collider to
 // be simulated; without one it stays where its transform puts it.
 #pragma once

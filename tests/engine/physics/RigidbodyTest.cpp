@@ -53,6 +53,14 @@ TEST(Rigidbody, DynamicBodiesFallAndWriteTheirPoseBack) {
     scene.Frames(50);
     EXPECT_NEAR(ball->Transform().Position().x, 4.0f, 0.02f);
     EXPECT_NEAR(ball->Transform().Position().y, 2.0f, 1e-3f);
+
+    // A respawn: deactivated, moved, activated again, it starts at rest.
+    ball->SetActive(false);
+    ball->Transform().SetPosition({0, 2, 0});
+    ball->SetActive(true);
+    scene.Frames(1);
+    EXPECT_EQ(rb->Velocity(), Vec3(0.0f));
+    EXPECT_EQ(ball->Transform().Position(), Vec3(0, 2, 0));
 }
 
 TEST(Rigidbody, KinematicBodiesFollowTheirTransformAndCanBeToggled) {
