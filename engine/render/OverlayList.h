@@ -26,6 +26,7 @@ struct OverlayQuad {
 
 struct OverlayText {
     std::string text;  // UTF-8, already prepared for display
+    std::string font;  // empty: the default font (see RenderServer::FontByName)
     Rect box;
     TextStyle style;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

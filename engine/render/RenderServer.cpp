@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -115,8 +116,13 @@ struct RenderServer::Gl {
     GLuint emptyVao = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
-    GLuint whiteTexture = 0, atlasTexture = 0;
-    uint64_t atlasVersion = 0;
+    GLuint whiteTexture = 0;
+    // One glyph atlas texture per font, re-uploaded when the font's atlas changed.
+    struct Atlas {
+        GLuint texture = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<const Font*, Atlas> atlases;
     Target scene, output;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_set<GLuint> textures;
@@ -168,9 +174,10 @@ struct RenderServer::Gl {
         glDeleteVertexArrays(3, vaos);
         GLuint buffers[] = {overlayVbo, particleVbo};
         glDeleteBuffers(2, buffers);
-        GLuint own[] = {whiteTexture, atlasTexture};
-        glDeleteTextures(2, own);
-        emptyVao = overlayVao = particleVao = overlayVbo = particleVbo = whiteTexture = atlasTexture = 0;
+        glDeleteTextures(1, &whiteTexture);
+        for (auto& [font, atlas] : atlases) glDeleteTextures(1, &atlas.texture);
+        atlases.clear();
+        emptyVao = overlayVao = particleVao = overlayVbo = particleVbo = whiteTexture = 0;
         scene.Release();
         output.Release();
     }
@@ -233,17 +240,6 @@ bool RenderServer::Initialize() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // The glyph atlas is one channel; sampled as white with the coverage as alpha.
-    glGenTextures(1, &gl->atlasTexture);
-    glBindTexture(GL_TEXTURE_2D, gl->atlasTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     _gl = std::move(gl);
     Log::Info(std::string("Renderer: OpenGL ready (") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
@@ -263,6 +259,23 @@ Font& RenderServer::DefaultFont() {
         _font->Load(Font::DefaultPath());
     }
     return *_font;
+}
+
+Font& RenderServer::FontByName(const std::string& name) {
+    if (name.empty()) return DefaultFont();
+    auto it = _fonts.find(name);
+    if (it != _fonts.end()) return it->second ? *it->second : DefaultFont();
+    namespace fs = std::filesystem;
+    const fs::path directory = fs::path(Font::DefaultPath()).parent_path();
+    for (const fs::path& candidate : {fs::path(name), directory / (name + ".ttf"), directory / name}) {
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        auto font = std::make_unique<Font>();
+        if (font->Load(candidate.string())) return *(_fonts[name] = std::move(font));
+    }
+    Log::Error("Renderer: no font '" + name + "'; using the default font");
+    _fonts[name] = nullptr;
+    return DefaultFont();
 }
 
 void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, int width, int height,
@@ -518,21 +531,36 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 continue;
             }
             const OverlayText& t = overlay.Texts()[item.index];
-            Font& font = DefaultFont();
+            Font& font = FontByName(t.font);
             gl.glyphs.clear();
             TextLayout::Layout(font, t.text, t.box, t.style, gl.glyphs);
-            if (gl.atlasVersion != font.AtlasVersion()) {
+            if (gl.glyphs.empty()) continue;
+            Gl::Atlas& atlas = gl.atlases[&font];
+            if (atlas.texture == 0) {
+                // One channel, sampled as white with the coverage as alpha.
+                glGenTextures(1, &atlas.texture);
+                glBindTexture(GL_TEXTURE_2D, atlas.texture);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                             nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+                glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+            }
+            if (atlas.version != font.AtlasVersion()) {
                 flush();
-                glBindTexture(GL_TEXTURE_2D, gl.atlasTexture);
+                glBindTexture(GL_TEXTURE_2D, atlas.texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RED, GL_UNSIGNED_BYTE,
                                 font.AtlasPixels().data());
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-                gl.atlasVersion = font.AtlasVersion();
+                atlas.version = font.AtlasVersion();
             }
             // Atlas rows run top-down from v = 0, glyph quads bottom-up: swap v.
             for (const PlacedGlyph& g : gl.glyphs) {
-                addQuad(gl.atlasTexture, g.rect, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, t.color);
+                addQuad(atlas.texture, g.rect, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, t.color);
             }
         }
         flush();

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/Bitmap.h"
 #include "engine/render/Material.h"
@@ -80,6 +81,10 @@ public:
 
     // The UI font (DejaVu Sans), loaded on first use.
     Font& DefaultFont();
+    // A font by name: a file path, or a face of the system's DejaVu family
+    // ("DejaVuSans-Bold", "DejaVuSerif"). Empty, or a name that cannot be
+    // loaded (logged once), gives the default font.
+    Font& FontByName(const std::string& name);
 
     const RenderStats& LastStats() const { return _stats; }
 
@@ -87,6 +92,7 @@ private:
     struct Gl;
     std::unique_ptr<Gl> _gl;
     std::unique_ptr<Font> _font;
+    std::unordered_map<std::string, std::unique_ptr<Font>> _fonts;  // null: not found
     int _sceneWidth = 0, _sceneHeight = 0;
     int _outputWidth = 0, _outputHeight = 0;
     RenderStats _stats;

@@ -121,6 +121,7 @@ void Renderer::BuildOverlay(OverlayList& out) {
         } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
             OverlayText t;
             t.text = text->text;
+            t.font = text->font;
             t.box = e.rect;
             t.color = color;
             t.style.fontSize = text->fontSize * e.pixelsPerUnit.y;

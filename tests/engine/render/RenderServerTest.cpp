@@ -399,6 +399,40 @@ TEST(RenderServerTest, TextRendersPixelsInsideItsBox) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST(RenderServerTest, FontsByNameAndTheirFallback) {
+    SHUTIN_REQUIRE_GL();
+    if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    LogCapture log;
+    Font& bold = server->FontByName("DejaVuSans-Bold");
+    EXPECT_NE(&bold, &server->DefaultFont());
+    EXPECT_TRUE(bold.IsLoaded());
+    EXPECT_EQ(&server->FontByName(""), &server->DefaultFont());
+    EXPECT_EQ(&server->FontByName("NoSuchFace"), &server->DefaultFont());
+    EXPECT_EQ(&server->FontByName("NoSuchFace"), &server->DefaultFont());
+    EXPECT_EQ(log.Count("Renderer: no font 'NoSuchFace'; using the default font"), 1);
+
+    // Bold text covers more pixels than regular text of the same string.
+    auto litPixels = [&](const std::string& font) {
+        RenderFrame frame;
+        CameraView cam = BlueCamera();
+        cam.background = Color{0, 0, 0, 1};
+        frame.cameras.push_back(cam);
+        OverlayList overlay;
+        OverlayText text;
+        text.text = "Shut In";
+        text.font = font;
+        text.box = {0, 40, W, 40};
+        text.style.fontSize = 30;
+        overlay.AddText(0, text);
+        Bitmap im = Draw(*server, frame, 1.0f, overlay);
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) n += R(im, x, y) > 128 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(litPixels("DejaVuSans-Bold"), litPixels("") * 11 / 10);
+}
+
 TEST(RenderServerTest, ScreenshotWritesAPngOfTheLastFrame) {
     SHUTIN_REQUIRE_GL();
     Material red{Color{1, 0, 0, 1}};
