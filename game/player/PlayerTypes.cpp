@@ -3,6 +3,8 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/player/BasicRigidBodyPush.h"
 #include "game/player/BodyPostureType.h"
+#include "game/player/CameraFollower.h"
+#include "game/player/CharacterInputController.h"
 #include "game/player/CustomInputs.h"
 #include "game/player/FPSController.h"
 #include "game/player/FixedButton.h"
@@ -12,6 +14,7 @@
 #include "game/player/ItemID.h"
 #include "game/player/Player.h"
 #include "game/player/StashType.h"
+#include "game/player/TouchLook.h"
 
 void RegisterPlayerTypes(engine::TypeRegistry& registry) {
     registry.Enum<ItemID>(ItemIDMembers());
@@ -26,4 +29,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
     registry.Register<FixedTouchField>("FixedTouchField");
     registry.Register<FixedButton>("FixedButton");
     registry.Register<HUBViewer>("HUBViewer");
+    registry.Register<TouchLook>("TouchLook");
+    registry.Register<CameraFollower>("CameraFollower");
+    registry.Register<CharacterInputController>("CharacterInputController");
 }
