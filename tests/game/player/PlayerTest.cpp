@@ -198,6 +198,9 @@ TEST_P(PlayerHandlerDispatch, TryUseWithTheHeldItem) {
     f.Frame();
     EXPECT_EQ(!lock->IsLocked(), c.opens);
     EXPECT_EQ(lock->Owner().Layer(), c.opens ? Layers::PlayerIgnore : Layers::Interact);
+    // A refused item (or an empty hand) shows the handler's lock hint.
+    EXPECT_EQ(f.lockInfoText->text, c.opens ? "" : "Padlock is locked");
+    EXPECT_EQ(lock->GetLabel(), c.opens ? "" : "Padlock");
     if (held) {
         EXPECT_EQ(f.inventory->Item() == nullptr, c.itemDestroyed);
         EXPECT_EQ(!heldRef, c.itemDestroyed);  // deleted at the end of the frame
