@@ -9,8 +9,8 @@
 //   Tiles     square tiles with dark grout lines
 //   Metal     brushed streaks and a stronger highlight
 // A texture multiplies the colour and is tiled by `textureTiling` over the
-// mesh's UVs. Unlit materials ignore lights, ambient and fog's darkening
-// (they still fog), for glowing screens and lamps.
+// mesh's UVs. Unlit materials ignore lights and ambient (fog still covers
+// them), for glowing screens and lamps.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the primitive shapes every scene uses by name.
 //
 // Primitive sizes, all centred on the origin:
-//   "Box"      1 x 1 x 1 cube
+//   "Box"      1 x 1 x 1 cube (also "Cube")
 //   "Plane"    10 x 10 on the XZ plane, facing +Y (a floor)
 //   "Quad"     1 x 1 on the XY plane, facing -Z (towards a camera looking +Z)
 //   "Sphere"   diameter 1
