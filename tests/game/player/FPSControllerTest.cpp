@@ -179,3 +179,14 @@ TEST(FPSController, StandingHeightOfThreeCannotBeRestored) {
     EXPECT_FALSE(f.fps->TryStandUp());
     EXPECT_FLOAT_EQ(f.controller->height, 1.2f);
 }
+
+// The look speed is the sensitivity restored from the preference store.
+TEST(FPSController, StoredSensitivityIsRestoredBeforeTheFirstLook) {
+    PlayerFixture f(false);
+    f.services->Prefs().SetFloat("Sensitivity", 0.5f);
+    f.Build();
+    EXPECT_FLOAT_EQ(f.settings->Sensitivity(), 0.5f);
+    EXPECT_FLOAT_EQ(f.settings->SoundVolume(), 1.0f);
+    f.Drag({0.0f, 100.0f});
+    EXPECT_NEAR(f.fps->Pitch(), -7.5f, 1e-4f);
+}
