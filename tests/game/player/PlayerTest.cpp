@@ -416,6 +416,39 @@ TEST(PlayerCatch, KillWaitRespawnsThePlayer) {
     EXPECT_NEAR(f.fps->Pitch(), 15.0f, 1e-3f);
 }
 
+// With fewer than 2 lives the kill wait ends the game: no respawn.
+TEST(PlayerCatch, LastLifeEndsTheGame) {
+    PlayerFixture f(false);
+    f.Set(*f.levelLogic, "_lifeCount", 1);
+    f.Build();
+    f.playerObject->Transform().SetPosition({3.0f, 0.0f, 3.0f});
+    f.player->CatchPlayer(1);
+    f.player->CatchPlayer(2);
+    f.Frame(200);
+    EXPECT_TRUE(f.gameOverPanel->ActiveSelf());
+    EXPECT_FALSE(f.gotchaPanel->ActiveSelf());
+    EXPECT_EQ(f.levelLogic->LifeCount(), 1);
+    EXPECT_TRUE(f.player->IsLocked());
+    EXPECT_NEAR(f.playerObject->Transform().Position().x, 3.0f, 1e-3f);
+}
+
+// Pulled out of a hide place and respawned, the player can hide there again.
+TEST(PlayerCatch, HidePlaceAcceptsTheNextEntryAfterACatch) {
+    PlayerFixture f(false);
+    HidePlace* wardrobe = f.MakeHidePlace("Wardrobe", {0.0f, kEye, 1.5f}, BodyPostureType::Standing,
+                                          {2.0f, 0.0f, 3.0f}, {-2.0f, 0.0f, 1.0f});
+    f.Build();
+    wardrobe->Interact();
+    f.Frame(10);  // caught while the place is still busy with the entry
+    f.player->CatchPlayer(3);
+    f.Frame(60 * 4 + 10);
+    ASSERT_TRUE(f.gotchaPanel->ActiveSelf());
+    ASSERT_FALSE(f.player->IsLocked());
+    f.Tap(f.interactButton);
+    f.Frame();
+    EXPECT_EQ(f.player->HidePlace(), wardrobe);
+}
+
 TEST(PlayerCatch, UnknownStatesDoNothing) {
     PlayerFixture f;
     for (int state : {0, 5, -1}) f.player->CatchPlayer(state);
