@@ -75,10 +75,18 @@ bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
         n = driver.Run(frames < 0 ? INT64_MAX : frames);
     } else {
         engine::WallClockDriver driver(rt);
+        int shots = 0;
         while (!rt.QuitRequested() && (frames < 0 || n < frames)) {
             if (frames >= 0 && n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);
             driver.Tick();
             ++n;
+            // F12: a screenshot of the next frame into the data directory.
+            if (_platform.GetInput().WasKeyPressed(engine::Key::F12)) {
+                const auto path = _services->Application().DataDirectory() /
+                                  ("screenshot-" + std::to_string(++shots) + ".png");
+                _renderer->RequestScreenshot(path.string());
+                engine::Log::Info("Screenshot requested: " + path.string());
+            }
         }
     }
     if (!screenshotPath.empty() && IsHeadless()) {

@@ -7,6 +7,8 @@
 #include "app/GameHost.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -64,4 +66,38 @@ TEST(Demo, LabelsShowBothScripts) {
     const std::string arabic = f.Find("titleAr").GetComponent<engine::Text>()->text;
     EXPECT_FALSE(arabic.empty());
     EXPECT_NE(arabic, "demo_title") << "translated, not the term";
+}
+
+TEST(Demo, RendersInAWindow) {
+    const auto data = std::filesystem::temp_directory_path() / ("shutin-demo-gl-" + std::to_string(::getpid()));
+    {
+        app::GameHost host;
+        app::HostSettings s;
+        s.headless = false;
+        s.hiddenWindow = true;
+        s.width = 640;
+        s.height = 360;
+        s.dataDirectory = data;
+        s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
+        s.buildTable = {"scenes/demo.json"};
+        ASSERT_TRUE(host.Start(s));
+        if (host.IsHeadless() || !host.Renderer().HasGl()) GTEST_SKIP() << "no display or no GL 3.3";
+        host.Types().Register<app::DemoWalker>("DemoWalker");
+        host.Types().Register<app::DemoLookField>("DemoLookField");
+        host.Types().Register<app::DemoLabel>("DemoLabel");
+        ASSERT_TRUE(host.LoadScene(0));
+        const std::string shot = (data / "demo.png").string();
+        ASSERT_TRUE(host.Run(5, shot));
+        EXPECT_TRUE(std::filesystem::exists(shot));
+        const engine::Bitmap pixels = host.Renderer().Server().ReadPixels();
+        ASSERT_FALSE(pixels.Empty());
+        EXPECT_FALSE(pixels.IsUniform());
+        // Fog off brightens the far wall: the fog really reaches the image.
+        const engine::Color foggy = pixels.Pixel(320, 200);
+        host.Renderer().Settings().fog = false;
+        host.Run(1);
+        const engine::Color clear = host.Renderer().Server().ReadPixels().Pixel(320, 200);
+        EXPECT_NE(foggy, clear);
+    }
+    std::filesystem::remove_all(data);
 }

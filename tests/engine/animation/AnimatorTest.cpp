@@ -246,3 +246,43 @@ TEST(ClipPlayer, UnscaledClipsRunWhileTimeIsStopped) {
     EXPECT_TRUE(scaled->IsPlaying());
     EXPECT_FALSE(unscaled->IsPlaying());
 }
+
+namespace {
+
+// Stands in for a UI group: a registered float field and colour field that a clip drives.
+class Fade : public Component {
+public:
+    float alpha = 0.0f;
+    Color tint{1, 1, 1, 1};
+    static void Reflect(TypeBuilder<Fade>& t) {
+        t.Field("alpha", &Fade::alpha);
+        t.Field("tint", &Fade::tint);
+    }
+};
+
+}  // namespace
+
+TEST(ClipPlayer, ComponentFieldTracksDriveRegisteredFields) {
+    TypeRegistry types;
+    types.Register<Fade>("Fade");
+    Runtime rt;
+    rt.AddModule<AnimationSystem>(&types, "/nonexistent");
+    SceneObject* screen = rt.CreateObject("Blood");
+    auto* fade = screen->AddComponent<Fade>();
+    auto* player = screen->AddComponent<ClipPlayer>();
+    std::string error;
+    auto clip = AnimationClip::FromJson(nlohmann::json::parse(R"({"name": "blood", "length": 1.0, "tracks": [
+        {"component": "Fade", "field": "alpha", "keys": [[0, 1], [1, 0]]},
+        {"component": "Fade", "field": "tint", "keys": [[0, [1, 0, 0, 1]], [1, [0, 0, 0, 1]]]}]})"),
+                                        "test", error);
+    ASSERT_TRUE(clip) << error;
+    player->AddClip(clip);
+    player->Play("blood");
+    EXPECT_FLOAT_EQ(fade->alpha, 1.0f) << "the first pose shows at once";
+    for (int i = 0; i < 25; ++i) rt.Frame(0.02f);
+    EXPECT_NEAR(fade->alpha, 0.5f, 0.01f);
+    EXPECT_NEAR(fade->tint.r, 0.5f, 0.01f);
+    for (int i = 0; i < 30; ++i) rt.Frame(0.02f);
+    EXPECT_FLOAT_EQ(fade->alpha, 0.0f);
+    EXPECT_FALSE(player->IsPlaying());
+}
