@@ -1,0 +1,32 @@
+// PopUpEnabler: the switchboard of the game's pop-ups (ads error, rate-us,
+// rate-us thanks). Showing a pop-up activates its object; one that is
+// already visible is left alone, so its animation does not restart.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class SceneObject;
+template <typename T> class TypeBuilder;
+}  // namespace engine
+
+class PopUpEnabler : public engine::Component {
+public:
+    const char* TypeName() const override { return "PopUpEnabler"; }
+    static void Reflect(engine::TypeBuilder<PopUpEnabler>& t);
+
+    // Set on creation; never cleared.
+    static inline PopUpEnabler* Instance = nullptr;
+
+    void ShowAdsErrorPopUp();
+    void ShowRateUsPopUp();
+    void ShowRateUsThanksPopUp();
+
+protected:
+    void Awake() override { Instance = this; }
+
+private:
+    engine::SceneObject* _rateUsPopUp = nullptr;
+    engine::SceneObject* _rateUsThanksPopUp = nullptr;
+    engine::SceneObject* _adsErrorPopUp = nullptr;
+};

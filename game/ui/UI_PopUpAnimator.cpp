@@ -1,0 +1,42 @@
+#include "game/ui/UI_PopUpAnimator.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneTransform.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameServices.h"
+
+void UI_PopUpAnimator::Reflect(engine::TypeBuilder<UI_PopUpAnimator>& t) {
+    t.Field("_animationTime", &UI_PopUpAnimator::_animationTime);
+    t.Field("_disable", &UI_PopUpAnimator::_disable);
+    t.Field("_zoomOut", &UI_PopUpAnimator::_zoomOut);
+    t.Field("_zoomTime", &UI_PopUpAnimator::_zoomTime);
+    t.Field("_unscaled", &UI_PopUpAnimator::_unscaled);
+    t.Field("_punch", &UI_PopUpAnimator::_punch);
+}
+
+void UI_PopUpAnimator::Awake() { _rectTransform = GetComponent<engine::RectTransform>(); }
+
+void UI_PopUpAnimator::OnEnable() {
+    engine::TweenManager& tweens = GameServices::Tweens(*this);
+    engine::SceneTransform& transform = Transform();
+    // A pop-up shown again before its last animation ended starts over.
+    tweens.KillTarget(&transform);
+    if (_rectTransform) tweens.KillTarget(_rectTransform);
+
+    transform.SetLocalScale(engine::Vec3(0.0f));
+    tweens.Scale(transform, 1.0f, _zoomTime).SetUpdate(_unscaled);
+    if (_punch && _rectTransform)
+        tweens.PunchField(*_rectTransform, &engine::RectTransform::anchoredPosition, engine::Vec2(50.0f, 0.0f), 1.0f, 10,
+                          1.0f, false)
+            .SetDelay(_zoomTime)
+            .SetUpdate(_unscaled);
+    if (_zoomOut)
+        tweens.Scale(transform, 0.0f, _zoomTime)
+            .SetDelay(_animationTime - _zoomTime)
+            .SetUpdate(_unscaled)
+            .OnComplete([this] {
+                if (_disable) Owner().SetActive(false);
+            });
+}
