@@ -79,7 +79,7 @@ void ReadFloats(const Json& json, float* out, size_t count, const char* expected
     }
 }
 
-bool ParseReference(const Json& json, const TypeRegistry& registry, ReferenceSpec& out) {
+bool ParseReference(const Json& json, const TypeRegistry& registry, ReferenceTarget& out) {
     if (json.is_null()) return false;
     if (!json.is_object() || !json.contains("ref"))
         ThrowExpected("a reference {\"ref\": \"objectId\"} or null", json);
@@ -101,14 +101,14 @@ bool ParseReference(const Json& json, const TypeRegistry& registry, ReferenceSpe
     return true;
 }
 
-Component& FindComponent(SceneObject& object, const ReferenceSpec& spec) {
+Component& FindComponent(SceneObject& object, const ReferenceTarget& target) {
     int seen = 0;
     for (const auto& c : object.Components()) {
-        if (c->IsDestroyed() || !spec.component->isInstance(*c)) continue;
-        if (seen++ == spec.index) return *c;
+        if (c->IsDestroyed() || !target.component->isInstance(*c)) continue;
+        if (seen++ == target.index) return *c;
     }
-    throw FieldError("object '" + spec.id + "' has no component '" + spec.componentName + "'" +
-                     (spec.index > 0 ? " number " + std::to_string(spec.index) : std::string()));
+    throw FieldError("object '" + target.id + "' has no component '" + target.componentName + "'" +
+                     (target.index > 0 ? " number " + std::to_string(target.index) : std::string()));
 }
 
 Json WriteReference(const SceneObject& object, const Component* component, FieldWriteContext& context) {

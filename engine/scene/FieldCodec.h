@@ -115,7 +115,7 @@ float ReadNumber(const Json& json);
 void ReadFloats(const Json& json, float* out, size_t count, const char* expected);
 
 // A parsed {"ref": ..., "component": ..., "index": ...}.
-struct ReferenceSpec {
+struct ReferenceTarget {
     std::string id;
     const TypeInfo* component = nullptr;  // named component type, if any
     std::string componentName;
@@ -123,33 +123,33 @@ struct ReferenceSpec {
 };
 // False for null (no reference); throws FieldError for a bad shape or an
 // unknown component type.
-bool ParseReference(const Json& json, const TypeRegistry& registry, ReferenceSpec& out);
+bool ParseReference(const Json& json, const TypeRegistry& registry, ReferenceTarget& out);
 // The index-th component of `type` on `object`; throws FieldError when missing.
-Component& FindComponent(SceneObject& object, const ReferenceSpec& spec);
+Component& FindComponent(SceneObject& object, const ReferenceTarget& target);
 Json WriteReference(const SceneObject& object, const Component* component, FieldWriteContext& context);
 
-template <typename T> T* ResolveReference(const ReferenceSpec& spec, FieldReadContext& context) {
-    SceneObject& object = context.ResolveObject(spec.id);
+template <typename T> T* ResolveReference(const ReferenceTarget& target, FieldReadContext& context) {
+    SceneObject& object = context.ResolveObject(target.id);
     if constexpr (std::is_same_v<T, SceneObject>) {
         return &object;
     } else if constexpr (std::is_same_v<T, SceneTransform>) {
         return &object.Transform();
     } else {
         static_assert(std::is_polymorphic_v<T>, "a referenced component or interface type must be polymorphic");
-        if (spec.component) {
-            Component& c = FindComponent(object, spec);
+        if (target.component) {
+            Component& c = FindComponent(object, target);
             if (T* t = dynamic_cast<T*>(&c)) return t;
-            throw FieldError("component '" + spec.componentName + "' on '" + spec.id + "' is not a " +
+            throw FieldError("component '" + target.componentName + "' on '" + target.id + "' is not a " +
                              context.Registry().DisplayName(typeid(T)));
         }
         int seen = 0;
         for (const auto& c : object.Components()) {
             if (c->IsDestroyed()) continue;
             if (T* t = dynamic_cast<T*>(c.get())) {
-                if (seen++ == spec.index) return t;
+                if (seen++ == target.index) return t;
             }
         }
-        throw FieldError("object '" + spec.id + "' has no " + context.Registry().DisplayName(typeid(T)) +
+        throw FieldError("object '" + target.id + "' has no " + context.Registry().DisplayName(typeid(T)) +
                          " component");
     }
 }
@@ -270,13 +270,13 @@ struct FieldCodec<T*, std::enable_if_t<std::is_same_v<T, SceneObject> || std::is
                                        std::is_polymorphic_v<T>>> {
     static void Read(T*& out, const Json& j, FieldReadContext& context) {
         out = nullptr;
-        detail::ReferenceSpec spec;
-        if (!detail::ParseReference(j, context.Registry(), spec)) return;
+        detail::ReferenceTarget target;
+        if (!detail::ParseReference(j, context.Registry(), target)) return;
         if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, SceneTransform>) {
-            if (spec.component) throw FieldError("a reference to an object or transform names no component");
+            if (target.component) throw FieldError("a reference to an object or transform names no component");
         }
         T** slot = &out;
-        context.Defer([slot, spec, &context] { *slot = detail::ResolveReference<T>(spec, context); });
+        context.Defer([slot, target, &context] { *slot = detail::ResolveReference<T>(target, context); });
     }
     static Json Write(T* const& v, FieldWriteContext& context) { return detail::WriteReferenceOf<T>(v, context); }
 };
@@ -284,10 +284,10 @@ struct FieldCodec<T*, std::enable_if_t<std::is_same_v<T, SceneObject> || std::is
 template <typename T> struct FieldCodec<Ref<T>> {
     static void Read(Ref<T>& out, const Json& j, FieldReadContext& context) {
         out.Reset();
-        detail::ReferenceSpec spec;
-        if (!detail::ParseReference(j, context.Registry(), spec)) return;
+        detail::ReferenceTarget target;
+        if (!detail::ParseReference(j, context.Registry(), target)) return;
         Ref<T>* slot = &out;
-        context.Defer([slot, spec, &context] { slot->Reset(detail::ResolveReference<T>(spec, context)); });
+        context.Defer([slot, target, &context] { slot->Reset(detail::ResolveReference<T>(target, context)); });
     }
     static Json Write(const Ref<T>& v, FieldWriteContext& context) {
         return detail::WriteReferenceOf<T>(v.Get(), context);

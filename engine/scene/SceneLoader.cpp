@@ -431,14 +431,14 @@ bool SceneLoader::ApplyOverrides(size_t index) {
             }
             field = where + ".component";
             if (!ov["component"].is_string()) detail::ThrowExpected("a component type name", ov["component"]);
-            detail::ReferenceSpec spec;
-            spec.id = target->path;
-            spec.componentName = ov["component"].get<std::string>();
-            spec.component = _registry.Find(spec.componentName);
-            if (!spec.component) throw FieldError("unknown component type '" + spec.componentName + "'");
-            if (ov.contains("index")) spec.index = int(detail::ReadInteger(ov["index"], 0, INT32_MAX));
-            Component& c = detail::FindComponent(*target->created, spec);
-            component = spec.componentName;
+            detail::ReferenceTarget wanted;
+            wanted.id = target->path;
+            wanted.componentName = ov["component"].get<std::string>();
+            wanted.component = _registry.Find(wanted.componentName);
+            if (!wanted.component) throw FieldError("unknown component type '" + wanted.componentName + "'");
+            if (ov.contains("index")) wanted.index = int(detail::ReadInteger(ov["index"], 0, INT32_MAX));
+            Component& c = detail::FindComponent(*target->created, wanted);
+            component = wanted.componentName;
             if (ov.contains("enabled")) {
                 field = "enabled";
                 if (!ov["enabled"].is_boolean()) detail::ThrowExpected("true or false", ov["enabled"]);
@@ -449,7 +449,7 @@ bool SceneLoader::ApplyOverrides(size_t index) {
                 if (!ov["fields"].is_object()) detail::ThrowExpected("an object of fields", ov["fields"]);
                 for (const auto& [key, value] : ov["fields"].items()) {
                     field = key;
-                    const FieldInfo* f = spec.component->FindField(key);
+                    const FieldInfo* f = wanted.component->FindField(key);
                     if (!f) throw FieldError("unknown field");
                     context.location = FieldLocation{target->path, component, key};
                     f->read(c, value, context);
