@@ -1,37 +1,78 @@
-// Settings: the player's settings behind the settings screen. Other parts
-// read Sensitivity (look speed) and SoundVolume (volume of positional
-// one-shot sounds) whenever they need them; both are 0 until restored from
-// the preference store before the first frame.
+// Settings: the component behind the settings screen. Before its first frame
+// it restores the player's choices from the preference store; each control
+// applies its choice at once and stores it again: graphics quality (with fog,
+// draw distance and the adaptive render scale), music and sound volume
+// through the audio mixer, look sensitivity, the vibration switch, the ads
+// volume and the language. It also sets the scene's ambient lighting for
+// normal or dark mode once, when it starts.
 //
-// This is the part the player and the world objects rely on: sensitivity and
-// sound volume, restored, applied and stored. Quality, music, the mixer, the
-// ads volume, vibration and the lighting come with the settings screen.
+// Other parts read Sensitivity (look speed) and SoundVolume (volume of
+// positional one-shot sounds) whenever they need them; both are 0 until the
+// restore.
+//
+// The mixer is the runtime's audio mixer; it exposes "MusicVolume",
+// "SoundVolume" and "AdsVolume" in decibels.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class DynamicDPI;
 
 namespace engine {
+class Camera;
+class SceneObject;
 class Slider;
+class Text;
+class Toggle;
 template <typename T> class TypeBuilder;
 }  // namespace engine
 
 class Settings : public engine::Component {
 public:
+    Settings();
+    ~Settings() override;
+
     const char* TypeName() const override { return "Settings"; }
     static void Reflect(engine::TypeBuilder<Settings>& t);
 
     // Set on creation; never cleared.
     static inline Settings* Instance = nullptr;
+    // Raised by CloseSettings once per change of the ads volume.
+    static inline engine::Event<> ChangedAdsVolumeEvent;
+
+    // The language choice's preference key (a language code).
+    static constexpr const char* LanguageKey = "Language";
+
+    // Slider value to mixer decibels: 1 -> 0 dB, 0.5 -> -30 dB, 0 -> -80 dB (silence).
+    static float Decibels(float volume);
 
     float Sensitivity() const { return _sensitivityValue; }
     float SoundVolume() const { return _soundVolume; }
 
-    // The sound slider: the volume of positional one-shots; stored as "SoundVolume".
+    // The quality slider: switches the engine's quality level (a stored value
+    // beyond the levels falls back to level 0), fog, draw distance, clear mode,
+    // and restarts the adaptive render scale.
+    void OnChangedQualityLevel(float levelValue);
+    void OnChangedMusicVolume(float volume);
+    // Also the volume of positional one-shots.
     void OnChangedSoundVolume(float volume);
-    // The sensitivity slider: a value of 0 or below becomes 0.1; stored as "Sensitivity".
+    // A value of 0 or below becomes 0.1.
     void OnChangedSensitivity(float volume);
+    // Stored clamped to [0.001, 1]; announced when the settings close.
+    void OnChangedAdsVolume(float volume);
+    void SwitchVibro(bool enabled);
+    // The language by code ("en", "ru", "ar"); unknown codes are refused (logged).
+    void OnChangedLanguage(const std::string& code);
+    // The next loaded language, in code order, wrapping round.
+    void NextLanguage();
+    void CloseSettings();
 
 protected:
     void Awake() override { Instance = this; }
@@ -39,11 +80,32 @@ protected:
     void OnDisable() override;
 
 private:
+    void ApplyLighting();
+    void ShowLanguage();
+
+    engine::Camera* _camera = nullptr;
+    engine::SceneObject* _light = nullptr;
+    engine::Slider* _musicVolumeSlider = nullptr;
     engine::Slider* _soundVolumeSlider = nullptr;
     engine::Slider* _sensitivity = nullptr;
+    bool _canUseDynamicDPI = true;
+    engine::Slider* _qualityLevel = nullptr;
+    // Set from the store at start; their handlers are bound in the scene.
+    engine::Slider* _adsVolumeSlider = nullptr;
+    engine::Toggle* _vibroToggle = nullptr;
+    // Shows the current language's own name.
+    engine::Text* _languageText = nullptr;
 
+    std::vector<std::string> _qualityLevels;
+    bool _isAdsVolumeChanged = false;
+    std::unique_ptr<DynamicDPI> _dynamicDPI;
     float _sensitivityValue = 0.0f;
     float _soundVolume = 0.0f;
-    uint64_t _soundListener = 0;
-    uint64_t _sensitivityListener = 0;
+
+    // The four sliders this component connects itself.
+    struct Connection {
+        engine::Ref<engine::Slider> slider;
+        uint64_t id = 0;
+    };
+    std::vector<Connection> _connections;
 };
