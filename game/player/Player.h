@@ -65,9 +65,6 @@ public:
     // The unhide button: leaves the hide place the player is in.
     void OnHidePlaceExit();
 
-    // What the probe finds now (null: nothing interactable in reach).
-    IInteractable* Probe() const;
-
 protected:
     void Awake() override;
     void Start() override;
@@ -75,6 +72,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // What the interaction probe finds now (null: nothing interactable in reach).
+    IInteractable* Probe() const;
     void InteractionStep();
     void Crouch();
     void StandUp(bool checkHeadroom);
