@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +53,16 @@ inline void StartAnalyticsInMemory() {
         sdk::analytics::AnalyticsService::Start(settings);
     }
     sdk::analytics::AnalyticsService::Recorder()->ClearRecentEvents();
+}
+
+// A new in-memory recorder: no events and no user properties yet.
+inline void FreshAnalytics() {
+    sdk::analytics::AnalyticsService::Stop();
+    StartAnalyticsInMemory();
+}
+
+inline std::optional<std::string> UserProperty(const std::string& name) {
+    return sdk::analytics::AnalyticsService::Recorder()->UserProperty(name);
 }
 
 inline std::vector<sdk::analytics::RecordedEvent> RecordedEvents() {
