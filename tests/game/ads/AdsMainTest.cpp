@@ -18,35 +18,9 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using adstest::Calls;
 
-// A back end that answers as scripted and writes down what it was asked.
-class ScriptedMediator : public IAdsMediator {
-public:
-    bool interstitialReady = true;
-    bool rewardedReady = true;
-    Calls calls;
-    // Also told every call; outlives the back end.
-    std::shared_ptr<Calls> sink = std::make_shared<Calls>();
-
-    void ApplicationPaused(bool isPaused) override { Record(isPaused ? "Paused" : "Resumed"); }
-    void Init() override { Record("Init"); }
-    void ShowBanner(const std::string& placement) override { Record("ShowBanner " + placement); }
-    void ShowInterstitial(const std::string& placement) override { Record("ShowInterstitial " + placement); }
-    void ShowRewarded(const std::string& placement) override { Record("ShowRewarded " + placement); }
-    void HideBanner() override { Record("HideBanner"); }
-    void DestroyBanner() override { Record("DestroyBanner"); }
-    bool IsInterstitialReady() override { return interstitialReady; }
-    bool IsRewardedReady() override { return rewardedReady; }
-
-    Calls Take() { return std::exchange(calls, {}); }
-
-private:
-    void Record(const std::string& call) {
-        calls.push_back(call);
-        sink->push_back(call);
-    }
-};
+using adstest::ScriptedMediator;
 
 class AdsMainTest : public ::testing::Test {
 protected:

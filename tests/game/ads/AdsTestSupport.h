@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <optional>
 #include <random>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "game/ads/AdsTypes.h"
+#include "game/ads/IAdsMediator.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/ui/GameUiTypes.h"
 #include "engine/services/Services.h"
@@ -109,6 +112,36 @@ private:
 };
 
 inline engine::Json Ref(const std::string& name) { return engine::Json{{"ref", name}}; }
+
+using Calls = std::vector<std::string>;
+
+// A back end that answers as scripted and writes down what it was asked.
+class ScriptedMediator : public IAdsMediator {
+public:
+    bool interstitialReady = true;
+    bool rewardedReady = true;
+    Calls calls;
+    // Also told every call; outlives the back end.
+    std::shared_ptr<Calls> sink = std::make_shared<Calls>();
+
+    void ApplicationPaused(bool isPaused) override { Record(isPaused ? "Paused" : "Resumed"); }
+    void Init() override { Record("Init"); }
+    void ShowBanner(const std::string& placement) override { Record("ShowBanner " + placement); }
+    void ShowInterstitial(const std::string& placement) override { Record("ShowInterstitial " + placement); }
+    void ShowRewarded(const std::string& placement) override { Record("ShowRewarded " + placement); }
+    void HideBanner() override { Record("HideBanner"); }
+    void DestroyBanner() override { Record("DestroyBanner"); }
+    bool IsInterstitialReady() override { return interstitialReady; }
+    bool IsRewardedReady() override { return rewardedReady; }
+
+    Calls Take() { return std::exchange(calls, {}); }
+
+private:
+    void Record(const std::string& call) {
+        calls.push_back(call);
+        sink->push_back(call);
+    }
+};
 
 // A runtime as the main scene's services see it.
 struct World {
