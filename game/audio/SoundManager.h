@@ -1,0 +1,50 @@
+// SoundManager: short positional sounds that recur often (doors, objects
+// hitting the floor) played on a pool of emitters that grows as sounds
+// overlap and is reused once they end. Non-positional effects go to
+// `_soundSource`; `_musicSource` plays as the scene sets it up.
+//
+// PlayAtPoint applies no volume of its own: the emitter template's settings
+// (volume, mixer group) decide how pooled sounds are heard.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/SoundClip.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "game/audio/PoolBase.h"
+#include "game/audio/PooledAudioSource.h"
+
+namespace engine {
+class AudioSource;
+template <typename T> class TypeBuilder;
+}  // namespace engine
+
+class SoundManager : public engine::Component {
+public:
+    const char* TypeName() const override { return "SoundManager"; }
+    static void Reflect(engine::TypeBuilder<SoundManager>& t);
+
+    // The current sound manager; set on creation, never cleared.
+    static inline SoundManager* Instance = nullptr;
+
+    // Plays `clip` once at the world `position` on a pooled emitter (none
+    // before the first frame: the pool is made then; logged).
+    void PlayAtPoint(const engine::SoundClipPtr& clip, const engine::Vec3& position);
+    // Plays `clip` once on the non-positional effects source.
+    void PlayFX(const engine::SoundClipPtr& clip);
+
+    // The emitter pool (null before the first frame).
+    PoolBase<PooledAudioSource>* Pool() const { return _poolAudioSources.get(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::AudioSource* _musicSource = nullptr;
+    engine::AudioSource* _soundSource = nullptr;
+    // The emitter copied for the pool (kept inactive in the scene).
+    PooledAudioSource* _audioSourcePrefab = nullptr;
+    std::unique_ptr<PoolBase<PooledAudioSource>> _poolAudioSources;
+};

@@ -1,0 +1,22 @@
+// ItemViewChanger: a handler whose look changes once used (a lit candle, a
+// placed skull): the not-used view is hidden and the used view shown.
+#pragma once
+
+#include "game/world/ItemHandler.h"
+
+namespace engine {
+class SceneObject;
+}
+
+class ItemViewChanger : public ItemHandler {
+public:
+    const char* TypeName() const override { return "ItemViewChanger"; }
+    static void Reflect(engine::TypeBuilder<ItemViewChanger>& t);
+
+protected:
+    void Use(Item* item) override;
+
+private:
+    engine::SceneObject* _notUsedView = nullptr;
+    engine::SceneObject* _usedView = nullptr;
+};
