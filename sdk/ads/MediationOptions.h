@@ -41,7 +41,7 @@ struct MediationOptions {
     // Close a full-screen ad by itself when its countdown ends (headless runs).
     bool AutoClose = false;
     // Sound clip the overlay plays when it opens, at AdsSettings::AdsVolume().
-    std::string JingleClip = "ads_house_jingle";
+    std::string JingleClip = "ad_jingle";
     // Amount carried by a rewarded video's reward.
     double RewardAmount = 0.0;
 

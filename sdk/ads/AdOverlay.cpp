@@ -1,0 +1,194 @@
+#include "sdk/ads/AdOverlay.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "sdk/ads/BannerView.h"
+#include "sdk/ads/MediationManager.h"
+
+namespace sdk::ads {
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+
+const Color kDim{0.0f, 0.0f, 0.0f, 0.65f};
+const Color kDialog{0.12f, 0.12f, 0.14f, 1.0f};
+const Color kHouseAd{0.04f, 0.03f, 0.05f, 1.0f};
+const Color kAccent{0.55f, 0.08f, 0.08f, 1.0f};
+const Color kButton{0.25f, 0.25f, 0.28f, 1.0f};
+const Color kBanner{0.16f, 0.05f, 0.05f, 1.0f};
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// An element of `size` placed at `anchor` of its parent (its own pivot at the
+// same point), moved by `offset`; a zero size with anchors 0..1 stretches.
+SceneObject* Element(engine::Runtime& runtime, const std::string& name, SceneObject* parent, Vec2 anchorMin,
+                     Vec2 anchorMax, Vec2 size, Vec2 offset = {0.0f, 0.0f}) {
+    SceneObject* o = runtime.CreateObject(name, parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->pivot = (anchorMin + anchorMax) * 0.5f;
+    rect->sizeDelta = size;
+    rect->anchoredPosition = offset;
+    return o;
+}
+
+SceneObject* Stretched(engine::Runtime& runtime, const std::string& name, SceneObject* parent) {
+    return Element(runtime, name, parent, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f});
+}
+
+engine::Image* Fill(SceneObject& o, const Color& color) {
+    auto* image = o.AddComponent<engine::Image>();
+    image->color = color;
+    return image;
+}
+
+engine::Text* Label(engine::Runtime& runtime, SceneObject* parent, const std::string& text, float size,
+                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter) {
+    SceneObject* o = Stretched(runtime, parent->Name() + "Text", parent);
+    auto* label = o->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->alignment = alignment;
+    label->color = kWhite;
+    label->raycastTarget = false;
+    return label;
+}
+
+engine::Button* MakeButton(engine::Runtime& runtime, const std::string& name, SceneObject* parent, Vec2 anchor,
+                           Vec2 size, Vec2 offset, const std::string& text, const Color& color,
+                           std::function<void()> onClick, engine::Text** labelOut = nullptr) {
+    SceneObject* o = Element(runtime, name, parent, anchor, anchor, size, offset);
+    engine::Image* image = Fill(*o, color);
+    auto* button = o->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    button->onClick.AddListener(std::move(onClick));
+    engine::Text* label = Label(runtime, o, text, 22.0f);
+    if (labelOut) *labelOut = label;
+    return button;
+}
+
+}  // namespace
+
+AdOverlay* AdOverlay::Create(engine::Runtime& runtime) {
+    SceneObject* root = runtime.CreateObject("AdOverlay");
+    return root->AddComponent<AdOverlay>();
+}
+
+void AdOverlay::Awake() { Build(); }
+
+void AdOverlay::Build() {
+    engine::Runtime& runtime = GetRuntime();
+    SceneObject& root = Owner();
+    auto* canvas = root.AddComponent<engine::Canvas>();
+    canvas->sortOrder = kSortOrder;
+    canvas->scaleMode = engine::Canvas::ScaleMode::ConstantPixelSize;
+    canvas->scaleFactor = 1.0f;
+
+    // The banner strip; its height and edge are set every frame.
+    _banner = Element(runtime, "AdBanner", &root, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 50.0f});
+    Fill(*_banner, kBanner);
+    Label(runtime, _banner, "SHUT IN  -  can you get out of the house?  Play now", 20.0f);
+    _banner->SetActive(false);
+
+    // The full-screen house ad.
+    _houseAd = Stretched(runtime, "AdHouseAd", &root);
+    Fill(*_houseAd, kHouseAd);
+    SceneObject* title = Element(runtime, "AdTitle", _houseAd, {0.5f, 0.6f}, {0.5f, 0.6f}, {700.0f, 120.0f});
+    Label(runtime, title, "SHUT IN", 72.0f)->color = Color{0.8f, 0.1f, 0.1f, 1.0f};
+    SceneObject* kind = Element(runtime, "AdKind", _houseAd, {0.5f, 0.45f}, {0.5f, 0.45f}, {700.0f, 60.0f});
+    _kind = Label(runtime, kind, "Advertisement", 26.0f);
+    SceneObject* countdown =
+        Element(runtime, "AdCountdown", _houseAd, {0.5f, 0.3f}, {0.5f, 0.3f}, {200.0f, 80.0f});
+    _countdown = Label(runtime, countdown, "", 48.0f);
+    _close = MakeButton(runtime, "AdClose", _houseAd, {1.0f, 1.0f}, {200.0f, 56.0f}, {-24.0f, -24.0f}, "Close",
+                        kAccent, [] {
+                            if (MediationManager* m = MediationManager::Instance()) m->Close();
+                        },
+                        &_closeLabel);
+    _jingle = _houseAd->AddComponent<engine::AudioSource>();
+    _jingle->SetPlayOnAwake(false);
+    _houseAd->SetActive(false);
+
+    // The consent request.
+    _consent = Stretched(runtime, "AdConsent", &root);
+    Fill(*_consent, kDim);
+    SceneObject* dialog = Element(runtime, "AdConsentDialog", _consent, {0.5f, 0.5f}, {0.5f, 0.5f}, {640.0f, 320.0f});
+    Fill(*dialog, kDialog);
+    SceneObject* question =
+        Element(runtime, "AdConsentQuestion", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {580.0f, 150.0f}, {0.0f, -20.0f});
+    engine::Text* text = Label(runtime, question,
+                               "Shut In is free thanks to ads. May our ad partners use data from this device to "
+                               "show you ads that suit you? You can read how we use it in our privacy policy.",
+                               20.0f, engine::TextAlignment::UpperLeft);
+    text->wrapping = true;
+    _privacy = MakeButton(runtime, "AdConsentPrivacy", dialog, {0.5f, 0.0f}, {220.0f, 44.0f}, {0.0f, 110.0f},
+                          "Privacy policy", kButton, [] {
+                              if (MediationManager* m = MediationManager::Instance()) m->OpenPrivacyPolicy();
+                          });
+    _decline = MakeButton(runtime, "AdConsentDecline", dialog, {0.5f, 0.0f}, {200.0f, 56.0f}, {-120.0f, 40.0f},
+                          "No, thanks", kButton, [] {
+                              if (MediationManager* m = MediationManager::Instance()) m->AnswerConsent(false);
+                          });
+    _accept = MakeButton(runtime, "AdConsentAccept", dialog, {0.5f, 0.0f}, {200.0f, 56.0f}, {120.0f, 40.0f},
+                         "Accept", kAccent, [] {
+                             if (MediationManager* m = MediationManager::Instance()) m->AnswerConsent(true);
+                         });
+    _consent->SetActive(false);
+}
+
+void AdOverlay::LateUpdate() { Sync(MediationManager::Instance()); }
+
+void AdOverlay::Sync(MediationManager* manager) {
+    _consent->SetActive(manager && manager->IsConsentRequested());
+
+    const bool showing = manager && manager->IsShowing();
+    if (showing) {
+        const bool rewarded = manager->ShowingType() == AdType::RewardedVideo;
+        _kind->text = rewarded ? "Rewarded video - watch to the end for your reward" : "Advertisement";
+        const int seconds = manager->CountdownSeconds();
+        _countdown->text = seconds > 0 ? std::to_string(seconds) : "";
+        _close->interactable = manager->IsCloseEnabled();
+        _closeLabel->text = rewarded && !manager->WatchedToEnd() ? "Close (no reward)" : "Close";
+        _jingle->SetVolume(manager->Volume());
+    }
+    _houseAd->SetActive(showing);
+    if (showing && !_wasShowing) {
+        if (engine::SoundClipPtr clip = engine::SoundLibrary::Shared().Get(manager->JingleClip(), "AdOverlay jingle"))
+            _jingle->PlayOneShot(clip);
+    }
+    _wasShowing = showing;
+
+    const std::shared_ptr<BannerView> banner = manager ? manager->CurrentBanner() : nullptr;
+    const bool bannerShown = banner && banner->IsVisible();
+    _banner->SetActive(bannerShown);
+    if (bannerShown) {
+        auto* rect = _banner->GetComponent<engine::RectTransform>();
+        const auto* ui = GetRuntime().GetModule<engine::UiSystem>();
+        const float width = ui ? ui->ScreenSize().x : 1280.0f;
+        const float y = banner->Position() == BannerPosition::TopCenter ? 1.0f : 0.0f;
+        rect->anchorMin = {0.0f, y};
+        rect->anchorMax = {1.0f, y};
+        rect->pivot = {0.5f, y};
+        rect->sizeDelta = {0.0f, BannerView::AdaptiveHeight(width)};
+    }
+}
+
+bool AdOverlay::ConsentShown() const { return _consent && _consent->ActiveSelf(); }
+bool AdOverlay::HouseAdShown() const { return _houseAd && _houseAd->ActiveSelf(); }
+bool AdOverlay::BannerShown() const { return _banner && _banner->ActiveSelf(); }
+
+}  // namespace sdk::ads

@@ -1,0 +1,84 @@
+// AdOverlay: draws what the mediation stand-in has on screen, with engine UI
+// objects made at run time under a canvas of its own (sort order 1000, one
+// canvas unit per screen pixel):
+//  - the consent request, while MediationManager::IsConsentRequested(): a
+//    dialog with the question, a "Privacy policy" link (OpenPrivacyPolicy)
+//    and Accept / Decline (AnswerConsent);
+//  - the full-screen house ad, while IsShowing(): what kind of ad it is, the
+//    countdown (CountdownSeconds), and a close button that works once
+//    IsCloseEnabled() (Close); the jingle (JingleClip) plays once when the ad
+//    opens, at Volume(), which follows AdsSettings::AdsVolume() live;
+//  - the banner strip, while the current banner view IsVisible(): full
+//    screen width, BannerView::AdaptiveHeight high, at the bottom or top
+//    centre as the view says.
+// It follows MediationManager::Instance() every frame after Update (in
+// LateUpdate), so whatever the game asked for in a frame is drawn in it.
+// Panels over the game swallow pointers; the consent dialog lies above the
+// house ad, which lies above the banner.
+//
+// One per game: AdOverlay::Create(runtime) makes the object "AdOverlay"
+// holding it. Without a UiSystem module nothing is drawn or hit, but the
+// state still follows (headless runs).
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class AudioSource;
+class Button;
+class Runtime;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace sdk::ads {
+
+class MediationManager;
+
+class AdOverlay : public engine::Component {
+public:
+    const char* TypeName() const override { return "AdOverlay"; }
+
+    static constexpr int kSortOrder = 1000;
+
+    // Creates the overlay's root object and its UI; returns the component.
+    static AdOverlay* Create(engine::Runtime& runtime);
+
+    // What is shown now (tests and traces).
+    bool ConsentShown() const;
+    bool HouseAdShown() const;
+    bool BannerShown() const;
+    const engine::SceneObject* Consent() const { return _consent; }
+    const engine::SceneObject* HouseAd() const { return _houseAd; }
+    const engine::SceneObject* Banner() const { return _banner; }
+    engine::Button* CloseButton() const { return _close; }
+    engine::Button* AcceptButton() const { return _accept; }
+    engine::Button* DeclineButton() const { return _decline; }
+    engine::Button* PrivacyButton() const { return _privacy; }
+    const engine::Text* CountdownText() const { return _countdown; }
+    const engine::Text* HouseAdKindText() const { return _kind; }
+    engine::AudioSource* JingleSource() const { return _jingle; }
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    void Build();
+    void Sync(MediationManager* manager);
+
+    engine::SceneObject* _consent = nullptr;
+    engine::SceneObject* _houseAd = nullptr;
+    engine::SceneObject* _banner = nullptr;
+    engine::Button* _accept = nullptr;
+    engine::Button* _decline = nullptr;
+    engine::Button* _privacy = nullptr;
+    engine::Button* _close = nullptr;
+    engine::Text* _closeLabel = nullptr;
+    engine::Text* _countdown = nullptr;
+    engine::Text* _kind = nullptr;
+    engine::AudioSource* _jingle = nullptr;
+    bool _wasShowing = false;
+};
+
+}  // namespace sdk::ads

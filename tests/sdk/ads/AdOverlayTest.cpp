@@ -1,0 +1,135 @@
+// The overlay that draws the mediation stand-in: consent dialog, house ad
+// with countdown and close button, banner strip, and their clicks.
+#include "sdk/ads/AdOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../SdkTestSupport.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "sdk/ads/AdsSettings.h"
+#include "sdk/ads/MediationManager.h"
+#include "sdk/core/MainThreadQueue.h"
+
+namespace sdk::ads {
+namespace {
+
+class AdOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AdsSettings::Reset();
+        ui = runtime.AddModule<engine::UiSystem>(runtime);
+        ui->SetScreenSize({800.0f, 600.0f});
+        overlay = AdOverlay::Create(runtime);
+    }
+    void TearDown() override { AdsSettings::Reset(); }
+
+    std::unique_ptr<MediationManager> Make(bool consent) {
+        MediationOptions o;
+        o.InitDelaySeconds = 0.5;
+        o.LoadDelaySeconds = 1.0;
+        o.FullscreenDurationSeconds = 5.0;
+        o.CloseEnabledAfterSeconds = 3.0;
+        o.Seed = 1;
+        o.Queue = &queue;
+        o.Preferences = &prefs;
+        o.TickWithSdkRuntime = false;
+        return std::make_unique<MediationManager>([](const InitResult&) {},
+                                                  ConsentFlow{consent, "https://maker.example/privacy"}, o);
+    }
+    // Real seconds in frames of 0.25 s: the manager ticks, then the game's frame.
+    void Advance(MediationManager& m, double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.25) {
+            m.Update(0.25);
+            queue.Pump();
+            runtime.Frame(0.25f);
+        }
+    }
+    void ClickAt(engine::Button& button) {
+        const engine::Vec2 at = button.Owner().GetComponent<engine::RectTransform>()->WorldRect().Center();
+        ui->PointerDown(-1, engine::PointerButton::Left, at);
+        ui->PointerUp(-1, engine::PointerButton::Left, at);
+        runtime.Frame(0.25f);
+    }
+
+    test::TempDir dir;
+    engine::PreferenceStore prefs{dir.Path()};
+    MainThreadQueue queue;
+    engine::Runtime runtime;
+    engine::UiSystem* ui = nullptr;
+    AdOverlay* overlay = nullptr;
+};
+
+TEST_F(AdOverlayTest, NothingShowsWithoutAManager) {
+    runtime.Frame(0.25f);
+    EXPECT_FALSE(overlay->ConsentShown());
+    EXPECT_FALSE(overlay->HouseAdShown());
+    EXPECT_FALSE(overlay->BannerShown());
+}
+
+TEST_F(AdOverlayTest, TheConsentDialogIsAnsweredByAClick) {
+    auto m = Make(true);
+    runtime.Frame(0.25f);
+    ASSERT_TRUE(overlay->ConsentShown());
+    ClickAt(*overlay->AcceptButton());
+    EXPECT_FALSE(m->IsConsentRequested());
+    EXPECT_EQ(m->Consent(), ConsentStatus::Granted);
+    runtime.Frame(0.25f);
+    EXPECT_FALSE(overlay->ConsentShown());
+}
+
+TEST_F(AdOverlayTest, HouseAdCountsDownAndClosesOnlyOnceAllowed) {
+    AdsSettings::SetAdsVolume(0.3f);
+    auto m = Make(false);
+    Advance(*m, 2.0);
+    ASSERT_TRUE(m->Show(AdType::RewardedVideo, "reward_1"));
+    runtime.Frame(0.25f);
+    ASSERT_TRUE(overlay->HouseAdShown());
+    EXPECT_EQ(overlay->CountdownText()->text, "5");
+    EXPECT_FLOAT_EQ(overlay->JingleSource()->Volume(), 0.3f);
+    EXPECT_FALSE(overlay->CloseButton()->interactable);
+    overlay->CloseButton()->Press();
+    EXPECT_TRUE(m->IsShowing()) << "close does not work yet";
+    Advance(*m, 1.0);
+    EXPECT_EQ(overlay->CountdownText()->text, "4");
+    Advance(*m, 2.0);
+    EXPECT_TRUE(overlay->CloseButton()->interactable);
+    AdsSettings::SetAdsVolume(0.8f);
+    runtime.Frame(0.25f);
+    EXPECT_FLOAT_EQ(overlay->JingleSource()->Volume(), 0.8f) << "the ads volume applies at once";
+    ClickAt(*overlay->CloseButton());
+    EXPECT_FALSE(m->IsShowing());
+    runtime.Frame(0.25f);
+    EXPECT_FALSE(overlay->HouseAdShown());
+}
+
+TEST_F(AdOverlayTest, BannerStripFollowsTheView) {
+    auto m = Make(false);
+    Advance(*m, 1.0);
+    std::shared_ptr<BannerView> banner = m->GetBannerView(BannerSize::Adaptive);
+    runtime.Frame(0.25f);
+    EXPECT_FALSE(overlay->BannerShown()) << "hidden until activated";
+    banner->Activate();
+    runtime.Frame(0.25f);
+    ASSERT_TRUE(overlay->BannerShown());
+    auto* rect = overlay->Banner()->GetComponent<engine::RectTransform>();
+    EXPECT_FLOAT_EQ(rect->WorldRect().y, 0.0f);
+    EXPECT_FLOAT_EQ(rect->WorldRect().width, 800.0f);
+    EXPECT_FLOAT_EQ(rect->WorldRect().height, BannerView::AdaptiveHeight(800.0f));
+    banner->SetPosition(BannerPosition::TopCenter);
+    runtime.Frame(0.25f);
+    EXPECT_FLOAT_EQ(rect->WorldRect().YMax(), 600.0f);
+    banner->Dispose();
+    runtime.Frame(0.25f);
+    EXPECT_FALSE(overlay->BannerShown());
+}
+
+}  // namespace
+}  // namespace sdk::ads
