@@ -5,6 +5,7 @@
 #include "app/DemoLabel.h"
 #include "app/DemoWalker.h"
 #include "app/GameHost.h"
+#include "app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/TypeBuilder.h"
@@ -12,6 +13,16 @@
 namespace app {
 
 int RunGame(const Options& options) {
+    // A scenario is read before anything starts: a bad file ends the run with exit code 2.
+    std::unique_ptr<HeadlessRunner> scenario;
+    if (!options.scenario.empty()) {
+        std::string error;
+        scenario = HeadlessRunner::FromFiles(options.scenario, options.trace, error);
+        if (!scenario) {
+            std::fprintf(stderr, "shut-in: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (options.seed) engine::Random::Seed(*options.seed);
     HostSettings settings;
     settings.headless = options.headless;
@@ -30,6 +41,7 @@ int RunGame(const Options& options) {
     host.Types().Register<DemoLookField>("DemoLookField");
     host.Types().Register<DemoLabel>("DemoLabel");
     engine::Log::Info("Shut In " SHUTIN_VERSION);
+    if (scenario) return scenario->Run(host);  // loads the first scene itself, after joining the input
     if (!host.LoadScene(0)) return 1;
 
     int64_t frames = options.frames;

@@ -1,0 +1,504 @@
+#include "app/Scenario.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace app {
+namespace {
+
+// A fault found while parsing: unwinds to ParseScenario, which turns it into the result's message.
+struct ScenarioFault {
+    std::string message;
+};
+
+// Short JSON text of a value for messages.
+std::string Shown(const Json& value) {
+    std::string text = value.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+struct KeyName {
+    const char* name;
+    engine::Key key;
+};
+
+constexpr std::array kKeyNames = {
+    KeyName{"Up", engine::Key::Up},
+    KeyName{"Down", engine::Key::Down},
+    KeyName{"Left", engine::Key::Left},
+    KeyName{"Right", engine::Key::Right},
+    KeyName{"Space", engine::Key::Space},
+    KeyName{"Enter", engine::Key::Enter},
+    KeyName{"Escape", engine::Key::Escape},
+    KeyName{"Tab", engine::Key::Tab},
+    KeyName{"Backspace", engine::Key::Backspace},
+    KeyName{"LeftShift", engine::Key::LeftShift},
+    KeyName{"RightShift", engine::Key::RightShift},
+    KeyName{"LeftControl", engine::Key::LeftControl},
+    KeyName{"RightControl", engine::Key::RightControl},
+    KeyName{"Pause", engine::Key::Pause},
+};
+
+bool IsVectorValue(std::string_view name) {
+    return name == "position" || name == "localPosition" || name == "rotation" || name == "localRotation" ||
+           name == "scale";
+}
+bool IsFlagValue(std::string_view name) { return name == "exists" || name == "active" || name == "activeSelf"; }
+bool IsObjectValue(std::string_view name) {
+    return IsVectorValue(name) || IsFlagValue(name) || name == "name" || name == "layer";
+}
+
+bool IsNumberList(const Json& v, size_t size = 0) {
+    if (!v.is_array() || v.empty() || (size && v.size() != size)) return false;
+    for (const Json& e : v)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+// Reads one scenario file; every check throws a ScenarioFault naming the step and field.
+class Parser {
+public:
+    explicit Parser(std::string file) : _file(std::move(file)) {}
+
+    Scenario Parse(std::string_view text) {
+        Json root;
+        try {
+            root = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            throw ScenarioFault{_file + ": not valid JSON: " + e.what()};
+        }
+        Scenario s;
+        s.file = _file;
+        s.name = std::filesystem::path(_file).stem().string();
+        if (!root.is_object()) FailTop("", "expected an object with \"steps\", got " + Shown(root));
+        for (const auto& [key, value] : root.items()) {
+            if (key != "name" && key != "description" && key != "controls" && key != "trace" && key != "timeout" &&
+                key != "steps")
+                FailTop(key, "unknown member (known: name, description, controls, trace, timeout, steps)");
+        }
+        if (root.contains("name")) s.name = String(root["name"], "", "name");
+        if (root.contains("description")) s.description = String(root["description"], "", "description");
+        if (root.contains("timeout")) _defaultTimeout = Seconds(root["timeout"], "", "timeout", false);
+        if (root.contains("controls")) {
+            const Json& c = root["controls"];
+            if (!c.is_object()) FailTop("controls", "expected an object {\"joystick\": ..., \"look\": ...}");
+            for (const auto& [key, value] : c.items()) {
+                if (key == "joystick") {
+                    s.joystick = String(value, "", "controls.joystick");
+                } else if (key == "look") {
+                    s.look = String(value, "", "controls.look");
+                } else {
+                    FailTop("controls." + key, "unknown member (known: joystick, look)");
+                }
+            }
+        }
+        if (root.contains("trace")) {
+            const Json& t = root["trace"];
+            if (!t.is_object()) FailTop("trace", "expected an object {\"objects\": [...], \"every\": N}");
+            for (const auto& [key, value] : t.items()) {
+                if (key == "objects") {
+                    if (!value.is_array()) FailTop("trace.objects", "expected a list of objects, got " + Shown(value));
+                    for (size_t i = 0; i < value.size(); ++i)
+                        s.traceObjects.push_back(String(value[i], "", "trace.objects[" + std::to_string(i) + "]"));
+                } else if (key == "every") {
+                    if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 1000000)
+                        FailTop("trace.every", "expected a whole number of frames >= 1, got " + Shown(value));
+                    s.traceEvery = value.get<int>();
+                } else {
+                    FailTop("trace." + key, "unknown member (known: objects, every)");
+                }
+            }
+        }
+        if (!root.contains("steps")) FailTop("steps", "missing: a scenario needs a list of steps");
+        const Json& steps = root["steps"];
+        if (!steps.is_array() || steps.empty()) FailTop("steps", "expected a non-empty list of steps, got " + Shown(steps));
+        for (size_t i = 0; i < steps.size(); ++i) s.steps.push_back(Step(steps[i], int(i)));
+        return s;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& where, const std::string& field, const std::string& message) const {
+        std::string text = _file + ": ";
+        if (!where.empty()) text += where + (field.empty() ? ": " : ", ");
+        if (!field.empty()) text += "field '" + field + "': ";
+        throw ScenarioFault{text + message};
+    }
+    [[noreturn]] void FailTop(const std::string& field, const std::string& message) const { Fail("", field, message); }
+
+    std::string String(const Json& v, const std::string& where, const std::string& field) const {
+        if (!v.is_string() || v.get<std::string>().empty())
+            Fail(where, field, "expected a non-empty string, got " + Shown(v));
+        return v.get<std::string>();
+    }
+
+    double Seconds(const Json& v, const std::string& where, const std::string& field, bool zeroAllowed) const {
+        const bool ok = v.is_number() && std::isfinite(v.get<double>()) &&
+                        (zeroAllowed ? v.get<double>() >= 0.0 : v.get<double>() > 0.0) && v.get<double>() <= 86400.0;
+        if (!ok)
+            Fail(where, field, std::string("expected seconds (a number ") + (zeroAllowed ? ">= 0" : "> 0") + "), got " +
+                                   Shown(v));
+        return v.get<double>();
+    }
+
+    engine::Vec2 Pair(const Json& v, const std::string& where, const std::string& field, float limit) const {
+        if (!IsNumberList(v, 2)) Fail(where, field, "expected [x, y], got " + Shown(v));
+        const double x = v[0].get<double>(), y = v[1].get<double>();
+        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > limit || std::abs(y) > limit) {
+            std::ostringstream limitText;
+            limitText << limit;
+            Fail(where, field, "each of [x, y] must lie in -" + limitText.str() + ".." + limitText.str() + ", got " +
+                                   Shown(v));
+        }
+        return {float(x), float(y)};
+    }
+
+    void CheckValueName(const std::string& value, const std::string& where, const std::string& field) const {
+        auto bad = [&](const std::string& why) { Fail(where, field, "'" + value + "' " + why); };
+        std::vector<std::string> parts;
+        std::string part;
+        std::istringstream in(value);
+        while (std::getline(in, part, '.')) parts.push_back(part);
+        if (value.empty() || value.back() == '.' || parts.empty()) bad("is not a value to read");
+        for (const std::string& p : parts)
+            if (p.empty()) bad("has an empty part");
+        if (IsObjectValue(parts[0])) {
+            if (IsVectorValue(parts[0])) {
+                if (parts.size() > 2 || (parts.size() == 2 && parts[1] != "x" && parts[1] != "y" && parts[1] != "z"))
+                    bad("takes only '.x', '.y' or '.z'");
+            } else if (parts.size() > 1) {
+                bad("has no parts");
+            }
+            return;
+        }
+        const std::string& type = parts[0];
+        const size_t bracket = type.find('[');
+        if (bracket != std::string::npos) {
+            const std::string number = type.substr(bracket + 1, type.size() - bracket - 2);
+            if (type.back() != ']' || bracket == 0 || number.empty() ||
+                number.find_first_not_of("0123456789") != std::string::npos)
+                bad("expected 'Type[n].field'");
+        }
+        if (parts.size() < 2)
+            bad("is neither an object value (exists, active, activeSelf, name, layer, position, localPosition, "
+                "rotation, localRotation, scale) nor a component field 'Type.field'");
+    }
+
+    Condition ParseCondition(const Json& c, const std::string& where, const std::string& field) const {
+        if (!c.is_object())
+            Fail(where, field, "expected a condition {\"object\": ..., ...}, got " + Shown(c));
+        static const std::map<std::string, CompareOp> kOps = {
+            {"==", CompareOp::Equal},   {"!=", CompareOp::NotEqual},     {"<", CompareOp::Less},
+            {"<=", CompareOp::LessEqual}, {">", CompareOp::Greater}, {">=", CompareOp::GreaterEqual},
+            {"~=", CompareOp::Near}};
+        Condition out;
+        out.field = where + ", field '" + field + "'";
+        int forms = 0;
+        const std::string* opKey = nullptr;
+        for (const auto& [key, value] : c.items()) {
+            if (key == "exists" || key == "active" || key == "position" || key == "value") {
+                ++forms;
+            } else if (kOps.count(key)) {
+                if (opKey) Fail(where, field + "." + key, "one comparison per condition (also has '" + *opKey + "')");
+                opKey = &key;
+            } else if (key != "object" && key != "tolerance") {
+                Fail(where, field + "." + key,
+                     "unknown member (known: object, exists, active, position, value, tolerance, ==, !=, <, <=, >, "
+                     ">=, ~=)");
+            }
+        }
+        if (!c.contains("object")) Fail(where, field + ".object", "missing: which object the condition is about");
+        out.object = String(c["object"], where, field + ".object");
+        if (forms != 1)
+            Fail(where, field,
+                 "give exactly one of \"exists\", \"active\", \"position\" or \"value\" (with a comparison)");
+        auto flag = [&](const char* name) {
+            if (opKey) Fail(where, field + "." + *opKey, std::string("not used with \"") + name + "\"");
+            const Json& v = c[name];
+            if (!v.is_boolean()) Fail(where, field + "." + name, "expected true or false, got " + Shown(v));
+            out.value = name;
+            out.op = CompareOp::Equal;
+            out.operand = v;
+        };
+        if (c.contains("exists")) {
+            flag("exists");
+        } else if (c.contains("active")) {
+            flag("active");
+        } else if (c.contains("position")) {
+            if (opKey) Fail(where, field + "." + *opKey, "not used with \"position\" (it is always ~=)");
+            const Json& v = c["position"];
+            if (!IsNumberList(v, 3)) Fail(where, field + ".position", "expected [x, y, z], got " + Shown(v));
+            out.value = "position";
+            out.op = CompareOp::Near;
+            out.operand = v;
+        } else {
+            out.value = String(c["value"], where, field + ".value");
+            CheckValueName(out.value, where, field + ".value");
+            if (!opKey) Fail(where, field, "\"value\" needs a comparison: ==, !=, <, <=, >, >= or ~=");
+            out.op = kOps.at(*opKey);
+            out.operand = c[*opKey];
+            CheckOperand(out, where, field + "." + *opKey);
+        }
+        if (c.contains("tolerance")) {
+            if (out.op != CompareOp::Near) Fail(where, field + ".tolerance", "only used with ~= and \"position\"");
+            const Json& t = c["tolerance"];
+            if (!t.is_number() || !(t.get<double>() >= 0.0) || !std::isfinite(t.get<double>()))
+                Fail(where, field + ".tolerance", "expected a distance >= 0, got " + Shown(t));
+            out.tolerance = t.get<double>();
+        }
+        return out;
+    }
+
+    void CheckOperand(const Condition& c, const std::string& where, const std::string& field) const {
+        const Json& v = c.operand;
+        const std::string base = c.value.substr(0, c.value.find('.'));
+        const bool ordered = c.op == CompareOp::Less || c.op == CompareOp::LessEqual || c.op == CompareOp::Greater ||
+                             c.op == CompareOp::GreaterEqual;
+        if (ordered && !v.is_number()) Fail(where, field, "compares numbers; got " + Shown(v));
+        if (c.op == CompareOp::Near && !v.is_number() && !IsNumberList(v))
+            Fail(where, field, "compares a number or a list of numbers; got " + Shown(v));
+        if (IsFlagValue(base) && (!v.is_boolean() || ordered || c.op == CompareOp::Near))
+            Fail(where, field, "'" + c.value + "' is true or false: compare it with == or != to a bool");
+        if (IsVectorValue(base)) {
+            const bool axis = c.value.find('.') != std::string::npos;
+            if (axis ? !v.is_number() : (ordered || !IsNumberList(v, 3)))
+                Fail(where, field,
+                     "'" + c.value + "' is " + (axis ? "a number" : "[x, y, z] (compare one axis with <, >)") +
+                         "; got " + Shown(v));
+        }
+        if (base == "name" && (!v.is_string() || (c.op != CompareOp::Equal && c.op != CompareOp::NotEqual)))
+            Fail(where, field, "'name' is text: compare it with == or != to a string");
+    }
+
+    std::vector<Condition> Conditions(const Json& v, const std::string& where, const std::string& field) const {
+        std::vector<Condition> out;
+        if (v.is_array()) {
+            if (v.empty()) Fail(where, field, "expected at least one condition");
+            for (size_t i = 0; i < v.size(); ++i)
+                out.push_back(ParseCondition(v[i], where, field + "[" + std::to_string(i) + "]"));
+        } else {
+            out.push_back(ParseCondition(v, where, field));
+        }
+        return out;
+    }
+
+    engine::Key KeyOf(const Json& v, const std::string& where, const std::string& field, std::string& name) const {
+        name = String(v, where, field);
+        const engine::Key key = KeyByName(name);
+        if (key == engine::Key::Unknown)
+            Fail(where, field, "unknown key '" + name + "' (keys: A..Z, 0..9, F1..F12, Up, Down, Left, Right, Space, "
+                               "Enter, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, Pause)");
+        return key;
+    }
+
+    ScenarioStep Step(const Json& j, int index) {
+        const std::string where = "step " + std::to_string(index);
+        if (!j.is_object()) Fail(where, "", "expected an object such as {\"tap\": \"button\"}, got " + Shown(j));
+        static const std::map<std::string, StepKind> kKinds = {
+            {"tap", StepKind::Tap},         {"press", StepKind::Press},     {"release", StepKind::Release},
+            {"hold", StepKind::Hold},       {"joystick", StepKind::Joystick}, {"look", StepKind::Look},
+            {"key", StepKind::Key},         {"keyDown", StepKind::KeyDown}, {"keyUp", StepKind::KeyUp},
+            {"wait", StepKind::Wait},       {"waitUntil", StepKind::WaitUntil}, {"assert", StepKind::Assert}};
+        ScenarioStep s;
+        s.index = index;
+        s.timeout = _defaultTimeout;
+        const std::string* action = nullptr;
+        for (const auto& [key, value] : j.items()) {
+            if (!kKinds.count(key)) continue;
+            if (action) Fail(where, key, "one action per step (also has '" + *action + "')");
+            action = &key;
+        }
+        if (!action)
+            Fail(where, "",
+                 "no action: give one of tap, press, release, hold, joystick, look, key, keyDown, keyUp, wait, "
+                 "waitUntil, assert");
+        s.kind = kKinds.at(*action);
+        const Json& a = j[*action];
+        const std::string& act = *action;
+
+        // The members each action takes besides the common ones.
+        std::set<std::string> allowed = {act, "name", "at", "when", "timeout"};
+        if (s.kind == StepKind::Hold || s.kind == StepKind::Joystick || s.kind == StepKind::Look ||
+            s.kind == StepKind::Key)
+            allowed.insert("for");
+        if (s.kind == StepKind::Joystick || s.kind == StepKind::Look) allowed.insert("on");
+        for (const auto& [key, value] : j.items()) {
+            if (!allowed.count(key)) {
+                std::string known;
+                for (const std::string& k : allowed) known += (known.empty() ? "" : ", ") + k;
+                Fail(where, key, "not used by " + act + " (it takes: " + known + ")");
+            }
+        }
+        if (j.contains("name")) s.name = String(j["name"], where, "name");
+        if (j.contains("at")) s.at = Seconds(j["at"], where, "at", true);
+        if (j.contains("when")) s.when = ParseCondition(j["when"], where, "when");
+        if (j.contains("timeout")) {
+            if (!s.when && s.kind != StepKind::WaitUntil)
+                Fail(where, "timeout", "only used with \"when\" or a waitUntil step");
+            s.timeout = Seconds(j["timeout"], where, "timeout", false);
+        }
+        if (j.contains("on")) s.target = String(j["on"], where, "on");
+
+        switch (s.kind) {
+            case StepKind::Tap:
+            case StepKind::Hold:
+                s.target = String(a, where, act);
+                if (s.kind == StepKind::Hold) {
+                    if (!j.contains("for")) Fail(where, "for", "missing: how long to hold, in seconds");
+                    s.seconds = Seconds(j["for"], where, "for", false);
+                }
+                break;
+            case StepKind::Press:
+                s.target = String(a, where, act);
+                if (auto it = _pressed.find(s.target); it != _pressed.end())
+                    Fail(where, act, "'" + s.target + "' is already pressed by step " + std::to_string(it->second));
+                _pressed[s.target] = index;
+                break;
+            case StepKind::Release:
+                s.target = String(a, where, act);
+                if (!_pressed.erase(s.target))
+                    Fail(where, act, "'" + s.target + "' is not pressed by an earlier step");
+                break;
+            case StepKind::Joystick:
+                s.vector = Pair(a, where, act, 1.0f);
+                if (!j.contains("for")) Fail(where, "for", "missing: how long to hold the stick, in seconds");
+                s.seconds = Seconds(j["for"], where, "for", false);
+                break;
+            case StepKind::Look:
+                s.vector = Pair(a, where, act, 100000.0f);
+                s.seconds = j.contains("for") ? Seconds(j["for"], where, "for", false) : 0.25;
+                break;
+            case StepKind::Key:
+            case StepKind::KeyDown:
+            case StepKind::KeyUp: {
+                s.key = KeyOf(a, where, act, s.keyName);
+                const auto held = _keysDown.find(s.keyName);
+                if (s.kind == StepKind::KeyUp) {
+                    if (held == _keysDown.end()) Fail(where, act, "'" + s.keyName + "' is not held by an earlier keyDown");
+                    _keysDown.erase(held);
+                } else if (held != _keysDown.end()) {
+                    Fail(where, act, "'" + s.keyName + "' is already held since step " + std::to_string(held->second));
+                } else if (s.kind == StepKind::KeyDown) {
+                    _keysDown[s.keyName] = index;
+                }
+                if (j.contains("for")) s.seconds = Seconds(j["for"], where, "for", false);
+                break;
+            }
+            case StepKind::Wait: s.seconds = Seconds(a, where, act, true); break;
+            case StepKind::WaitUntil:
+            case StepKind::Assert: s.conditions = Conditions(a, where, act); break;
+        }
+        return s;
+    }
+
+    std::string _file;
+    double _defaultTimeout = 10.0;
+    std::map<std::string, int> _pressed;   // target -> the step that pressed it
+    std::map<std::string, int> _keysDown;  // key name -> the step that holds it
+};
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+const char* CompareOpText(CompareOp op) {
+    switch (op) {
+        case CompareOp::Equal: return "==";
+        case CompareOp::NotEqual: return "!=";
+        case CompareOp::Less: return "<";
+        case CompareOp::LessEqual: return "<=";
+        case CompareOp::Greater: return ">";
+        case CompareOp::GreaterEqual: return ">=";
+        case CompareOp::Near: return "~=";
+    }
+    return "?";
+}
+
+std::string Condition::Describe() const {
+    std::string text = object + " " + value + " " + CompareOpText(op) + " " + operand.dump();
+    if (op == CompareOp::Near) text += " (within " + Number(tolerance) + ")";
+    return text;
+}
+
+const char* StepKindName(StepKind kind) {
+    switch (kind) {
+        case StepKind::Tap: return "tap";
+        case StepKind::Press: return "press";
+        case StepKind::Release: return "release";
+        case StepKind::Hold: return "hold";
+        case StepKind::Joystick: return "joystick";
+        case StepKind::Look: return "look";
+        case StepKind::Key: return "key";
+        case StepKind::KeyDown: return "keyDown";
+        case StepKind::KeyUp: return "keyUp";
+        case StepKind::Wait: return "wait";
+        case StepKind::WaitUntil: return "waitUntil";
+        case StepKind::Assert: return "assert";
+    }
+    return "?";
+}
+
+std::string ScenarioStep::Describe() const {
+    std::string text = "step " + std::to_string(index);
+    if (!name.empty()) text += " '" + name + "'";
+    text += std::string(" (") + StepKindName(kind);
+    if (!target.empty()) text += " '" + target + "'";
+    if (!keyName.empty()) text += " " + keyName;
+    return text + ")";
+}
+
+ScenarioParseResult ParseScenario(std::string_view text, const std::string& file) {
+    ScenarioParseResult r;
+    try {
+        r.scenario = Parser(file).Parse(text);
+    } catch (const ScenarioFault& fault) {
+        r.error = fault.message;
+    }
+    return r;
+}
+
+ScenarioParseResult LoadScenarioFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ScenarioParseResult r;
+        r.error = path.string() + ": cannot read the scenario file";
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScenario(text.str(), path.string());
+}
+
+engine::Key KeyByName(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z') return static_cast<engine::Key>(int(engine::Key::A) + (c - 'A'));
+        if (c >= '0' && c <= '9') return static_cast<engine::Key>(int(engine::Key::Num0) + (c - '0'));
+        return engine::Key::Unknown;
+    }
+    if (name.size() == 4 && name.substr(0, 3) == "Num" && name[3] >= '0' && name[3] <= '9')
+        return static_cast<engine::Key>(int(engine::Key::Num0) + (name[3] - '0'));
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        for (char c : name.substr(1)) {
+            if (c < '0' || c > '9') return engine::Key::Unknown;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= 12) return static_cast<engine::Key>(int(engine::Key::F1) + n - 1);
+        return engine::Key::Unknown;
+    }
+    for (const KeyName& k : kKeyNames)
+        if (name == k.name) return k.key;
+    return engine::Key::Unknown;
+}
+
+}  // namespace app
