@@ -1,25 +1,31 @@
-// LevelLogic: runs one playthrough of the level scene — lives, the outcome of
-// a catch (respawn or game over), short lock messages, the screen fade and
-// blood animations and the danger ambience fade.
+// LevelLogic: runs one playthrough of the level scene: the player's lives,
+// the outcome of a catch (a respawn of both characters or the game-over
+// screen), the win screen, short lock messages from locked doors and refusing
+// item handlers, the danger ambience that swells while the enemy sees the
+// player, the screen fade and blood animations, the exit to the main menu,
+// and an interstitial attempt once a second while no chase is on.
 //
-// This is the part the player and the item handlers call today: the kill
-// wait of a catch and what follows it, the blood overlay and the lock
-// messages. The enemy's respawn, the per-frame danger ambience, the win
-// screen, the menu exit and the interstitial attempts come with the rest of
-// the level flow.
+// A catch: the enemy's attack starts WaitKillAnim(3) (or (4) for a player
+// pulled out of a hide place) on this component; when it ends,
+// ShowGotchaPanel either ends the game or takes one life and respawns.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenSequence.h"
 
+class Enemy;
 class Player;
 
 namespace engine {
 class AudioSource;
+class Button;
 class CanvasGroup;
 class ClipPlayer;
 class SceneObject;
@@ -36,6 +42,8 @@ public:
     // Set on creation; never cleared.
     static inline LevelLogic* Instance = nullptr;
 
+    // The car escape: the win screen.
+    void GameWin();
     // Shows `info` for 3 s after the last call, then fades it out; empty text does nothing.
     void ShowLockInfo(const std::string& info);
     // Waits `killTime` seconds (scaled), then ShowGotchaPanel.
@@ -48,26 +56,41 @@ public:
     void ShowGotchaPanel();
     void Respawn();
     void GameOver();
-    // Fades the danger ambience to silence in unscaled time.
+    // Each exit button: back to the main menu.
+    void MainMenuExit();
+    // Fades the danger ambience to silence in unscaled time (it goes on while
+    // the game is paused).
     void DangerAmbientFadeOut(float duration);
+    // Every frame: the ambience rises while the enemy sees the player
+    // (silence to full in 2 s) and falls otherwise (full to silence in 6 s).
+    void AmbientChange();
+    // Once a second (the analytics manager's tick): a paced interstitial,
+    // unless a chase is on.
+    void OnSecondTicked();
 
     int LifeCount() const { return _lifeCount; }
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     engine::Text* _lifeCountText = nullptr;
     int _lifeCount = 0;
     engine::Text* _lockInfoText = nullptr;
     engine::CanvasGroup* _lockInfoPanel = nullptr;
+    Enemy* _enemy = nullptr;
     engine::SceneTransform* _playerSpawnPoint = nullptr;
     engine::SceneTransform* _enemySpawnPoint = nullptr;
     engine::AudioSource* dangerAmbient = nullptr;
     engine::SceneObject* _gameWinPanel = nullptr;
     engine::SceneObject* _gameOverPanel = nullptr;
     engine::SceneObject* _gotchaPanel = nullptr;
+    std::vector<engine::Button*> _mainMenuExitButtons;
     engine::ClipPlayer* fadeScreen = nullptr;
     engine::ClipPlayer* bloodScreen = nullptr;
     engine::ClipPlayer* lifesCountScreen = nullptr;
@@ -78,4 +101,7 @@ private:
 
     Player* _player = nullptr;
     engine::TweenSequence _timer;
+
+    uint64_t _secondTicked = 0;
+    std::vector<std::pair<engine::Ref<engine::Button>, uint64_t>> _exitListeners;
 };

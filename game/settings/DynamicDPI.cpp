@@ -30,8 +30,8 @@ void DynamicDPI::Reset() {
 
 engine::Routine DynamicDPI::Measuring() {
     for (;;) {
-        MeasuringStep();
         co_await engine::WaitFrame{};
+        MeasuringStep();
     }
 }
 
