@@ -22,7 +22,9 @@
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
+#include "game/world/Door.h"
 #include "game/world/EnemyCaller.h"
+#include "game/world/FallingObjectPlaceholder.h"
 #include "game/world/HidePlace.h"
 
 using engine::Quat;
@@ -91,6 +93,11 @@ void Enemy::OnEnable() {
 
 void Enemy::Start() {
     _player = Player::Instance;
+    if (DifficultyLevelManager::Instance) {
+        const DifficultyLevel difficulty = DifficultyLevelManager::Instance->Difficulty();
+        walkSpeed = difficulty.Speed;
+        _seeingDistance = difficulty.SeeingDistance;
+    }
     if (_agent) _agent->SetSpeed(walkSpeed);
 }
 
@@ -361,7 +368,19 @@ void Enemy::CatchingPlayer() {
     }
 }
 
-void Enemy::DoorCheck() {}
+// A short ray in front of the head: a closed, unlocked door marked for the
+// enemy is opened. Locked doors stay shut and no door is closed from here.
+void Enemy::DoorCheck() {
+    engine::RaycastHit hit;
+    if (!engine::PhysicsWorld::Of(GetRuntime())
+             .Raycast(_head->Position(), _head->Forward(), kDoorRayLength, doorsLayer.value,
+                      engine::QueryTriggerInteraction::UseGlobal, &hit)) {
+        return;
+    }
+    engine::SceneObject* object = hit.Object();
+    Door* door = object ? object->GetComponent<Door>() : nullptr;
+    if (door && door->AutoOpen() && !door->IsOpen() && !door->IsLocked()) door->Interact();
+}
 
 void Enemy::OnEnteredHidePlace(HidePlace* hidePlace) {
     // A player who hides unseen is never looked for in his hide place.
@@ -397,7 +416,10 @@ void Enemy::CheckHidePlace() {
     SetAgentEnabled(false);
 }
 
-void Enemy::OnTriggerEnter(engine::Collider& /*other*/) {}
+// Walking into a placeholder's volume puts its fallen objects back.
+void Enemy::OnTriggerEnter(engine::Collider& other) {
+    if (auto* placeholder = other.Owner().GetComponent<FallingObjectPlaceholder>()) placeholder->PutItBack();
+}
 
 void Enemy::PlayAnimationSound() {
     PlayAtEnemy(hitSound);

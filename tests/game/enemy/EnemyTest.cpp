@@ -1,0 +1,428 @@
+// The enemy in the fixture level: sight, close notice and hearing, the catch
+// and its turning, hide places seen and unseen, the last known point and the
+// grace, respawn, footsteps and a missing player.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "game/world/EnemyCaller.h"
+#include "tests/game/enemy/EnemyFixture.h"
+
+namespace gametest {
+namespace {
+
+using engine::Json;
+using engine::Vec3;
+namespace math = engine::math;
+
+// One physics step per frame, so the tests can speak of "the same step".
+void Step(EnemyFixture& f, int n = 1) {
+    for (int i = 0; i < n; ++i) f.runtime.Frame(kStep);
+}
+
+bool NoPoint(const Vec3& p) { return math::Approximately(p, Vec3(0.0f)); }
+
+float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// --- seeing and catching ---------------------------------------------------------
+
+struct SightCase {
+    const char* name;
+    float enemyYaw;   // the enemy stands at (0, 0, -3); the player at (0, 0, -1.5) facing +z
+    bool wallBetween;
+    bool ghostMode;
+    bool seen;
+};
+
+class EnemySight : public ::testing::TestWithParam<SightCase> {};
+
+TEST_P(EnemySight, InReachIsCaughtOnlyWhenSeen) {
+    const SightCase& c = GetParam();
+    EnemyFixture f;
+    f.BuildLevel();
+    f.difficulty->SetGhostMode(c.ghostMode);
+    if (c.wallBetween) {
+        f.partition->Transform().SetPosition({0.0f, 1.5f, -2.25f});
+        f.partition->SetActive(true);
+    }
+    f.Place({0.0f, 0.0f, -3.0f}, c.enemyYaw);
+    f.PlacePlayer({0.0f, 0.0f, -1.5f}, 0.0f);
+    Step(f);
+
+    EXPECT_EQ(f.enemy->seePlayer, c.seen);
+    EXPECT_EQ(f.enemy->CatchPlayerState() != 0, c.seen);
+    EXPECT_EQ(f.player->IsLocked(), c.seen);
+    Step(f, 25);
+    EXPECT_EQ(f.enemy->CatchPlayerState() != 0, c.seen) << "half a second later";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnemySight,
+                         ::testing::Values(SightCase{"InView", 0.0f, false, false, true},
+                                           SightCase{"OutsideTheBand", 180.0f, false, false, false},
+                                           SightCase{"BehindAWall", 0.0f, true, false, false},
+                                           SightCase{"GhostMode", 0.0f, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Enemy, PlayerComingIntoViewWithinReachIsCaughtInThatStep) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.partition->Transform().SetPosition({0.0f, 1.5f, -2.25f});
+    f.partition->SetActive(true);
+    f.Place({0.0f, 0.0f, -3.0f}, 0.0f);
+    f.PlacePlayer({0.0f, 0.0f, -1.5f}, 0.0f);
+    Step(f, 3);
+    ASSERT_FALSE(f.enemy->seePlayer);
+
+    f.partition->SetActive(false);
+    Step(f);
+    EXPECT_TRUE(f.enemy->seePlayer);
+    EXPECT_TRUE(f.enemy->IsChasingPlayer());
+    EXPECT_EQ(f.enemy->CatchPlayerState(), 1);
+    EXPECT_FALSE(f.agent->Enabled()) << "the enemy stops walking for the catch";
+}
+
+// The enemy behind the player: the view turns half round at 220 degrees per
+// second and the attack starts when it looks at the enemy's head.
+TEST(Enemy, CatchTurnsTheViewHalfRoundInAbout082Seconds) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.Place({0.0f, 0.0f, -3.0f}, 0.0f);
+    f.PlacePlayer({0.0f, 0.0f, -1.5f}, 0.0f);
+    Step(f);
+    ASSERT_EQ(f.enemy->CatchPlayerState(), 1);
+
+    int steps = 0;
+    while (f.enemy->CatchPlayerState() == 1 && steps < 200) {
+        Step(f);
+        ++steps;
+    }
+    ASSERT_EQ(f.enemy->CatchPlayerState(), 2);
+    // The first turn ran in the step of the catch itself.
+    EXPECT_NEAR((steps + 1) * kStep, 0.82f, 0.05f);
+
+    const Vec3 toHead = f.head->Position() - f.cameraTarget->Position();
+    EXPECT_LT(math::Angle(f.cameraTarget->Forward(), toHead), 0.5f) << "the view looks at the head";
+    EXPECT_LT(math::Angle(f.enemyObject->Transform().Forward(), Vec3(0, 0, 1)), 0.5f) << "the enemy faces him";
+    EXPECT_LT(math::Angle(f.playerObject->Transform().Forward(), Vec3(0, 0, -1)), 0.5f) << "he faces the enemy";
+    EXPECT_EQ(f.animator->GetInteger("HitID"), 0);
+    f.Frame();
+    EXPECT_TRUE(f.animator->IsInState("Attack0"));
+    EXPECT_TRUE(f.player->IsLocked());
+}
+
+TEST(Enemy, SeenPlayerInTheAirIsCaughtOnlyOnceHeLands) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.Set(*f.enemy, "_catchDistance", 3.0f);
+    f.Place({0.0f, 0.0f, -5.0f}, 180.0f);  // looking away while the player's ground test runs
+    f.PlacePlayer({0.0f, 1.5f, -3.0f}, 0.0f);  // 2.5 away in the air, 2 once he lands
+    f.Frame();
+    ASSERT_FALSE(f.player->IsGrounded());
+    f.Place({0.0f, 0.0f, -5.0f}, 0.0f);
+    f.agent->SetEnabled(false);  // the enemy holds its place; only the player's fall matters
+    Step(f);
+    EXPECT_TRUE(f.enemy->seePlayer);
+    EXPECT_EQ(f.enemy->CatchPlayerState(), 0);
+    ASSERT_TRUE(f.RunUntil([&] { return f.player->IsGrounded(); }, 2.0f));
+    Step(f, 2);
+    EXPECT_NE(f.enemy->CatchPlayerState(), 0);
+}
+
+// --- close notice and hearing ------------------------------------------------------
+
+TEST(Enemy, CloseNoticeNeedsAMovingPlayerAndStartsNoChase) {
+    for (bool moving : {true, false}) {
+        SCOPED_TRACE(moving ? "moving" : "standing still");
+        EnemyFixture f;
+        f.Set(*f.player, "playerMoving", moving);
+        f.BuildLevel();
+        f.Place({2.0f, 0.0f, -3.0f}, 180.0f);  // his back to the player, 3 away
+        f.PlacePlayer({2.0f, 0.0f, 0.0f}, 0.0f);
+        Step(f);
+        EXPECT_FALSE(f.enemy->seePlayer);
+        EXPECT_FALSE(f.enemy->IsChasingPlayer());
+        if (moving) {
+            EXPECT_LT(FlatDistance(f.enemy->LastSawPoint(), {2.0f, 0.0f, 0.0f}), 0.1f);
+            EXPECT_LT(FlatDistance(f.agent->Destination(), {2.0f, 0.0f, 0.0f}), 0.1f) << "it goes to look";
+        } else {
+            EXPECT_TRUE(NoPoint(f.enemy->LastSawPoint()));
+        }
+    }
+}
+
+TEST(Enemy, NoiseWhileSeeingThePlayerChangesNothing) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.Set(*f.enemy, "_catchDistance", 0.0f);
+    f.Place({0.0f, 0.0f, -8.0f}, 0.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->seePlayer);
+    EnemyFixture::Noise({10.0f, 0.0f, -10.0f});
+    EXPECT_TRUE(NoPoint(f.enemy->LastSawPoint()));
+    Step(f);
+    EXPECT_LT(FlatDistance(f.agent->Destination(), f.playerObject->Transform().Position()), 0.5f);
+}
+
+// A noise while waiting at a point sends the enemy on at once; the earlier
+// wait still ends the search at its time and the new point is forgotten.
+TEST(Enemy, NoiseDuringTheWaitAtAPoint) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.PlacePlayer({0.0f, 0.0f, 12.0f}, 0.0f);  // in room B, out of sight
+    f.Place({4.0f, 0.0f, -8.0f}, 0.0f);
+    Step(f);
+    EnemyFixture::Noise({4.0f, 0.0f, -3.0f});
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->SearchState() == 1; }, 5.0f));
+    EXPECT_TRUE(f.animator->GetBool("Patrol"));
+    EXPECT_TRUE(NoPoint(f.enemy->LastSawPoint()));
+    const double arrived = f.runtime.Time().TimeSinceStart();
+
+    f.Run(1.0f);
+    EnemyFixture::Noise({-14.0f, 0.0f, -12.0f});
+    EXPECT_EQ(f.enemy->SearchState(), 0);
+    Step(f);
+    EXPECT_FALSE(f.animator->GetBool("Patrol"));
+    EXPECT_LT(FlatDistance(f.agent->Destination(), {-14.0f, 0.0f, -12.0f}), 1.0f) << "on to the new point at once";
+
+    f.RunUntil([&] { return f.runtime.Time().TimeSinceStart() >= arrived + 4.9; }, 6.0f);
+    EXPECT_FALSE(NoPoint(f.enemy->LastSawPoint())) << "still on its way";
+    f.Run(0.2f);
+    EXPECT_TRUE(NoPoint(f.enemy->LastSawPoint())) << "the first wait ended the search";
+    ASSERT_GE(f.enemy->WayPointID(), 0);
+    EXPECT_LT(FlatDistance(f.agent->Destination(), f.wayPoints[f.enemy->WayPointID()]->Position()), 0.5f);
+}
+
+// --- losing sight ------------------------------------------------------------------
+
+// A grace longer than the walk to the point plus the wait there: choosing the
+// next waypoint kills the grace timer, so the chase never ends by itself.
+TEST(Enemy, GraceLongerThanTheWalkAndTheWaitKeepsChasing) {
+    EnemyFixture f;
+    f.Set(*f.enemy, "lostTime", 20.0f);
+    f.Set(*f.enemy, "patrolTime", 1.0f);
+    f.Set(*f.enemy, "_catchDistance", 0.0f);
+    f.BuildLevel();
+    f.Place({0.0f, 0.0f, -6.0f}, 0.0f);
+    f.PlacePlayer({0.0f, 0.0f, -2.0f}, 0.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->seePlayer);
+
+    f.partition->Transform().SetPosition({0.0f, 1.5f, -3.0f});
+    f.partition->SetActive(true);  // out of sight...
+    Step(f);
+    f.PlacePlayer({0.0f, 0.0f, 12.0f}, 0.0f);  // ...and gone behind the wall
+    EXPECT_LT(FlatDistance(f.enemy->LastSawPoint(), {0.0f, 0.0f, -2.0f}), 0.1f);
+    EXPECT_FALSE(f.enemy->seePlayer);
+    EXPECT_TRUE(f.enemy->IsSearchingPlayer());
+    EXPECT_TRUE(f.enemy->IsChasingPlayer());
+    EXPECT_TRUE(f.enemy->WaitLostTimer().IsActive());
+
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->SearchState() == 1; }, 4.0f)) << "reaches the point";
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->SearchState() == 0; }, 1.5f)) << "the wait ends";
+    Step(f, 2);
+    EXPECT_FALSE(f.enemy->IsSearchingPlayer());
+    EXPECT_FALSE(f.enemy->WaitLostTimer().IsActive()) << "killed when the next waypoint was chosen";
+    EXPECT_TRUE(f.enemy->IsChasingPlayer());
+    EXPECT_LT(FlatDistance(f.agent->Destination(), {0.0f, 0.0f, 12.0f}), 1.0f) << "goal: his true position";
+    f.Run(19.0f);
+    EXPECT_TRUE(f.enemy->IsChasingPlayer());
+}
+
+// --- hide places -------------------------------------------------------------------
+
+struct HideCase {
+    const char* name;
+    float z;  // of the hide place (wardrobe 0, chest -4, bed -8)
+    BodyPostureType posture;
+};
+
+class EnemyHidePlace : public ::testing::TestWithParam<HideCase> {
+protected:
+    HidePlace* PlaceOf(EnemyFixture& f) const {
+        return GetParam().posture == BodyPostureType::Standing  ? f.wardrobe
+               : GetParam().posture == BodyPostureType::Sitting ? f.chest
+                                                                : f.bed;
+    }
+};
+
+// Hiding in sight of the enemy: it walks to the place's enemy pose, waits
+// _wayPointWaitTime and then drags him out, or attacks him where he lies.
+TEST_P(EnemyHidePlace, SeenHidingIsWaitedForThenPulledOut) {
+    const HideCase& c = GetParam();
+    EnemyFixture f;
+    f.BuildLevel();
+    HidePlace* place = PlaceOf(f);
+    f.Place({0.0f, 0.0f, c.z}, -90.0f);
+    f.PlacePlayer({-6.5f, 0.0f, c.z}, -90.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->seePlayer);
+
+    f.HideIn(place);
+    EXPECT_EQ(f.enemy->PlayerHidePlace(), place);
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->SearchState() == 2; }, 6.0f)) << "reaches the place";
+    EXPECT_FALSE(f.agent->Enabled());
+    EXPECT_LT(math::Angle(f.enemyObject->Transform().Forward(), Vec3(-1, 0, 0)), 1.0f) << "faces the place";
+    const double arrived = f.runtime.Time().TimeSinceStart();
+
+    engine::LogCapture log;
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->CatchPlayerState() == 3; }, 5.0f));
+    EXPECT_NEAR(f.runtime.Time().TimeSinceStart() - arrived, 4.0, 0.1);
+    EXPECT_EQ(log.Count("_waitOnHidePlaceTimer"), 1);
+    Step(f);  // the pull-out runs in the next physics step
+    EXPECT_EQ(f.player->HidePlace(), nullptr);
+    EXPECT_TRUE(place->CanUse()) << "the place is free again";
+    EXPECT_TRUE(f.player->IsLocked());
+
+    if (c.posture == BodyPostureType::Lying) {
+        EXPECT_EQ(f.enemy->CatchPlayerState(), 4);
+        EXPECT_TRUE(f.ik->ikActive);
+        EXPECT_LT(glm::distance(f.enemyObject->Transform().Position(), place->enemyPosition->Position()), 1e-3f);
+        EXPECT_EQ(f.animator->GetInteger("HitID"), 2);
+        f.Frame();
+        EXPECT_TRUE(f.animator->IsInState("Attack2"));
+    } else {
+        EXPECT_FALSE(f.ik->ikActive);
+        ASSERT_TRUE(f.RunUntil([&] { return f.enemy->CatchPlayerState() == 2; }, 1.5f)) << "turns, then attacks";
+        f.Frame();
+        EXPECT_TRUE(f.animator->IsInState("Attack0"));
+    }
+}
+
+TEST_P(EnemyHidePlace, HidingUnseenIsNotSearched) {
+    const HideCase& c = GetParam();
+    EnemyFixture f;
+    f.BuildLevel();
+    HidePlace* place = PlaceOf(f);
+    f.Place({0.0f, 0.0f, c.z}, 90.0f);  // looking away, too far for the close notice
+    f.PlacePlayer({-6.5f, 0.0f, c.z}, -90.0f);
+    Step(f);
+    ASSERT_FALSE(f.enemy->seePlayer);
+    f.HideIn(place);
+    EXPECT_EQ(f.enemy->PlayerHidePlace(), nullptr);
+    f.Run(6.0f);
+    EXPECT_NE(f.enemy->SearchState(), 2);
+    EXPECT_EQ(f.enemy->CatchPlayerState(), 0);
+    EXPECT_EQ(f.player->HidePlace(), place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Postures, EnemyHidePlace,
+                         ::testing::Values(HideCase{"Wardrobe", 0.0f, BodyPostureType::Standing},
+                                           HideCase{"Chest", -4.0f, BodyPostureType::Sitting},
+                                           HideCase{"Bed", -8.0f, BodyPostureType::Lying}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Seeing the player leave the hide place during the wait ends the wait; the
+// agent that was switched off for it walks again, so the enemy can reach him.
+TEST(Enemy, SeeingThePlayerLeaveDuringTheWaitWalksAgain) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.Place({0.0f, 0.0f, 0.0f}, -90.0f);
+    f.PlacePlayer({-6.5f, 0.0f, 0.0f}, -90.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->seePlayer);
+    f.HideIn(f.wardrobe);
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->SearchState() == 2; }, 6.0f));
+    ASSERT_FALSE(f.agent->Enabled());
+
+    f.HideIn(f.wardrobe);  // out, in view of the enemy at 2.1
+    ASSERT_EQ(f.player->HidePlace(), nullptr);
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->seePlayer; }, 0.5f));
+    EXPECT_EQ(f.enemy->SearchState(), 0);
+    EXPECT_FALSE(f.enemy->WaitOnHidePlaceTimer().IsActive());
+    EXPECT_TRUE(f.agent->Enabled() || f.enemy->CatchPlayerState() != 0);
+    EXPECT_TRUE(f.RunUntil([&] { return f.enemy->CatchPlayerState() != 0; }, 2.0f))
+        << "it walks into reach and catches him";
+}
+
+// --- respawn -----------------------------------------------------------------------
+
+TEST(Enemy, RespawnClearsEveryFlagAndPicksAnotherWaypoint) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.Set(*f.enemy, "_catchDistance", 0.0f);
+    f.Place({0.0f, 0.0f, -6.0f}, 0.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->seePlayer);
+    f.PlacePlayer({0.0f, 0.0f, 12.0f}, 0.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->WaitLostTimer().IsActive());
+    f.ik->ikActive = true;
+
+    f.enemyObject->SetActive(false);
+    EXPECT_FALSE(f.enemy->seePlayer);
+    EXPECT_FALSE(f.enemy->IsChasingPlayer());
+    EXPECT_FALSE(f.enemy->IsSearchingPlayer());
+    EXPECT_EQ(f.enemy->SearchState(), 0);
+    EXPECT_EQ(f.enemy->CatchPlayerState(), 0);
+    EXPECT_EQ(f.enemy->WayPointID(), -1);
+    EXPECT_TRUE(NoPoint(f.enemy->LastSawPoint()));
+    EXPECT_FALSE(f.enemy->WaitLostTimer().IsActive());
+    EXPECT_FALSE(f.ik->ikActive);
+    EXPECT_TRUE(f.agent->Enabled());
+
+    // Out of sight from now on: only the patrol choice matters.
+    f.difficulty->SetGhostMode(true);
+    for (int respawn = 0; respawn < 12; ++respawn) {
+        f.enemyObject->SetActive(true);
+        Step(f);
+        ASSERT_GE(f.enemy->WayPointID(), 0);
+        const int chosen = f.enemy->WayPointID();
+        EXPECT_EQ(f.enemy->PointIndex(), chosen);
+        f.enemyObject->SetActive(false);
+        EXPECT_EQ(f.enemy->PointIndex(), chosen) << "survives the reset";
+        f.enemyObject->SetActive(true);
+        Step(f);
+        EXPECT_NE(f.enemy->WayPointID(), chosen) << "respawn " << respawn;
+        f.enemyObject->SetActive(false);
+    }
+}
+
+// --- footsteps and a missing player -------------------------------------------------
+
+TEST(Enemy, FootstepsNeverPlayTheFirstClip) {
+    auto clip = std::make_shared<engine::SoundClip>("enemy_test_step", 30.0);
+    engine::SoundLibrary::Shared().Add(clip);
+    struct Case {
+        Json clips;
+        int voicesPerStep;
+    };
+    const Case cases[] = {
+        {Json::array(), 0},
+        {Json::array({"enemy_test_step"}), 1},
+        // The first entry is empty: drawing it would play nothing.
+        {Json::array({"", "enemy_test_step", "enemy_test_step"}), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clips.dump());
+        EnemyFixture f;
+        f.Set(*f.enemy, "footSteps", c.clips);
+        f.BuildLevel();
+        for (int i = 0; i < 40; ++i) f.enemy->FootStepPlay();
+        EXPECT_EQ(f.audio->VoiceCount(), 40 * c.voicesPerStep);
+    }
+}
+
+TEST(Enemy, WithoutAPlayerItLogsOnceAndStaysIdle) {
+    engine::Runtime runtime;
+    engine::LogCapture log;
+    engine::SceneObject* o = runtime.CreateObject("LoneEnemy");
+    o->AddComponent<engine::NavMeshAgent>();
+    Enemy* enemy = o->AddComponent<Enemy>();
+    for (int i = 0; i < 10; ++i) runtime.Frame(kStep);
+    int errors = 0;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error && line.text.find("LoneEnemy") != std::string::npos) ++errors;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(enemy->WayPointID(), -1);
+    EnemyCaller::CallEnemy({1.0f, 0.0f, 1.0f});  // hearing needs no player
+    EXPECT_FALSE(NoPoint(enemy->LastSawPoint()));
+}
+
+}  // namespace
+}  // namespace gametest
