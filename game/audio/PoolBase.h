@@ -26,7 +26,8 @@ public:
     // `count` inactive copies of `prefab` at the top level of the active scene.
     PoolBase(T& prefab, int count) : PoolBase(prefab, count, nullptr) {}
     // `count` inactive copies of `prefab` under `container` (null: top level).
-    PoolBase(T& prefab, int count, engine::SceneTransform* container) : _prefab(&prefab), _container(container ? &container->Owner() : nullptr) {
+    PoolBase(T& prefab, int count, engine::SceneTransform* container)
+        : _prefab(&prefab), _container(container ? &container->Owner() : nullptr) {
         CreatePool(count);
     }
 

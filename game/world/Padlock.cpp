@@ -24,9 +24,12 @@ void Padlock::Unlock() {
     engine::TweenManager& tweens = GameServices::Tweens(*this);
     _shackleTween = tweens.LocalRotate(*_shackle, engine::Vec3(0.0f, 0.0f, 120.0f), 0.5f, engine::RotateMode::Shortest)
                         .SetLink(*this)
-                        .OnComplete([this] {
-                            if (_rigidbody) _rigidbody->isKinematic = false;
-                            _vanishTimer = GameServices::Tweens(*this).Sequence().AppendInterval(2.0f).SetLink(*this).OnComplete(
-                                [this] { Owner().SetActive(false); });
-                        });
+                        .OnComplete([this] { Drop(); });
+}
+
+// The open padlock falls off and is gone 2 s later.
+void Padlock::Drop() {
+    if (_rigidbody) _rigidbody->isKinematic = false;
+    _vanishTimer = GameServices::Tweens(*this).Sequence().AppendInterval(2.0f).SetLink(*this).OnComplete(
+        [this] { Owner().SetActive(false); });
 }

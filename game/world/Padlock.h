@@ -22,6 +22,7 @@ protected:
 
 private:
     void Unlock();
+    void Drop();
 
     engine::SceneTransform* _shackle = nullptr;
     engine::Rigidbody* _rigidbody = nullptr;  // the padlock's own body

@@ -206,7 +206,7 @@ TEST_P(DoorTrigger, EnemyClosesAnOpenDoor) {
         l.w.Seconds(0.6f);
         EXPECT_EQ(!l.door->IsOpen(), c.closedAfterExit);
     }
-    EXPECT_FALSE(l.portal->open == !l.door->IsOpen());
+    EXPECT_EQ(l.portal->open, l.door->IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
