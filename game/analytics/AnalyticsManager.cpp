@@ -18,20 +18,6 @@
 
 namespace {
 
-// The LevelName of the current difficulty level, as the difficulty manager
-// publishes it (Difficulty().LevelName or Difficulty.LevelName); empty while
-// it publishes none.
-template <typename M> std::string DifficultyLevelName(M& manager) {
-    if constexpr (requires { std::string(manager.Difficulty().LevelName); })
-        return std::string(manager.Difficulty().LevelName);
-    else if constexpr (requires { std::string(manager.Difficulty.LevelName); })
-        return std::string(manager.Difficulty.LevelName);
-    else if constexpr (requires { std::string(manager.Difficulty().LevelName()); })
-        return std::string(manager.Difficulty().LevelName());
-    else
-        return std::string();
-}
-
 AnalyticsData::DateTime UtcNow() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
@@ -131,8 +117,8 @@ engine::Routine AnalyticsManager::MinuteTick() {
 }
 
 void AnalyticsManager::OnStartNewGame() {
-    std::string levelName;
-    if (DifficultyLevelManager::Instance) levelName = DifficultyLevelName(*DifficultyLevelManager::Instance);
+    const std::string levelName =
+        DifficultyLevelManager::Instance ? DifficultyLevelManager::Instance->Difficulty().LevelName : std::string();
     Analytics::LogEvent(AnalyticsConsts::Event_StartNewGame, levelName);
 }
 

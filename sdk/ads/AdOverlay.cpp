@@ -121,6 +121,7 @@ void AdOverlay::Build() {
                         &_closeLabel);
     _jingle = _houseAd->AddComponent<engine::AudioSource>();
     _jingle->SetPlayOnAwake(false);
+    _jingle->SetOutputGroup(kAdsMixerGroup);
     _houseAd->SetActive(false);
 
     // The consent request.

@@ -7,7 +7,8 @@
 //  - the full-screen house ad, while IsShowing(): what kind of ad it is, the
 //    countdown (CountdownSeconds), and a close button that works once
 //    IsCloseEnabled() (Close); the jingle (JingleClip) plays once when the ad
-//    opens, at Volume(), which follows AdsSettings::AdsVolume() live;
+//    opens, at Volume(), which follows AdsSettings::AdsVolume() live,
+//    through the mixer's "Ads" group (whose volume the settings screen sets);
 //  - the banner strip, while the current banner view IsVisible(): full
 //    screen width, BannerView::AdaptiveHeight high, at the bottom or top
 //    centre as the view says.
@@ -40,6 +41,8 @@ public:
     const char* TypeName() const override { return "AdOverlay"; }
 
     static constexpr int kSortOrder = 1000;
+    // The mixer group the jingle plays through.
+    static constexpr const char* kAdsMixerGroup = "Ads";
 
     // Creates the overlay's root object and its UI; returns the component.
     static AdOverlay* Create(engine::Runtime& runtime);

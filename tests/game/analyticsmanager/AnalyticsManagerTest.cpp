@@ -243,16 +243,14 @@ TEST_F(AnalyticsManagerTest, RateUsPromptByPlaytime) {
 }
 
 TEST_F(AnalyticsManagerTest, ANewGameReportsTheDifficulty) {
-    world.runtime.CreateObject("Difficulty")->AddComponent<DifficultyLevelManager>();
+    world.runtime.CreateObject("Difficulty")->AddComponent<DifficultyLevelManager>()->OnChangeDifficultyLevel(3.0f);
     Create();
     adstest::StartAnalyticsInMemory();
     manager->OnStartNewGame();
     const auto events = adstest::RecordedEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "start_new_game");
-    ASSERT_EQ(events[0].parameters.size(), 1u);
-    EXPECT_EQ(events[0].parameters[0].Name(), "difficulty");
-    EXPECT_EQ(events[0].parameters[0].TypeName(), "string");
+    EXPECT_EQ(events[0].parameters, std::vector<Parameter>{Parameter("difficulty", "Hard")});
 }
 
 TEST_F(AnalyticsManagerTest, PauseAndQuitSaveTheRecord) {

@@ -94,6 +94,7 @@ TEST_F(AdOverlayTest, HouseAdCountsDownAndClosesOnlyOnceAllowed) {
     ASSERT_TRUE(overlay->HouseAdShown());
     EXPECT_EQ(overlay->CountdownText()->text, "5");
     EXPECT_FLOAT_EQ(overlay->JingleSource()->Volume(), 0.3f);
+    EXPECT_EQ(overlay->JingleSource()->OutputGroup(), "Ads") << "under the settings' ads volume";
     EXPECT_FALSE(overlay->CloseButton()->interactable);
     overlay->CloseButton()->Press();
     EXPECT_TRUE(m->IsShowing()) << "close does not work yet";
