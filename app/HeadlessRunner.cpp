@@ -109,6 +109,7 @@ int HeadlessRunner::Run(GameHost& host, int firstScene) {
     int code = 0;
     if (std::string fault = Validate(); !fault.empty()) {
         std::fprintf(stderr, "shut-in: %s\n", fault.c_str());
+        _failures.push_back({-1, fault});
         _trace.Write("failure", {{"index", -1}, {"message", fault}});
         code = 2;
     } else {

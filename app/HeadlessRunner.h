@@ -86,6 +86,7 @@ public:
     // Messages go to stderr, the summary to stdout.
     int Run(GameHost& host, int firstScene = 0);
 
+    // What went wrong, in order (with exit code 2: the fault of the file).
     struct Failure {
         int step = -1;  // the step's index, -1 for the run as a whole
         std::string message;

@@ -47,7 +47,9 @@ struct Condition {
     std::string value;
     CompareOp op = CompareOp::Equal;
     Json operand;
-    double tolerance = 0.01;  // for ~=: the largest distance that still holds
+    // For ~=: the largest distance that still holds (for lists the
+    // straight-line distance; rotations compare the short way round).
+    double tolerance = 0.01;
     std::string field;        // where it was written ("step 3, field 'assert[0]'"), for messages
 
     // "player position ~= [0, 0, 3] (within 0.3)"

@@ -67,14 +67,17 @@ bool Same(const Json& a, const Json& b) {
     return a == b;
 }
 
+// The difference of two numbers; of two angles in degrees, the short way round (345 is 15 from 0).
+double Difference(double a, double b, bool angles) { return angles ? std::remainder(a - b, 360.0) : a - b; }
+
 // The distance between two numbers or two equally long lists of numbers; negative when they cannot be compared.
-double Distance(const Json& a, const Json& b) {
-    if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>());
+double Distance(const Json& a, const Json& b, bool angles) {
+    if (a.is_number() && b.is_number()) return std::abs(Difference(a.get<double>(), b.get<double>(), angles));
     if (!a.is_array() || !b.is_array() || a.size() != b.size()) return -1.0;
     double sum = 0.0;
     for (size_t i = 0; i < a.size(); ++i) {
         if (!a[i].is_number() || !b[i].is_number()) return -1.0;
-        const double d = a[i].get<double>() - b[i].get<double>();
+        const double d = Difference(a[i].get<double>(), b[i].get<double>(), angles);
         sum += d * d;
     }
     return std::sqrt(sum);
@@ -222,10 +225,13 @@ ScenarioProbe::Verdict ScenarioProbe::Check(const Condition& c) const {
     }
     const Json& a = r.value;
     const Json& b = c.operand;
+    // Rotations read as Euler degrees: -15 and 345 are the same angle.
+    const bool angles = c.value.rfind("rotation", 0) == 0 || c.value.rfind("localRotation", 0) == 0;
+    const bool same = angles ? Distance(a, b, true) >= 0.0 && Distance(a, b, true) <= 1e-4 : Same(a, b);
     std::string note;
     switch (c.op) {
-        case CompareOp::Equal: out.holds = Same(a, b); break;
-        case CompareOp::NotEqual: out.holds = !Same(a, b); break;
+        case CompareOp::Equal: out.holds = same; break;
+        case CompareOp::NotEqual: out.holds = !same; break;
         case CompareOp::Less:
         case CompareOp::LessEqual:
         case CompareOp::Greater:
@@ -242,7 +248,7 @@ ScenarioProbe::Verdict ScenarioProbe::Check(const Condition& c) const {
             break;
         }
         case CompareOp::Near: {
-            const double d = Distance(a, b);
+            const double d = Distance(a, b, angles);
             if (d < 0.0) {
                 note = " (cannot be compared with " + Shown(b) + ")";
                 break;
