@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/world/BrokenDoor.h"
+#include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
 #include "game/world/DoorOpenAnalyticsSender.h"
 #include "game/world/DropCaller.h"
@@ -44,6 +45,7 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
     registry.Register<DoorOpenAnalyticsSender>("DoorOpenAnalyticsSender");
     registry.Register<HidePlace>("HidePlace");
     // Escape constructors.
+    registry.Register<CarConstructor>("CarConstructor");
     registry.Register<SecretDoorConstructor>("SecretDoorConstructor");
     // Noise sources and falling objects.
     registry.Register<DropCaller>("DropCaller");
