@@ -17,10 +17,13 @@
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
+#include "game/ads/AdsMain.h"
 #include "game/ads/AdsTypes.h"
 #include "game/ads/IAdsMediator.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/flow/DifficultyLevelManager.h"
 #include "game/ui/GameUiTypes.h"
+#include "game/ui/PopUpEnabler.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "sdk/analytics/AnalyticsService.h"
@@ -154,6 +157,14 @@ struct World {
         : services(runtime.AddModule<engine::Services>(dir.Path(), std::filesystem::path())),
           tweens(runtime.AddModule<engine::TweenManager>()) {
         StartAnalyticsInMemory();
+    }
+    // The game's singletons are never cleared; a test's objects go with its
+    // runtime, so later tests must not find them.
+    ~World() {
+        AdsMain::Agent = nullptr;
+        PopUpEnabler::Instance = nullptr;
+        AnalyticsManager::Instance = nullptr;
+        DifficultyLevelManager::Instance = nullptr;
     }
 
     // Runs frames of `step` real seconds until `seconds` have passed.
