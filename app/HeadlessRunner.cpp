@@ -168,15 +168,16 @@ void HeadlessRunner::Advance() {
         if (!_stepBegun) {
             _stepBegun = true;
             _acting = false;
-            _stepFrame = _frame;
+            _waitFrame = -1;
             _trace.Write("step", {{"index", step.index}, {"step", step.Describe()}, {"status", "begin"}});
         }
         if (!_acting) {
             if (step.at && _frame < _firstFrame + Frames(*step.at)) return;
+            if (_waitFrame < 0) _waitFrame = _frame;  // a `when` times out counting from its step's `at`
             if (step.when) {
                 const ScenarioProbe::Verdict v = _probe->Check(*step.when);
                 if (!v.holds) {
-                    if (_frame - _stepFrame >= Frames(step.timeout)) {
+                    if (_frame - _waitFrame >= Frames(step.timeout)) {
                         char waited[32];
                         std::snprintf(waited, sizeof waited, "%g", step.timeout);
                         Fail(&step, std::string("waited ") + waited + " s for " + v.message, true);

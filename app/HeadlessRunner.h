@@ -54,7 +54,6 @@
 
 namespace engine {
 class Input;
-class RectTransform;
 }  // namespace engine
 
 namespace app {
@@ -138,7 +137,7 @@ private:
     bool _stopped = false;
     int64_t _frame = 0;          // the frame being polled
     int64_t _firstFrame = -1;    // the scenario's first frame
-    int64_t _stepFrame = 0;      // the frame the current step began
+    int64_t _waitFrame = -1;     // the frame the current step's `when` began to be checked
     int64_t _actFrame = 0;       // the frame its action began
     Finger _finger;              // the current tap, hold, joystick or look
     engine::Vec2 _lookFrom{0.0f};

@@ -265,6 +265,16 @@ TEST(Runner, StepsWaitForTheirTimeAndConditionAndSeeTheInputOfTheStepBefore) {
     EXPECT_EQ(f.StepFrame(2, "begin"), 35);
 }
 
+TEST(Runner, AWhenTimesOutCountingFromItsAt) {
+    RunnerFixture f;
+    // Walking from z = -3 at 3 units/s passes z = 0.9 at 1.3 s: after the `at`, within the timeout that follows it.
+    EXPECT_EQ(f.Run(Steps(R"(
+        {"keyDown": "W"},
+        {"keyUp": "W", "at": 1, "when": {"object": "player", "value": "position.z", ">": 0.9}, "timeout": 0.5})")),
+              0)
+        << f.FirstFailure();
+}
+
 TEST(Runner, TheTraceRecordsLogLinesEventsStatesAndSteps) {
     sdk::analytics::EventRecorder::Settings memoryOnly;
     sdk::analytics::AnalyticsService::Start(memoryOnly);
