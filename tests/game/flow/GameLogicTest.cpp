@@ -3,6 +3,7 @@
 // recorder, so the order of banner and interstitial requests can be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsMain.h"
 #include "game/ads/IAdsMediator.h"
@@ -20,6 +22,7 @@
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/LevelLogic.h"
+#include "game/ui/ProgressBarDrawer.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/core/App.h"
 #include "sdk/core/SdkModule.h"
@@ -181,6 +184,31 @@ TEST_F(MainScene, ANewGameHidesTheMenuAndLoadsTheLevelBehindTheLoadingScreen) {
     EXPECT_FALSE(scenes->IsLoaded(1));
     ASSERT_TRUE(RunUntilLoaded());
     EXPECT_FALSE(loading->ActiveSelf());
+}
+
+// The bar under the loading screen follows the load's progress and is full
+// when the screen goes.
+TEST_F(MainScene, TheLoadingBarFollowsTheLoadsProgress) {
+    engine::SceneObject* bar = world.New("LoadingBar", loading);
+    auto* mask = world.New("BarMask", bar)->AddComponent<engine::RectTransform>();
+    mask->sizeDelta = {600.0f, 20.0f};
+    auto* drawer = bar->AddComponent<ProgressBarDrawer>();
+    world.fields.Registry().Register<ProgressBarDrawer>("ProgressBarDrawer");
+    world.Set(*drawer, "_barMaskRectTransform", Ref("BarMask"));
+    world.Set(*logic, "_loadingProgressBar", Ref("LoadingBar"));
+    StartWithRecordedAds();
+    logic->StartNewGame();
+    std::vector<float> widths;
+    while (loading->ActiveSelf() && widths.size() < 120) {
+        widths.push_back(mask->sizeDelta.x);
+        world.Frame();
+    }
+    ASSERT_GE(widths.size(), 4u) << "the load spreads over frames";
+    EXPECT_EQ(widths.front(), 0.0f);
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+    EXPECT_GT(widths[widths.size() / 2], 0.0f);
+    EXPECT_LT(widths[widths.size() / 2], 600.0f);
+    EXPECT_FLOAT_EQ(mask->sizeDelta.x, 600.0f);
 }
 
 struct GhostCase {
