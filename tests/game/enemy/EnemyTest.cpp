@@ -340,6 +340,86 @@ TEST(Enemy, SeeingThePlayerLeaveDuringTheWaitWalksAgain) {
         << "it walks into reach and catches him";
 }
 
+// Leaving unseen during the wait: when the wait ends the agent walks again,
+// but the search state stays at the hide place's, so the enemy stands until
+// it hears something. (He hid from the wardrobe's far side, so the enemy never
+// came within 2 of where it lost him and no wait at that point is pending.)
+TEST(Enemy, LeavingUnseenDuringTheWaitLeavesTheEnemyStanding) {
+    EnemyFixture f;
+    engine::SceneObject* behind = f.NewRoot("BehindTheEnemy");
+    behind->Transform().SetPosition({-3.0f, 0.0f, 0.0f});
+    f.Set(*f.wardrobe, "outPlace", Json{{"ref", "BehindTheEnemy"}});
+    f.BuildLevel();
+    f.Place({0.0f, 0.0f, 0.0f}, -90.0f);
+    f.PlacePlayer({-8.0f, 0.0f, 2.0f}, 180.0f);
+    Step(f);
+    ASSERT_TRUE(f.enemy->seePlayer);
+    f.HideIn(f.wardrobe);
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->SearchState() == 2; }, 6.0f));
+    f.HideIn(f.wardrobe);  // out behind its back
+    ASSERT_EQ(f.player->HidePlace(), nullptr);
+
+    engine::LogCapture log;
+    ASSERT_TRUE(f.RunUntil([&] { return log.Count("_waitOnHidePlaceTimer") == 1; }, 5.0f));
+    EXPECT_TRUE(f.agent->Enabled());
+    EXPECT_EQ(f.enemy->PlayerHidePlace(), nullptr);
+    const Vec3 stood = f.enemyObject->Transform().Position();
+    f.Run(2.0f);
+    EXPECT_FALSE(f.enemy->seePlayer);
+    EXPECT_EQ(f.enemy->SearchState(), 2);
+    EXPECT_TRUE(f.enemy->IsSearchingPlayer());
+    EXPECT_EQ(f.enemy->CatchPlayerState(), 0);
+    EXPECT_LT(glm::distance(f.enemyObject->Transform().Position(), stood), 0.05f) << "it stands";
+
+    EnemyFixture::Noise({-6.5f, 0.0f, -12.0f});
+    Step(f);
+    EXPECT_EQ(f.enemy->SearchState(), 0);
+    EXPECT_LT(FlatDistance(f.agent->Destination(), {-6.5f, 0.0f, -12.0f}), 1.0f) << "a noise sets it going";
+}
+
+// The player walks out from behind a partition with the on-screen stick and
+// into the enemy's view.
+TEST(Enemy, PlayerWalkingIntoViewIsChased) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.partition->Transform().SetPosition({0.0f, 1.5f, -5.0f});
+    f.partition->SetActive(true);
+    f.Place({0.0f, 0.0f, -9.0f}, 0.0f);
+    f.agent->SetEnabled(false);  // it holds its place
+    f.PlacePlayer({0.0f, 0.0f, -3.0f}, 90.0f);
+    Step(f, 3);
+    ASSERT_FALSE(f.enemy->seePlayer);
+
+    f.HoldJoystick({0.0f, 1.0f});
+    EXPECT_TRUE(f.RunUntil([&] { return f.enemy->seePlayer; }, 3.0f));
+    EXPECT_GT(f.playerObject->Transform().Position().x, 2.0f) << "seen once clear of the partition";
+    EXPECT_TRUE(f.enemy->IsChasingPlayer());
+    f.ReleaseJoystick();
+}
+
+// The head look of an attack in a hide place: on, the head is pulled onto the
+// player's view point; off, the animator's own pose stands.
+TEST(Enemy, IKControlTurnsTheHeadOntoThePlayersView) {
+    for (bool active : {false, true}) {
+        SCOPED_TRACE(active ? "on" : "off");
+        EnemyFixture f;
+        f.BuildLevel();
+        f.difficulty->SetGhostMode(true);
+        f.Place({0.0f, 0.0f, -5.0f}, 0.0f);
+        f.PlacePlayer({1.5f, 0.0f, -2.0f}, 0.0f);
+        Step(f);
+        ASSERT_EQ(f.ik->lookObj, f.cameraTarget);
+        f.ik->ikActive = active;
+        f.Frame(3);
+        const float toView = math::Angle(f.head->Forward(), f.cameraTarget->Position() - f.head->Position());
+        if (active) {
+            EXPECT_LT(toView, 2.0f);
+        } else {
+            EXPECT_LT(math::Angle(f.head->Forward(), Vec3(0, 0, 1)), 0.5f);
+        }
+    }
+}
+
 // --- respawn -----------------------------------------------------------------------
 
 TEST(Enemy, RespawnClearsEveryFlagAndPicksAnotherWaypoint) {
