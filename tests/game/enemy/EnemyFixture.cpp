@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/animation/AnimatorController.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -21,11 +21,20 @@ namespace {
 
 Json Ref(const std::string& name) { return Json{{"ref", name}}; }
 
-std::shared_ptr<const engine::AnimatorController> EnemyGraph() {
-    Json transitions = Json::array();
+// Idle and Walk by "Magnitude" (a footfall event every half second of
+// walking), and one attack per "HitID" entered by "HitPlayer", its blow at 0.5 s.
+Json EnemyGraph() {
+    Json transitions = Json::array(
+        {{{"from", "Idle"}, {"to", "Walk"},
+          {"conditions", Json::array({{{"parameter", "Magnitude"}, {"mode", "Greater"}, {"threshold", 0.1}}})}},
+         {{"from", "Walk"}, {"to", "Idle"},
+          {"conditions", Json::array({{{"parameter", "Magnitude"}, {"mode", "Less"}, {"threshold", 0.1}}})}}});
+    Json states = Json::array({{{"name", "Idle"}}, {{"name", "Walk"}, {"clip", "enemy_walk"}}});
     for (int id = 0; id < 3; ++id) {
+        const std::string attack = "Attack" + std::to_string(id);
+        states.push_back({{"name", attack}, {"clip", "enemy_attack"}});
         transitions.push_back({{"from", "Any"},
-                               {"to", "Attack" + std::to_string(id)},
+                               {"to", attack},
                                {"conditions",
                                 Json::array({{{"parameter", "HitPlayer"}, {"mode", "If"}},
                                              {{"parameter", "HitID"}, {"mode", "Equals"}, {"threshold", id}}})}});
@@ -38,13 +47,16 @@ std::shared_ptr<const engine::AnimatorController> EnemyGraph() {
                                     {{"name", "HitPlayer"}, {"type", "trigger"}}})},
         {"defaultState", "Idle"},
         {"ikPass", true},
-        {"states", Json::array({{{"name", "Idle"}}, {{"name", "Attack0"}}, {{"name", "Attack1"}},
-                                {{"name", "Attack2"}}})},
+        {"clips", Json::array({{{"name", "enemy_walk"},
+                                {"length", 0.5},
+                                {"loop", true},
+                                {"events", Json::array({{{"time", 0.25}, {"method", "FootStepPlay"}}})}},
+                               {{"name", "enemy_attack"},
+                                {"length", 1.0},
+                                {"events", Json::array({{{"time", 0.5}, {"method", "PlayAnimationSound"}}})}}})},
+        {"states", states},
         {"transitions", transitions}};
-    std::string error;
-    auto controller = engine::AnimatorController::FromJson(graph, "enemy test graph", error);
-    EXPECT_TRUE(controller) << error;
-    return controller;
+    return graph;
 }
 
 }  // namespace
@@ -64,7 +76,7 @@ SceneObject* EnemyFixture::NewChild(const std::string& name, SceneObject* parent
 
 EnemyFixture::EnemyFixture() : PlayerFixture(false) {
     RegisterEnemyTypes(fields.Registry());
-    runtime.AddModule<engine::AnimationSystem>(&fields.Registry(), "/nonexistent");
+    auto* animation = runtime.AddModule<engine::AnimationSystem>(&fields.Registry(), "/nonexistent");
     engine::Random::Seed(7);
 
     // Room B behind the fixture's wall, reached through a gap east of it.
@@ -115,7 +127,8 @@ EnemyFixture::EnemyFixture() : PlayerFixture(false) {
     agent->SetAcceleration(50.0f);
     agent->SetAngularSpeed(720.0f);
     animator = enemyObject->AddComponent<engine::Animator>();
-    animator->SetController(EnemyGraph());
+    EXPECT_TRUE(animation->AddControllerJson(EnemyGraph().dump(), "enemy test graph"));
+    animator->controller = "enemy";
     animator->headBone = head;
     audio = enemyObject->AddComponent<engine::AudioSource>();
     ik = enemyObject->AddComponent<IKControl>();
@@ -130,6 +143,15 @@ EnemyFixture::EnemyFixture() : PlayerFixture(false) {
     enemySpawn->Transform().SetPosition({0.0f, 0.0f, 12.0f});
     Set(*levelLogic, "_enemy", Ref("Enemy"));
     Set(*levelLogic, "_enemySpawnPoint", Ref("EnemySpawn"));
+
+    // The level's blood overlay, faded at the enemy's blow.
+    auto fade = std::make_shared<engine::AnimationClip>();
+    fade->name = "blood_fade";
+    animation->AddClip(fade);
+    bloodScreen = NewRoot("BloodScreen")->AddComponent<engine::ClipPlayer>();
+    bloodScreen->clips = {"blood_fade"};
+    Set(*levelLogic, "bloodScreen", Ref("BloodScreen"));
+    Set(*levelLogic, "bloodFadeAnimName", "blood_fade");
 }
 
 void EnemyFixture::BuildLevel() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/enemy/Enemy.h"
@@ -74,6 +75,7 @@ public:
     HidePlace* wardrobe = nullptr;
     HidePlace* chest = nullptr;
     HidePlace* bed = nullptr;
+    engine::ClipPlayer* bloodScreen = nullptr;
     engine::SceneObject* partition = nullptr;  // a low wall the tests can put between the two
 
 private:

@@ -114,6 +114,9 @@ TEST(Enemy, CatchTurnsTheViewHalfRoundInAbout082Seconds) {
     f.Frame();
     EXPECT_TRUE(f.animator->IsInState("Attack0"));
     EXPECT_TRUE(f.player->IsLocked());
+    EXPECT_FALSE(f.bloodScreen->IsPlaying());
+    f.Run(0.6f);
+    EXPECT_TRUE(f.bloodScreen->IsPlaying("blood_fade")) << "the blow of the attack clip";
 }
 
 TEST(Enemy, SeenPlayerInTheAirIsCaughtOnlyOnceHeLands) {
@@ -486,6 +489,28 @@ TEST(Enemy, FootstepsNeverPlayTheFirstClip) {
         for (int i = 0; i < 40; ++i) f.enemy->FootStepPlay();
         EXPECT_EQ(f.audio->VoiceCount(), 40 * c.voicesPerStep);
     }
+}
+
+// "Magnitude" follows the agent's speed and drives the walk clip, whose
+// footfalls play footsteps; standing still plays none.
+TEST(Enemy, WalkingPlaysFootstepsThroughTheAnimator) {
+    engine::SoundLibrary::Shared().Add(std::make_shared<engine::SoundClip>("enemy_test_step", 30.0));
+    EnemyFixture f;
+    f.Set(*f.enemy, "footSteps", Json::array({"", "enemy_test_step"}));
+    f.BuildLevel();
+    f.difficulty->SetGhostMode(true);
+    f.Place({-10.0f, 0.0f, -12.0f}, 90.0f);
+    f.agent->SetEnabled(false);
+    f.Run(1.0f);
+    EXPECT_EQ(f.audio->VoiceCount(), 0);
+    EXPECT_FLOAT_EQ(f.animator->GetFloat("Magnitude"), 0.0f);
+
+    f.agent->SetEnabled(true);
+    EnemyFixture::Noise({12.0f, 0.0f, -12.0f});
+    f.Run(2.0f);
+    EXPECT_NEAR(f.animator->GetFloat("Magnitude"), f.enemy->WalkSpeed(), 0.05f);
+    EXPECT_TRUE(f.animator->IsInState("Walk"));
+    EXPECT_GE(f.audio->VoiceCount(), 3);
 }
 
 TEST(Enemy, WithoutAPlayerItLogsOnceAndStaysIdle) {
