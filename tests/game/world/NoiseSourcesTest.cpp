@@ -60,9 +60,11 @@ TEST_P(DropCallerImpact, OnlyHardImpactsMakeANoise) {
     w.Build();
     NoiseLog noises;
     Hit(*vase, c.speed);
-    EXPECT_EQ(w.PooledPlaying() + int(w.sound->Pool()->SpawnedList().size()) > 0, c.noises > 0);
+    EXPECT_EQ(int(w.sound->Pool()->SpawnedList().size()), c.noises);
     ASSERT_EQ(int(noises.positions.size()), c.calls);
-    if (c.calls) EXPECT_EQ(noises.positions[0], Vec3(2.0f, 0.5f, 3.0f));
+    if (c.calls) {
+        EXPECT_EQ(noises.positions[0], Vec3(2.0f, 0.5f, 3.0f));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DropCallerImpact,
