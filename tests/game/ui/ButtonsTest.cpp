@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -236,6 +238,22 @@ TEST_F(ButtonsTest, ClickSoundAndAnalyticsSenderIgnoreOtherButtons) {
     EXPECT_EQ(source->VoiceCount(), 0);
     sender->OnPointerClick(Click(PointerButton::Right));
     EXPECT_TRUE(adstest::RecordedNames().empty());
+}
+
+TEST_F(ButtonsTest, ClickSoundPicksOneOfItsClipsForEachPrimaryClick) {
+    engine::SoundLibrary library;
+    library.Add(std::make_shared<engine::SoundClip>("click_a", 0.2));
+    library.Add(std::make_shared<engine::SoundClip>("click_b", 0.2));
+    engine::SoundLibrary::AddShared(library);
+    engine::SceneObject* o = world.runtime.CreateObjectDeferred("Button");
+    auto* source = o->AddComponent<engine::AudioSource>();
+    auto* sound = o->AddComponent<UI_ButtonClick>();
+    fields.Set(*sound, "_clips", engine::Json::array({"click_a", "click_b"}));
+    engine::SoundLibrary::RemoveShared(library);
+    world.runtime.CompleteCreation(*o);
+    for (int i = 0; i < 3; ++i) sound->OnPointerClick(Click());
+    sound->OnPointerClick(Click(PointerButton::Right));
+    EXPECT_EQ(source->VoiceCount(), 3) << "one overlapping one-shot per primary click";
 }
 
 TEST_F(ButtonsTest, TheClickEventNameIsBuiltOnce) {
