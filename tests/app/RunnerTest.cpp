@@ -275,6 +275,48 @@ TEST(Runner, AWhenTimesOutCountingFromItsAt) {
         << f.FirstFailure();
 }
 
+// Nothing in the runner knows the demo: a different first scene, with no joystick, plays the same way.
+TEST(Runner, RunsOnWhateverSceneComesFirst) {
+    const fs::path content = TempDir("content");
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "localization");
+    std::ofstream(content / "scenes" / "menu.json") << R"({"objects": [
+      {"id": "ui", "name": "Menu", "components": [{"type": "Canvas", "fields": {}},
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
+       "children": [
+         {"id": "sound", "name": "SoundToggle", "components": [
+           {"type": "RectTransform", "fields": {"anchoredPosition": [-200, 0], "sizeDelta": [120, 60]}},
+           {"type": "Image", "fields": {}},
+           {"type": "Toggle", "fields": {"isOn": true}}]}]}]})";
+    struct Case {
+        std::string steps;
+        int code;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {R"({"tap": "Menu/SoundToggle"}, {"assert": {"object": "sound", "value": "Toggle.isOn", "==": false}},
+            {"tap": "SoundToggle"}, {"assert": {"object": "sound", "value": "Toggle.isOn", "==": true}})",
+         0, ""},
+        {R"({"joystick": [0, 1], "for": 1})", 1, "step 0 (joystick): there is no live Joystick in the scenes"},
+        {R"({"assert": {"object": "player", "exists": false}})", 0, ""},
+    };
+    for (const Case& c : cases) {
+        app::GameHost host;
+        app::HostSettings s;
+        s.headless = true;
+        s.dataDirectory = content / "data";
+        s.contentDirectory = content;
+        s.buildTable = {"scenes/menu.json"};
+        ASSERT_TRUE(host.Start(s));
+        app::ScenarioParseResult parsed = app::ParseScenario(Steps(c.steps), "menu-test.json");
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        app::HeadlessRunner runner(std::move(parsed.scenario));
+        EXPECT_EQ(runner.Run(host), c.code) << c.steps;
+        EXPECT_EQ(runner.Failures().empty() ? "" : runner.Failures()[0].message, c.failure);
+    }
+    fs::remove_all(content);
+}
+
 TEST(Runner, TheTraceRecordsLogLinesEventsStatesAndSteps) {
     sdk::analytics::EventRecorder::Settings memoryOnly;
     sdk::analytics::AnalyticsService::Start(memoryOnly);
