@@ -119,6 +119,23 @@ TEST(Enemy, CatchTurnsTheViewHalfRoundInAbout082Seconds) {
     EXPECT_TRUE(f.bloodScreen->IsPlaying("blood_fade")) << "the blow of the attack clip";
 }
 
+// The whole catch through the level logic: the kill wait ends in a respawn
+// of both characters, which leaves the enemy clean at its spawn point.
+TEST(Enemy, CatchCostsALifeAndRespawnsBoth) {
+    EnemyFixture f;
+    f.BuildLevel();
+    f.Place({0.0f, 0.0f, -3.0f}, 0.0f);
+    f.PlacePlayer({0.0f, 0.0f, -1.5f}, 0.0f);
+    ASSERT_TRUE(f.RunUntil([&] { return f.enemy->CatchPlayerState() == 2; }, 2.0f));
+    ASSERT_TRUE(f.RunUntil([&] { return f.gotchaPanel->ActiveSelf(); }, 3.5f));
+    EXPECT_EQ(f.levelLogic->LifeCount(), 2);
+    EXPECT_EQ(f.enemy->CatchPlayerState(), 0);
+    EXPECT_FALSE(f.enemy->seePlayer);
+    EXPECT_TRUE(f.agent->Enabled());
+    EXPECT_LT(FlatDistance(f.enemyObject->Transform().Position(), {0.0f, 0.0f, 12.0f}), 0.1f);
+    EXPECT_FALSE(f.player->IsLocked());
+}
+
 TEST(Enemy, SeenPlayerInTheAirIsCaughtOnlyOnceHeLands) {
     EnemyFixture f;
     f.BuildLevel();
