@@ -1,5 +1,8 @@
 #include "game/flow/DifficultyLevelManager.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/services/Services.h"

@@ -99,7 +99,7 @@ engine::Routine GameLogic::UnloadingAsyncScene(int unloadIndex) {
     auto* scenes = GetRuntime().GetModule<engine::SceneManager>();
     if (scenes) {
         std::shared_ptr<engine::AsyncOperation> unload = scenes->UnloadSceneAsync(unloadIndex);
-        co_await engine::WaitUntil([unload] { return unload->IsDone(); });
+        while (!unload->IsDone()) co_await engine::WaitFrame{};
     } else {
         engine::Log::Error("GameLogic: no scene manager to unload scene " + std::to_string(unloadIndex));
     }
