@@ -109,10 +109,11 @@ void Settings::OnDisable() {
 void Settings::OnChangedQualityLevel(float levelValue) {
     if (_dynamicDPI) _dynamicDPI->Reset();
     Prefs(*this).SetFloat("QualityLevel", levelValue);
+    // A stored value outside the levels (a negative one too) falls back to the lowest.
     int index = static_cast<int>(levelValue);
-    if (index >= int(_qualityLevels.size())) index = 0;
+    if (index >= int(_qualityLevels.size()) || index < 0) index = 0;
     auto* renderer = GetRuntime().GetModule<engine::Renderer>();
-    if (renderer && index >= 0) renderer->Quality().SetQualityLevel(index, true);
+    if (renderer) renderer->Quality().SetQualityLevel(index, true);
     const bool high = index != 0;
     if (renderer) renderer->Settings().fog = high;
     if (_camera) {

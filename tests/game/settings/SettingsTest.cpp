@@ -129,16 +129,20 @@ TEST_F(SettingsScreen, StoredValuesComeBackOnTheSlidersAndApply) {
 }
 
 // Level 0 is the lowest: no fog and a short draw distance. A stored value
-// beyond the levels falls back to it, and is kept as stored.
-TEST_F(SettingsScreen, AStoredQualityBeyondTheLevelsFallsBackToTheLowest) {
-    world.Prefs().SetFloat("QualityLevel", 7.0f);
+// outside the levels falls back to it, and is kept as stored.
+class StoredQuality : public SettingsScreen, public ::testing::WithParamInterface<float> {};
+
+TEST_P(StoredQuality, OutsideTheLevelsFallsBackToTheLowest) {
+    world.Prefs().SetFloat("QualityLevel", GetParam());
     Start();
     EXPECT_EQ(renderer->Quality().QualityLevel(), 0);
     EXPECT_FALSE(renderer->Settings().fog);
     EXPECT_EQ(camera->farClipPlane, 25.0f);
     EXPECT_EQ(camera->clearFlags, engine::CameraClear::SolidColor);
-    EXPECT_FLOAT_EQ(world.Prefs().GetFloat("QualityLevel"), 7.0f);
+    EXPECT_FLOAT_EQ(world.Prefs().GetFloat("QualityLevel"), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredQuality, ::testing::Values(3.0f, 7.0f, -1.0f));
 
 struct VolumeCase {
     float slider;
