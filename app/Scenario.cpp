@@ -70,7 +70,7 @@ public:
         Json root;
         try {
             root = Json::parse(text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {  // also out_of_range: a number too large for a double
             throw ScenarioFault{_file + ": not valid JSON: " + e.what()};
         }
         Scenario s;

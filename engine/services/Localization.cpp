@@ -102,7 +102,7 @@ bool Localization::LoadFromString(std::string_view json, std::string_view source
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also out_of_range: a number too large for a double
         return refuse(std::string("not valid JSON (") + e.what() + ")");
     }
     if (!doc.is_object()) return refuse("the top level is not an object");
