@@ -4,6 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Routine.h"
+#include "engine/platform/DesktopControls.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformModule.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/GameControll.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -71,6 +79,50 @@ TEST_F(Pause, WhilePausedScaledRoutinesAndTweensStandStillAndUnscaledTweensGoOn)
     world.Run(0.6f);
     EXPECT_TRUE(waited);
     EXPECT_GT(scaled, 0.0f);
+}
+
+// The level's HUD pause button, bound to PauseGame; on the desktop P and
+// Escape press it like a finger, so each key press toggles once.
+TEST(PauseKeys, PAndEscapePressTheHudPauseButtonOnce) {
+    engine::Platform platform;
+    platform.Start(engine::Platform::Mode::Headless);
+    flowtest::FlowWorld world;
+    world.runtime.AddModule<engine::PlatformModule>(world.runtime, platform);
+    world.runtime.AddModule<engine::UiSystem>(world.runtime);
+    engine::SceneObject* hud = world.runtime.CreateObject("Hud");
+    hud->AddComponent<engine::Canvas>();
+    hud->AddComponent<engine::RectTransform>();
+    engine::SceneObject* panel = world.runtime.CreateObject("PausePanel", hud);
+    world.fields.Name(*panel);
+    panel->SetActive(false);
+    engine::SceneObject* buttonObject = world.runtime.CreateObject("PauseButton", hud);
+    auto* rect = buttonObject->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {1.0f, 1.0f};
+    rect->anchoredPosition = {-60.0f, -60.0f};
+    rect->sizeDelta = {80.0f, 80.0f};
+    buttonObject->AddComponent<engine::Image>();
+    auto* button = buttonObject->AddComponent<engine::Button>();
+    auto* control = hud->AddComponent<GameControll>();
+    world.Set(*control, "pausePanel", Ref("PausePanel"));
+    button->onClick.AddListener([control] { control->PauseGame(); });
+    auto* keys = world.runtime.CreateObject("Desktop")->AddComponent<engine::DesktopControls>();
+    keys->pauseButton = rect;
+    world.Frame();
+
+    auto tap = [&](engine::Key key) {
+        platform.GetInput().KeyDown(key);
+        world.Frame(3);
+        platform.GetInput().KeyUp(key);
+        world.Frame(2);
+    };
+    tap(engine::Key::P);
+    EXPECT_TRUE(control->IsPaused());
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(world.runtime.Time().TimeScale(), 0.0f);
+    tap(engine::Key::Escape);
+    EXPECT_FALSE(control->IsPaused());
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(world.runtime.Time().TimeScale(), 1.0f);
 }
 
 }  // namespace
