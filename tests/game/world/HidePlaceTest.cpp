@@ -2,6 +2,7 @@
 // animation and the sounds at full volume whatever the sound setting.
 #include <gtest/gtest.h>
 
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundLibrary.h"
@@ -84,4 +85,26 @@ TEST(HidePlace, EnemyPullsFreesThePlaceAtOnce) {
     place->EnemyPulls();
     EXPECT_TRUE(place->CanUse());
     EXPECT_FALSE(place->InProcess());
+}
+
+// The chest's lid plays its hide clip on entry and its unhide clip on leaving.
+TEST(HidePlace, LidAnimationFollowsEntryAndExit) {
+    WorldFixture w;
+    HidePlace* chest = MakeWardrobe(w);
+    auto* lid = chest->Owner().AddComponent<engine::ClipPlayer>();
+    for (const char* name : {"lid_open_close", "lid_close_open"}) {
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = name;
+        clip->length = 0.6f;
+        lid->AddClip(clip);
+    }
+    w.Set(*chest, "hidePlaceAnimation", worldtest::Ref("Wardrobe"));
+    w.Set(*chest, "hidePlaceHideAnimationName", "lid_open_close");
+    w.Set(*chest, "hidePlaceUnhideAnimationName", "lid_close_open");
+    w.Build();
+    chest->Interact();
+    EXPECT_TRUE(lid->IsPlaying("lid_open_close"));
+    w.Seconds(1.5f);
+    chest->Interact();
+    EXPECT_TRUE(lid->IsPlaying("lid_close_open"));
 }
