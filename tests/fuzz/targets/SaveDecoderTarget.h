@@ -1,7 +1,8 @@
 // The save package: any bytes through SaveCodec::Decode (at the minimal key
 // cost, so a new salt in every input stays cheap), and the same bytes as a
 // record file read by SaveGame::Load, plain and encoded.
-//  - Decode never accepts bytes it did not encode (no input forges a tag).
+//  - Decode fails with a reason, or succeeds on a blob the password made;
+//    one changed byte in such a blob makes it fail.
 //  - Encode then Decode gives the input back.
 //  - Load gives an object when the default is one, with every default member
 //    present; saving what it gave and loading again gives the same record.
@@ -25,8 +26,15 @@ inline void FuzzSaveDecoder(std::string_view bytes) {
     {
         static engine::SaveCodec codec(kFuzzSavePassword, engine::SaveCodec::KeyCost::Minimal);
         std::string error;
-        SHUTIN_FUZZ_CHECK(!codec.Decode(bytes, &error).has_value());
-        SHUTIN_FUZZ_CHECK(!error.empty());
+        const auto plain = codec.Decode(bytes, &error);
+        SHUTIN_FUZZ_CHECK(plain.has_value() == error.empty());
+        if (plain) {
+            // Only a blob this codec's password made decodes (the seeds hold
+            // one); changing any byte of it must make it fail.
+            std::string tampered(bytes);
+            tampered[tampered.size() / 2] ^= 0x01;
+            SHUTIN_FUZZ_CHECK(!codec.Decode(tampered).has_value());
+        }
         const auto encoded = codec.Encode(bytes);
         SHUTIN_FUZZ_CHECK(encoded.has_value());
         const auto decoded = codec.Decode(*encoded);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/DemoLabel.h"
 #include "app/DemoWalker.h"
@@ -64,11 +65,13 @@ inline void FuzzSceneLoader(std::string_view text) {
         return;
     }
     for (int i = 0; i < 3; ++i) runtime.Frame(1.0f / 60.0f);
-    if (!result.roots.empty()) {
-        engine::SceneObject* copy = scenes->Instantiate(*result.roots.front());
+    // The roots as they are now: a component may have destroyed some.
+    const std::vector<engine::SceneObject*> roots = runtime.Roots(runtime.ActiveScene());
+    if (!roots.empty()) {
+        engine::SceneObject* copy = scenes->Instantiate(*roots.front());
         if (copy) runtime.Destroy(copy);
     }
-    for (engine::SceneObject* root : result.roots) runtime.Destroy(root);
+    for (engine::SceneObject* root : roots) runtime.Destroy(root);
     runtime.Frame(1.0f / 60.0f);
 }
 
