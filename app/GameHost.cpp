@@ -1,6 +1,11 @@
 #include "app/GameHost.h"
 
 #include "app/EngineTypes.h"
+#include "game/GameTypes.h"
+#include "sdk/ads/AdOverlay.h"
+#include "sdk/analytics/AnalyticsService.h"
+#include "sdk/core/SdkModule.h"
+#include "sdk/core/SdkRuntime.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioBackend.h"
@@ -20,6 +25,7 @@ namespace app {
 GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
+    sdk::analytics::AnalyticsService::Stop();
     if (_runtime) {
         if (_gl && _renderer) _renderer->ShutdownGl();
         _runtime.reset();
@@ -39,6 +45,7 @@ bool GameHost::Start(const HostSettings& s) {
                            _services->Localization().CurrentLanguage() + "'");
 
     RegisterEngineTypes(_types);
+    RegisterGameTypes(_types);
 
     engine::WindowSettings window;
     window.width = s.width;
@@ -62,6 +69,15 @@ bool GameHost::Start(const HostSettings& s) {
     _renderer = rt.AddModule<engine::Renderer>(rt);
     _renderer->SetTextureDirectory((s.contentDirectory / "textures").string());
     if (windowed) _gl = _renderer->InitializeGl();
+
+    // The SDK stand-ins: main-thread continuations each frame, the analytics
+    // record in the data directory, the ad overlay drawn by our own UI.
+    sdk::SdkRuntime::Install(&_services->Application(), &_services->Prefs());
+    rt.AddModule<sdk::SdkModule>();
+    sdk::analytics::EventRecorder::Settings analytics;
+    analytics.directory = _services->Application().DataDirectory();
+    sdk::analytics::AnalyticsService::Start(analytics);
+    sdk::ads::AdOverlay::Create(rt);
     return true;
 }
 

@@ -20,6 +20,9 @@
 //    is destroyed, locals and all) when that component's object is
 //    deactivated or the component is destroyed, or by StopRoutine /
 //    StopAllRoutines. Disabling only the component does not stop it.
+//  - A WaitUntil/WaitWhile condition written inside the co_await may capture
+//    only trivially destructible values (this, pointers, numbers); capture
+//    anything else in a named lambda first (a compile-time check enforces it).
 //  - Write routines as member functions or free functions taking what they
 //    need by value. A lambda coroutine's captures live in the lambda, not in
 //    the routine, and are gone after the first suspension.
@@ -30,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -124,10 +128,24 @@ struct WaitSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
+namespace detail {
+// GCC 12 destroys a temporary lambda inside a co_await expression twice, so a
+// condition written in place may capture only trivially destructible values
+// (this, pointers, numbers). A lambda that captures more (a shared_ptr, a
+// string) must be a named variable: `auto ready = [op] {...}; co_await WaitUntil(ready);`
+template <typename F> constexpr bool SafeAwaitCondition =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+}  // namespace detail
+
 // co_await WaitUntil(pred): wait until pred() is true (tested once per frame).
 struct WaitUntil {
     std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    template <typename F>
+    explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {
+        static_assert(detail::SafeAwaitCondition<F>,
+                      "capture only this, pointers or numbers in a condition written inside co_await, "
+                      "or pass a named lambda (see Routine.h)");
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<detail::RoutinePromise> h);
     void await_resume() const noexcept {}
@@ -136,7 +154,12 @@ struct WaitUntil {
 // co_await WaitWhile(pred): wait while pred() is true (tested once per frame).
 struct WaitWhile {
     std::function<bool()> condition;
-    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+    template <typename F>
+    explicit WaitWhile(F&& c) : condition(std::forward<F>(c)) {
+        static_assert(detail::SafeAwaitCondition<F>,
+                      "capture only this, pointers or numbers in a condition written inside co_await, "
+                      "or pass a named lambda (see Routine.h)");
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<detail::RoutinePromise> h);
     void await_resume() const noexcept {}
