@@ -21,10 +21,12 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
 }
 
 // The engine logs every refused file; at thousands of inputs a second that
-// would only slow the run and drown the fuzzer's own report.
+// would only slow the run and drown the fuzzer's own report. SHUTIN_FUZZ_LOG=1
+// keeps the log (to see why a reproduced input was refused).
 inline void QuietLog() {
     static const bool done = [] {
-        engine::Log::SetEchoToStderr(false);
+        const char* keep = std::getenv("SHUTIN_FUZZ_LOG");
+        if (!keep || std::string_view(keep) != "1") engine::Log::SetEchoToStderr(false);
         return true;
     }();
     (void)done;
