@@ -2,6 +2,8 @@
 // react once all of them are used.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Services.h"
@@ -185,6 +187,23 @@ TEST(SecretDoorConstructor, OpensOneSecondAfterTheLastPieceOverThreeSeconds) {
     EXPECT_LT(c.Yaw(), 89.9f);
     c.w.Seconds(0.25f);
     EXPECT_NEAR(c.Yaw(), 90.0f, 0.05f);
+}
+
+// The opening sound starts with the swing, at the door, with the player's
+// sound volume.
+TEST(SecretDoorConstructor, OpenSoundStartsWithTheSwingAtTheSoundVolume) {
+    Crypt c;
+    c.w.f.settings->OnChangedSoundVolume(0.3f);
+    engine::SoundLibrary::Shared().Add(WorldFixture::Clip("crypt_open", 3.0));
+    c.w.Set(*c.door, "_openSound", "crypt_open");
+    for (Lock* piece : c.pieces) c.w.Use(piece->Transform().Position());
+    c.w.Seconds(0.9f);
+    EXPECT_TRUE(c.w.OneShots().empty());
+    c.w.Seconds(0.2f);
+    const auto shots = c.w.OneShots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_FLOAT_EQ(shots[0]->Volume(), 0.3f);
+    EXPECT_LT(glm::length(shots[0]->Transform().Position() - Vec3(4.0f, 0.0f, 4.0f)), 1e-3f);
 }
 
 // A piece used out of turn does not advance the sequence.

@@ -316,6 +316,23 @@ TEST(WallBreaker, BreaksOnTheThirdHit) {
     EXPECT_EQ(w.f.inventory->Item(), hammer);
 }
 
+// Every hit's clip is a one-shot at the wall with the player's sound volume.
+TEST(WallBreaker, HitSoundAtTheWallWithTheSoundVolume) {
+    WorldFixture w;
+    WallBreaker* wall = w.Handler<WallBreaker>("Wall", ItemID::Empty, kAhead, false);
+    w.f.settings->OnChangedSoundVolume(0.4f);
+    engine::SoundLibrary::Shared().Add(WorldFixture::Clip("wall_thud", 0.1));
+    w.Set(*wall, "_breakClips", engine::Json::array({"wall_thud"}));
+    w.Set(*wall, "_destroyGameObject", false);
+    w.Build();
+    EXPECT_TRUE(wall->TryUse(nullptr));
+    w.Frame();
+    const auto shots = w.OneShots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_FLOAT_EQ(shots[0]->Volume(), 0.4f);
+    EXPECT_TRUE(Near(shots[0]->Transform().Position(), kAhead));
+}
+
 TEST(WallBreaker, WithoutClipsStillCountsAndKeepsItsObjectWhenAsked) {
     WorldFixture w;
     WallBreaker* wall = w.Handler<WallBreaker>("Wall", ItemID::Empty, kAhead, false);
