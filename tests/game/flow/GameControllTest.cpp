@@ -81,6 +81,28 @@ TEST_F(Pause, WhilePausedScaledRoutinesAndTweensStandStillAndUnscaledTweensGoOn)
     EXPECT_GT(scaled, 0.0f);
 }
 
+// Counts the physics steps its object gets.
+class StepCounter : public engine::Component {
+public:
+    int steps = 0;
+
+protected:
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(Pause, WhilePausedNoPhysicsStepRuns) {
+    auto* counter = world.runtime.CreateObject("Body")->AddComponent<StepCounter>();
+    world.Run(0.5f);
+    ASSERT_GT(counter->steps, 0);
+    control->PauseGame();
+    const int before = counter->steps;
+    world.Run(1.0f);
+    EXPECT_EQ(counter->steps, before);
+    control->PauseGame();
+    world.Run(0.5f);
+    EXPECT_GT(counter->steps, before);
+}
+
 // The level's HUD pause button, bound to PauseGame; on the desktop P and
 // Escape press it like a finger, so each key press toggles once.
 TEST(PauseKeys, PAndEscapePressTheHudPauseButtonOnce) {

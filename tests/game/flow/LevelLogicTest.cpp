@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -80,6 +83,32 @@ protected:
 
     void Run(float seconds) { f.Frame(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
+    // A full-screen animation player holding two clips built here.
+    engine::ClipPlayer* Screen(const std::string& name, const char* first, const char* second) {
+        engine::SceneObject* o = f.runtime.CreateObjectDeferred(name);
+        f.fields.Name(*o);
+        auto* player = o->AddComponent<engine::ClipPlayer>();
+        for (const char* clipName : {first, second}) {
+            auto clip = std::make_shared<engine::AnimationClip>();
+            clip->name = clipName;
+            player->AddClip(clip);
+        }
+        roots.push_back(o);
+        return player;
+    }
+
+    // The fade and blood screens with their clip names set on the level logic.
+    void AddScreens() {
+        fade = Screen("FadeScreen", "fade_out", "fade_in");
+        blood = Screen("BloodScreen", "blood_pulse", "blood_fade");
+        f.Set(*f.levelLogic, "fadeScreen", Ref("FadeScreen"));
+        f.Set(*f.levelLogic, "bloodScreen", Ref("BloodScreen"));
+        f.Set(*f.levelLogic, "fadeOutAnimName", "fade_out");
+        f.Set(*f.levelLogic, "fadeInAnimName", "fade_in");
+        f.Set(*f.levelLogic, "bloodPulsingAnimName", "blood_pulse");
+        f.Set(*f.levelLogic, "bloodFadeAnimName", "blood_fade");
+    }
+
     // Outlives the level: the probes write to it until the runtime is gone.
     std::vector<std::string> log;
     gametest::PlayerFixture f;
@@ -87,6 +116,8 @@ protected:
     Enemy* enemy = nullptr;
     engine::AudioSource* ambient = nullptr;
     engine::SceneObject* winPanel = nullptr;
+    engine::ClipPlayer* fade = nullptr;
+    engine::ClipPlayer* blood = nullptr;
     std::vector<engine::SceneObject*> roots;
 };
 
@@ -268,5 +299,66 @@ TEST_F(Level, ExitButtonsLeaveForTheMainMenuWhileEnabled) {
     EXPECT_TRUE(menu->ActiveSelf());
     GameLogic::Instance = nullptr;
 }
+
+struct ScreenCase {
+    const char* name;
+    bool blood;  // ScreenBlood, else ScreenFade
+    int state;
+    const char* clip;  // empty: nothing plays
+};
+
+class ScreenClips : public Level, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenClips, EachStatePlaysItsClipOnItsScreen) {
+    const ScreenCase& c = GetParam();
+    AddScreens();
+    Build();
+    if (c.blood) f.levelLogic->ScreenBlood(c.state);
+    else f.levelLogic->ScreenFade(c.state);
+    engine::ClipPlayer* target = c.blood ? blood : fade;
+    engine::ClipPlayer* other = c.blood ? fade : blood;
+    if (*c.clip) EXPECT_TRUE(target->IsPlaying(c.clip));
+    else EXPECT_FALSE(target->IsPlaying());
+    EXPECT_FALSE(other->IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenClips,
+                         ::testing::Values(ScreenCase{"FadeOut", false, 0, "fade_out"},
+                                           ScreenCase{"FadeIn", false, 1, "fade_in"},
+                                           ScreenCase{"FadeOther", false, 7, ""},
+                                           ScreenCase{"BloodPulsing", true, 1, "blood_pulse"},
+                                           ScreenCase{"BloodFade", true, 0, "blood_fade"},
+                                           ScreenCase{"BloodOther", true, 2, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a catch that costs a life, the screen fades out over the respawned house.
+TEST_F(Level, ARespawnPlaysTheFadeOutClip) {
+    AddScreens();
+    f.Set(*f.levelLogic, "_lifeCount", 3);
+    Build();
+    Catch();
+    ASSERT_TRUE(f.gotchaPanel->ActiveSelf());
+    EXPECT_TRUE(fade->IsPlaying("fade_out"));
+}
+
+struct KillWaitCase {
+    int fadeState;
+    float seconds;
+};
+
+class KillWaitByFade : public Level, public ::testing::WithParamInterface<KillWaitCase> {};
+
+// ScreenFade 2 and 3 start the kill waits of 3 and 4 s on the level logic.
+TEST_P(KillWaitByFade, EndsInTheGotchaPanelAfterItsTime) {
+    f.Set(*f.levelLogic, "_lifeCount", 3);
+    Build();
+    f.levelLogic->ScreenFade(GetParam().fadeState);
+    Run(GetParam().seconds - 0.1f);
+    EXPECT_FALSE(f.gotchaPanel->ActiveSelf());
+    Run(0.2f);
+    EXPECT_TRUE(f.gotchaPanel->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KillWaitByFade, ::testing::Values(KillWaitCase{2, 3.0f}, KillWaitCase{3, 4.0f}));
 
 }  // namespace
