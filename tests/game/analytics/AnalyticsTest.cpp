@@ -90,3 +90,57 @@ TEST(Analytics, UserPropertiesAreText) {
     EXPECT_EQ(AnalyticsService::Recorder()->UserProperty("session_count"), "3");
     EXPECT_EQ(AnalyticsService::Recorder()->UserProperty("reg_day"), "2026-12-23");
 }
+
+// The names the game reports are part of its contract with the analytics
+// dashboards: every event record, plain event and user property by its name.
+TEST(AnalyticsConsts, NamesOfTheEventTable) {
+    struct Row {
+        const AnalyticsEvent& event;
+        const char* name;
+        const char* property;
+    };
+    const Row rows[] = {
+        {AnalyticsConsts::Event_Ads_ViewedInterstitial, "ads_viewed", "interstitial"},
+        {AnalyticsConsts::Event_Ads_ViewedRewarded, "ads_viewed", "rewarded"},
+        {AnalyticsConsts::Event_GameFailed, "game_failed", "difficulty"},
+        {AnalyticsConsts::Event_GameWin, "game_win", "difficulty"},
+        {AnalyticsConsts::Event_StartNewGame, "start_new_game", "difficulty"},
+        {AnalyticsConsts::Event_TotalPlaytime, "total_playtime", "minutes_total"},
+        {AnalyticsConsts::Event_RateUs, "rate_us", "minutes_playtime"},
+        {AnalyticsConsts::Event_RateUsRating, "rate_us_rating", "rating"},
+        {AnalyticsConsts::Event_AppQuit, "on_app_quit", "total_playtime"},
+        {AnalyticsConsts::Event_ItemPickedUp, "item_picked_up", "item_id"},
+        {AnalyticsConsts::Event_ItemDestroyed, "item_destroyed", "item_id"},
+        {AnalyticsConsts::Event_LockUnlocked, "lock_unlocked", "lock_name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.event.Name(), row.name);
+        EXPECT_EQ(row.event.Property(), row.property);
+    }
+
+    const std::pair<const std::string&, const char*> names[] = {
+        {AnalyticsConsts::Event_MainMenu, "main_menu"},
+        {AnalyticsConsts::Event_Ret1, "ret_1"},
+        {AnalyticsConsts::Event_RateUsLiked, "rate_us_liked"},
+        {AnalyticsConsts::Event_RateUsDisliked, "rate_us_disliked"},
+        {AnalyticsConsts::User_SessionCount, "session_count"},
+        {AnalyticsConsts::User_TotalPlaytime, "total_playtime"},
+        {AnalyticsConsts::User_TotalPlaytime_Hours, "total_playtime_hours"},
+        {AnalyticsConsts::User_RegistrationDay, "reg_day"},
+        {AnalyticsConsts::User_DaysInGame, "days_in_game"},
+        {AnalyticsConsts::User_RateUsIsLiked, "rate_us_is_liked"},
+        {AnalyticsConsts::User_RateUsRating, "rate_us_rating"},
+    };
+    for (const auto& [field, name] : names) EXPECT_EQ(field, name);
+}
+
+// The item events go through the real SDK back end with the member's name as text.
+TEST(Analytics, ItemDestroyedCarriesTheMemberName) {
+    gametest::StartAnalyticsInMemory();
+    Analytics::LogEvent(AnalyticsConsts::Event_ItemDestroyed, ItemID::Soon);
+    const auto events = Recorded();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "item_destroyed");
+    EXPECT_EQ(events[0].parameters, std::vector<Parameter>{Parameter("item_id", "Soon")});
+}

@@ -123,3 +123,14 @@ TEST(CustomInputs, ActivatesTheControlsAndIsTouchOnly) {
     EXPECT_TRUE(f.inputs->IsMobile());
     EXPECT_TRUE(f.canvas->Owner().ActiveSelf());
 }
+
+// The on-screen controls are switched on by the reader on creation, also when
+// the scene stores them switched off.
+TEST(CustomInputs, SwitchesOnInactiveControlsOnCreation) {
+    PlayerFixture f(false);
+    engine::SceneObject* controls = f.Box("Controls", {100.0f, 100.0f, 100.0f}, {0.1f, 0.1f, 0.1f});
+    controls->SetActive(false);
+    f.Set(*f.inputs, "_mobileControll", engine::Json{{"ref", "Controls"}});
+    f.Build();
+    EXPECT_TRUE(controls->ActiveSelf());
+}
