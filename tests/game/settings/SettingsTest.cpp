@@ -270,6 +270,20 @@ INSTANTIATE_TEST_SUITE_P(Table, Lighting,
                                                         {0.05f, 0.05f, 0.05f, 1.0f},
                                                         {0.05f, 0.05f, 0.05f, 1.0f}}));
 
+// The renderer outlives the level: a normal game after a dark one must set
+// the bright colours and the main light again, not keep what the last level left.
+TEST_F(SettingsScreen, NormalModeAfterADarkGameLightsTheHouseAgain) {
+    engine::RenderSettings& s = renderer->Settings();
+    s.ambientSkyColor = s.ambientEquatorColor = s.ambientGroundColor = engine::Color{0.05f, 0.05f, 0.05f, 1.0f};
+    light->SetActive(false);
+    Start();
+    ASSERT_FALSE(difficulty->DarkMode());
+    EXPECT_EQ(s.ambientSkyColor, (engine::Color{0.9f, 0.9f, 0.9f, 1.0f}));
+    EXPECT_EQ(s.ambientEquatorColor, (engine::Color{0.2f, 0.2f, 0.2f, 1.0f}));
+    EXPECT_EQ(s.ambientGroundColor, (engine::Color{0.6f, 0.6f, 0.6f, 1.0f}));
+    EXPECT_TRUE(light->ActiveSelf());
+}
+
 // The old level's scale goes back to what it was at activation; the
 // adaptation restarts from the new level's own scale.
 TEST_F(SettingsScreen, AQualityChangeRestoresTheScaleThenRestartsTheAdaptation) {
