@@ -218,6 +218,28 @@ TEST(Enemy, NoiseDuringTheWaitAtAPoint) {
     EXPECT_LT(FlatDistance(f.agent->Destination(), f.wayPoints[f.enemy->WayPointID()]->Position()), 0.5f);
 }
 
+// A point within 1e-5 of the world origin counts as no point: the enemy does
+// not go there; one just beyond is visited.
+TEST(Enemy, PointAtTheOriginIsNoPoint) {
+    struct Case {
+        Vec3 noise;
+        bool visited;
+    };
+    const Case cases[] = {{{3e-6f, 0.0f, 3e-6f}, false}, {{0.0f, 0.0f, 0.5f}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noise.z);
+        EnemyFixture f;
+        f.BuildLevel();
+        f.difficulty->SetGhostMode(true);
+        f.PlacePlayer({-15.0f, 0.0f, -15.0f}, 0.0f);
+        f.Place({4.0f, 0.0f, -8.0f}, 0.0f);
+        Step(f);
+        EnemyFixture::Noise(c.noise);
+        Step(f);
+        EXPECT_EQ(FlatDistance(f.agent->Destination(), c.noise) < 0.5f, c.visited);
+    }
+}
+
 // --- losing sight ------------------------------------------------------------------
 
 // A grace longer than the walk to the point plus the wait there: choosing the
@@ -480,6 +502,55 @@ TEST(Enemy, RespawnClearsEveryFlagAndPicksAnotherWaypoint) {
         Step(f);
         EXPECT_NE(f.enemy->WayPointID(), chosen) << "respawn " << respawn;
         f.enemyObject->SetActive(false);
+    }
+}
+
+// Fewer than two waypoints: the only one is patrolled again and again; with
+// none the enemy stands (and still goes to what it hears). No draw loops forever.
+TEST(Enemy, FewerThanTwoWayPoints) {
+    struct Case {
+        const char* name;
+        Json wayPoints;
+        int wpID;  // the waypoint it ends up at, -1 = none
+    };
+    const Case cases[] = {
+        {"one", Json::array({Json{{"ref", "W1"}}}), 0},
+        {"none", Json::array(), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyFixture f;
+        f.Set(*f.enemy, "_wayPoints", c.wayPoints);
+        f.Set(*f.enemy, "patrolTime", 1.0f);
+        f.BuildLevel();
+        f.difficulty->SetGhostMode(true);
+        f.PlacePlayer({-15.0f, 0.0f, -15.0f}, 0.0f);
+        const Vec3 start{8.0f, 0.0f, -4.0f};
+        f.Place(start, 0.0f);
+        f.enemyObject->SetActive(false);  // respawned there: the patrol choice starts afresh
+        f.enemyObject->SetActive(true);
+
+        int waits = 0;
+        bool waiting = false;
+        for (int i = 0; i < static_cast<int>(10.0f / kFrame); ++i) {
+            f.Frame();
+            const bool active = f.enemy->WaitPatrolTimer().IsActive();
+            if (active && !waiting) ++waits;
+            waiting = active;
+        }
+        EXPECT_EQ(f.enemy->WayPointID(), c.wpID);
+        EXPECT_EQ(f.enemy->PointIndex(), c.wpID);
+        const Vec3 at = f.enemyObject->Transform().Position();
+        if (c.wpID == 0) {
+            EXPECT_LT(FlatDistance(at, f.wayPoints[1]->Position()), 0.6f);
+            EXPECT_GE(waits, 2) << "its wait there ends and the same waypoint is chosen again";
+        } else {
+            EXPECT_LT(FlatDistance(at, start), 0.05f) << "it stands";
+            EXPECT_EQ(waits, 0);
+            EnemyFixture::Noise({8.0f, 0.0f, -10.0f});
+            f.Run(1.0f);
+            EXPECT_LT(FlatDistance(f.agent->Destination(), {8.0f, 0.0f, -10.0f}), 1.0f) << "a noise still sends it";
+        }
     }
 }
 
