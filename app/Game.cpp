@@ -32,6 +32,7 @@ int RunGame(const Options& options) {
     settings.dataDirectory = options.dataDir;
     settings.contentDirectory = SHUTIN_CONTENT_DIR;
     settings.language = options.language;
+    settings.analyticsLog = options.analyticsLog;
     // Until the game's own scenes exist, the engine demo room is the first scene.
     settings.buildTable = {"scenes/demo.json"};
 

@@ -76,6 +76,7 @@ bool GameHost::Start(const HostSettings& s) {
     rt.AddModule<sdk::SdkModule>();
     sdk::analytics::EventRecorder::Settings analytics;
     analytics.directory = _services->Application().DataDirectory();
+    analytics.echoToStdout = s.analyticsLog;
     sdk::analytics::AnalyticsService::Start(analytics);
     sdk::ads::AdOverlay::Create(rt);
     return true;

@@ -38,6 +38,7 @@ struct HostSettings {
     std::filesystem::path contentDirectory;
     std::string language;  // empty: keep the stored/default language
     std::vector<std::string> buildTable;  // scene files relative to the content directory
+    bool analyticsLog = false;  // echo analytics events to stdout
 };
 
 class GameHost {

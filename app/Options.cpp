@@ -28,7 +28,8 @@ std::string UsageText() {
            "  --scenario FILE        (headless) follow a scenario file\n"
            "  --trace FILE           (headless) write a JSON-lines trace\n"
            "  --autoplay car|secret  (headless) let the bot play the level\n"
-           "  --difficulty NAME      difficulty for --autoplay\n";
+           "  --difficulty NAME      difficulty for --autoplay\n"
+           "  --analytics-log        print every analytics event and user property\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -49,6 +50,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--analytics-log") {
+            o.analyticsLog = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--resolution") {

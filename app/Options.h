@@ -26,6 +26,7 @@ struct Options {
     std::string trace;        // trace output (JSON lines)
     std::string autoplay;     // "car" or "secret"
     std::string difficulty;   // difficulty name for autoplay
+    bool analyticsLog = false; // print every analytics event and user property to stdout
 };
 
 struct ParseResult {

@@ -6,7 +6,7 @@ using app::ParseOptions;
 
 TEST(Options, AcceptedForms) {
     auto r = ParseOptions({"--fullscreen", "--resolution", "1920x1080", "--seed", "42", "--data-dir", "/tmp/x",
-                           "--language", "ar", "--screenshot", "a.png"});
+                           "--language", "ar", "--screenshot", "a.png", "--analytics-log"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.fullscreen);
     EXPECT_EQ(r.options.width, 1920);
@@ -14,6 +14,7 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.language, "ar");
+    EXPECT_TRUE(r.options.analyticsLog);
     EXPECT_EQ(r.options.frames, 30) << "a screenshot without --frames waits 30 frames";
 }
 
