@@ -52,16 +52,4 @@ void WaitSecondsRealtime::await_suspend(std::coroutine_handle<detail::RoutinePro
     p.until = p.runtime->Time().UnscaledTimeSinceStart() + double(seconds);
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<detail::RoutinePromise> h) {
-    auto& p = h.promise();
-    p.wait = detail::WaitKind::Until;
-    p.condition = std::move(condition);
-}
-
-void WaitWhile::await_suspend(std::coroutine_handle<detail::RoutinePromise> h) {
-    auto& p = h.promise();
-    p.wait = detail::WaitKind::While;
-    p.condition = std::move(condition);
-}
-
 }  // namespace engine

@@ -137,33 +137,31 @@ template <typename F> constexpr bool SafeAwaitCondition =
     std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
 }  // namespace detail
 
-// co_await WaitUntil(pred): wait until pred() is true (tested once per frame).
-struct WaitUntil {
+namespace detail {
+// The one awaiter behind WaitUntil and WaitWhile: hands its condition to the
+// routine's promise, which the scheduler tests once per frame.
+template <WaitKind Kind>
+struct ConditionWait {
     std::function<bool()> condition;
     template <typename F>
-    explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {
-        static_assert(detail::SafeAwaitCondition<F>,
+    explicit ConditionWait(F&& c) : condition(std::forward<F>(c)) {
+        static_assert(SafeAwaitCondition<F>,
                       "capture only this, pointers or numbers in a condition written inside co_await, "
                       "or pass a named lambda (see Routine.h)");
     }
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h);
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) {
+        h.promise().wait = Kind;
+        h.promise().condition = std::move(condition);
+    }
     void await_resume() const noexcept {}
 };
+}  // namespace detail
 
+// co_await WaitUntil(pred): wait until pred() is true (tested once per frame).
+using WaitUntil = detail::ConditionWait<detail::WaitKind::Until>;
 // co_await WaitWhile(pred): wait while pred() is true (tested once per frame).
-struct WaitWhile {
-    std::function<bool()> condition;
-    template <typename F>
-    explicit WaitWhile(F&& c) : condition(std::forward<F>(c)) {
-        static_assert(detail::SafeAwaitCondition<F>,
-                      "capture only this, pointers or numbers in a condition written inside co_await, "
-                      "or pass a named lambda (see Routine.h)");
-    }
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h);
-    void await_resume() const noexcept {}
-};
+using WaitWhile = detail::ConditionWait<detail::WaitKind::While>;
 
 // Identifies a started routine for StopRoutine. Zero means none.
 struct RoutineHandle {
