@@ -1,0 +1,39 @@
+// Terms the game's code asks for by name, whatever scene shows them.
+#include "Generators.h"
+
+namespace scenegen {
+
+void AddSharedTerms(Terms& t) {
+    t.Add("escape", "Escape", "Сбежать", "اهرب");
+    // The engine demo room (until the menu replaces it).
+    t.Add("demo_title", "Shut In", "Взаперти", "محبوس");
+    t.Add("demo_hint", "Joystick or WASD to walk, drag to look, E for the flashlight",
+          "Джойстик или WASD — идти, тянуть — смотреть, E — фонарик",
+          "عصا التحكم أو WASD للمشي، اسحب للنظر، E للمصباح");
+    t.Add("play", "Play", "Играть", "العب");
+    t.Add("settings", "Settings", "Настройки", "الإعدادات");
+    t.Add("loading", "Loading...", "Загрузка...", "جارٍ التحميل...");
+    // The rules text of each difficulty level (DifficultyLevelManager's table).
+    t.Add("difficulty_level_info/ghost",
+          "Ghost: the monster walks the house but cannot harm you. Explore, learn the house, find the way out. No ads.",
+          "Призрак: чудовище бродит по дому, но не может навредить. Исследуйте дом и найдите выход. Без рекламы.",
+          "شبح: يتجول الوحش في المنزل لكنه لا يؤذيك. استكشف المنزل وابحث عن المخرج. بلا إعلانات.");
+    t.Add("difficulty_level_info/easy",
+          "Easy: the monster is slow and short-sighted. It still hears every noise you make.",
+          "Легко: чудовище медленное и плохо видит. Но оно слышит каждый ваш шум.",
+          "سهل: الوحش بطيء وضعيف البصر، لكنه يسمع كل صوت تصدره.");
+    t.Add("difficulty_level_info/normal",
+          "Normal: the monster walks faster and sees you across a room. Hide when it comes.",
+          "Нормально: чудовище ходит быстрее и видит вас через всю комнату. Прячьтесь, когда оно рядом.",
+          "عادي: الوحش أسرع ويراك من طرف الغرفة. اختبئ عندما يقترب.");
+    t.Add("difficulty_level_info/hard",
+          "Hard: the monster is fast and sees far. Every noise brings it running.",
+          "Сложно: чудовище быстрое и видит далеко. Любой шум приведёт его к вам.",
+          "صعب: الوحش سريع ويرى بعيدًا. كل صوت يجلبه إليك مسرعًا.");
+    t.Add("difficulty_level_info/extreme",
+          "Extreme: the monster is faster than ever and sees across the house. Only the bravest escape.",
+          "Экстрим: чудовище быстрее, чем когда-либо, и видит через весь дом. Сбегают только самые смелые.",
+          "متطرف: الوحش أسرع من أي وقت مضى ويرى عبر المنزل كله. لا ينجو إلا الأشجع.");
+}
+
+}  // namespace scenegen
