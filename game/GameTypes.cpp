@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/scene/TypeRegistry.h"
 #include "game/ads/AdsTypes.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/audio/GameAudioTypes.h"
