@@ -5,6 +5,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/OcclusionPortal.h"
+#include "engine/physics/PhysicsLayerSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/TypeBuilder.h"
@@ -19,6 +20,7 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
     types.Register<Rigidbody>("Rigidbody");
     types.Register<CharacterController>("CharacterController");
     types.Register<OcclusionPortal>("OcclusionPortal");
+    types.Register<PhysicsLayerSettings>("PhysicsLayerSettings");
 }
 
 }  // namespace engine

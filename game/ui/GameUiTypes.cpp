@@ -6,6 +6,7 @@
 #include "game/ui/ButtonClickAnalyticEventSender.h"
 #include "game/ui/HealthBarDrawer.h"
 #include "game/ui/JoinUsLink.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/MoreGamesLink.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/PopUpEnabler.h"
@@ -21,6 +22,7 @@
 
 void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<UI_Button>("UI_Button");
+    registry.Register<LocalizedText>("LocalizedText");
     registry.Register<UI_ButtonRewardedAd>("UI_ButtonRewardedAd");
     registry.Register<UI_ButtonClick>("UI_ButtonClick");
     registry.Register<ButtonClickAnalyticEventSender>("ButtonClickAnalyticEventSender");
