@@ -106,6 +106,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if ((!o.scenario.empty() || !o.autoplay.empty()) && !o.headless) {
         r.error = (o.scenario.empty() ? std::string("--autoplay") : std::string("--scenario")) +
                   " needs --headless";
+    } else if (!o.scenario.empty() && !o.autoplay.empty()) {
+        r.error = "--scenario and --autoplay cannot run together";
+    } else if (!o.trace.empty() && o.scenario.empty()) {
+        r.error = "--trace needs --scenario";
+    } else if (!o.difficulty.empty() && o.autoplay.empty()) {
+        r.error = "--difficulty is for --autoplay (the menu chooses it otherwise)";
     }
     return r;
 }

@@ -34,6 +34,9 @@ TEST(Options, RejectedFormsNameTheArgument) {
         {{"--autoplay", "walk", "--headless"}, "--autoplay expects"},
         {{"--scenario", "s.json"}, "needs --headless"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--headless", "--trace", "t.jsonl"}, "--trace needs --scenario"},
+        {{"--headless", "--scenario", "s.json", "--autoplay", "car"}, "cannot run together"},
+        {{"--difficulty", "Hard"}, "--difficulty is for --autoplay"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
