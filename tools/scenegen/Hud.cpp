@@ -1,7 +1,406 @@
+// The level's HUD and the objects that run a playthrough: the touch controls
+// and their input reader, the lock message, the catch / game-over / win
+// panels, the pause panel, the fade and blood screens, the level logic with
+// the pause switch, the danger ambience and the sound manager.
+//
+// The HUD is laid out for a 1280 x 720 landscape phone screen and scales with
+// the screen (halfway between width and height), each control anchored to
+// its corner: the joystick bottom left, the action buttons bottom right, the
+// pause button top right; the look field covers the right half under them.
+//
+// Object names the autoplay bot and the desktop keys use (stable; paths are
+// under "HUD"):
+//   Controls/LookField        drag to look (FixedTouchField)
+//   Controls/Joystick         drag to walk (Joystick; W A S D on the desktop)
+//   Controls/InteractButton   interact, shown while something is aimed at (E);
+//                             its child InteractLabel names the aimed object
+//   Controls/CrouchButton     crouch / stand up (C)
+//   Controls/DropButton       drop the held item, shown while one is held (G)
+//   Controls/UnhideButton     leave the hide place, shown while hidden (Q)
+//   PauseButton               pause / resume (P, Escape)
+//   PausePanel/ResumeButton, PausePanel/ExitButton
+//   GameOverPanel/ExitButton, WinPanel/ExitButton (appear 1.5 s after the panel)
+//   GotchaPanel/LifeCount     lives left after a catch
+//   LockInfoPanel/LockInfoText
 #include "Generators.h"
 
 namespace scenegen {
 
-std::vector<Obj> BuildHud(Context&, const HouseLinks&) { return {}; }
+namespace {
+
+// Shared with the pause switch, the panels and the fades.
+constexpr const char* kInputs = ids::HudCanvas;  // CustomInputs sits on the canvas
+constexpr const char* kFadeIn = "hud_fade_in";
+constexpr const char* kFadeOut = "hud_fade_out";
+constexpr const char* kBloodPulsing = "hud_blood_pulsing";
+constexpr const char* kBloodFade = "hud_blood_fade";
+constexpr const char* kClickSound = "ui_click";
+constexpr const char* kUiAudio = "hud_ui_audio";
+constexpr int kLives = 3;
+
+Json V(float x, float y) { return Json::array({x, y}); }
+
+// A UI element: anchors, pivot, offset and size as RectTransform takes them.
+Obj Ui(const std::string& id, const std::string& name, V2 anchorMin, V2 anchorMax, V2 pivot, V2 position,
+       V2 size) {
+    Obj o(id, name);
+    o.Add("RectTransform", {{"anchorMin", V(anchorMin[0], anchorMin[1])},
+                            {"anchorMax", V(anchorMax[0], anchorMax[1])},
+                            {"pivot", V(pivot[0], pivot[1])},
+                            {"anchoredPosition", V(position[0], position[1])},
+                            {"sizeDelta", V(size[0], size[1])}});
+    return o;
+}
+
+// A fixed-size element anchored at one point of its parent, placed by its centre.
+Obj At(const std::string& id, const std::string& name, V2 anchor, V2 centre, V2 size) {
+    return Ui(id, name, anchor, anchor, {0.5f, 0.5f}, centre, size);
+}
+
+// An element covering its whole parent.
+Obj Stretch(const std::string& id, const std::string& name) {
+    return Ui(id, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+// A text that pointers pass through.
+Json TextFields(float size, const std::string& alignment = "MiddleCenter", Json color = Color(1, 1, 1)) {
+    return {{"color", std::move(color)}, {"raycastTarget", false}, {"fontSize", size}, {"alignment", alignment}};
+}
+
+// A fixed label over its whole parent, in the player's language.
+Obj Label(const std::string& id, const std::string& name, const std::string& term, float size) {
+    Obj o = Stretch(id, name);
+    o.Add("Text", TextFields(size)).Add("LocalizedText", {{"term", term}});
+    return o;
+}
+
+// A solid block that pointers pass through (icons drawn from rectangles).
+Obj Block(const std::string& id, const std::string& name, V2 centre, V2 size, Json color) {
+    Obj o = At(id, name, {0.5f, 0.5f}, centre, size);
+    o.Add("Image", {{"color", std::move(color)}, {"raycastTarget", false}});
+    return o;
+}
+
+// A press-and-hold control whose press reaches the input reader.
+Obj ControlButton(const std::string& id, const std::string& name, V2 centre, float size, Json color,
+                  const std::string& method) {
+    Obj o = At(id, name, {1, 0}, centre, {size, size});
+    o.Add("Image", {{"color", std::move(color)}})
+        .Add("FixedButton", {{"OnDown", List({Call(kInputs, "CustomInputs", method)})}});
+    return o;
+}
+
+// A panel button with a click sound; `calls` run on click. Exit buttons also
+// carry the engine Button the level logic listens to.
+Obj PanelButton(const std::string& id, const std::string& term, V2 centre, Json calls, bool exitButton) {
+    Obj o = At(id, exitButton ? "ExitButton" : "ResumeButton", {0.5f, 0.5f}, centre, {340, 90});
+    o.Add("Image", {{"color", Color(0.16f, 0.16f, 0.18f, 0.95f)}}).Add("CanvasGroup");
+    if (exitButton) o.Add("Button", {{"targetGraphic", Ref(id)}});
+    o.Add("UI_Button", {{"_tmpText", Ref(id + "_label")},
+                        {"_useClickSound", true},
+                        {"_clickSound", kClickSound},
+                        {"_soundSource", Ref(kUiAudio)},
+                        {"_canvasGroup", Ref(id)},
+                        {"onClick", std::move(calls)}});
+    o.Child(Label(id + "_label", "Label", term, 34));
+    return o;
+}
+
+Obj Title(const std::string& id, const std::string& term, V2 centre, float size, Json color = Color(1, 1, 1)) {
+    Obj o = At(id, "Title", {0.5f, 0.5f}, centre, {1000, size * 1.6f});
+    o.Add("Text", TextFields(size, "MiddleCenter", std::move(color))).Add("LocalizedText", {{"term", term}});
+    return o;
+}
+
+// The on-screen controls: CustomInputs switches them on when the level starts.
+Obj Controls() {
+    Obj controls = Stretch("hud_controls", "Controls");
+
+    Obj lookField = Ui("hud_look_field", "LookField", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    lookField.Add("Image", {{"color", Color(0, 0, 0, 0)}})
+        .Add("FixedTouchField", {{"_canvas", Ref(ids::HudCanvas)}, {"_magnitudeMultiplier", 0.15f}});
+
+    Obj joystick = At("hud_joystick", "Joystick", {0, 0}, {200, 200}, {250, 250});
+    joystick.Add("Image", {{"color", Color(1, 1, 1, 0.12f)}})
+        .Add("Joystick", {{"handleRange", 0.8f},
+                          {"deadZone", 0.08f},
+                          {"background", Ref("hud_joystick")},
+                          {"handle", Ref("hud_joystick_handle")}})
+        .Child(Block("hud_joystick_handle", "Handle", {0, 0}, {110, 110}, Color(1, 1, 1, 0.35f)));
+
+    // The aiming point: the interaction probe runs through the screen's centre.
+    Obj crosshair = Block("hud_crosshair", "Crosshair", {0, 0}, {6, 6}, Color(1, 1, 1, 0.6f));
+
+    Obj interact = ControlButton("hud_interact_button", "InteractButton", {-160, 200}, 170,
+                                 Color(0.85f, 0.85f, 0.8f, 0.35f), "OnInteractInput");
+    Obj interactLabel = Stretch("hud_interact_label", "InteractLabel");
+    Json labelText = TextFields(24);
+    labelText["wrapping"] = true;
+    interactLabel.Add("Text", std::move(labelText));
+    interact.Child(std::move(interactLabel));
+
+    // Stand and crouch icons: a tall and a low figure.
+    Obj crouch = ControlButton("hud_crouch_button", "CrouchButton", {-355, 110}, 120,
+                               Color(0.3f, 0.3f, 0.32f, 0.45f), "OnCrouchInput");
+    crouch.Child(Block("hud_stand_image", "StandImage", {0, 8}, {26, 70}, Color(0.95f, 0.95f, 0.9f, 0.9f)))
+        .Child(Block("hud_crouch_image", "CrouchImage", {0, -6}, {56, 34}, Color(0.95f, 0.95f, 0.9f, 0.9f)));
+    Obj crouchLabel = Ui("hud_crouch_label", "Label", {0, 0}, {1, 0}, {0.5f, 1}, {0, -4}, {0, 30});
+    crouchLabel.Add("Text", TextFields(20, "UpperCenter")).Add("LocalizedText", {{"term", "hud_crouch"}});
+    crouch.Child(std::move(crouchLabel));
+
+    Obj drop = ControlButton(ids::HudDropButton, "DropButton", {-160, 400}, 120, Color(0.9f, 0.55f, 0.2f, 0.5f),
+                             "OnDropInput");
+    drop.Child(Label("hud_drop_label", "Label", "hud_drop", 24));
+
+    Obj unhide = ControlButton("hud_unhide_button", "UnhideButton", {-355, 300}, 120,
+                               Color(0.3f, 0.6f, 0.9f, 0.5f), "OnUnhideInput");
+    unhide.Child(Label("hud_unhide_label", "Label", "hud_unhide", 24));
+
+    controls.Child(std::move(lookField))
+        .Child(std::move(joystick))
+        .Child(std::move(crosshair))
+        .Child(std::move(interact))
+        .Child(std::move(crouch))
+        .Child(std::move(drop))
+        .Child(std::move(unhide));
+    return controls;
+}
+
+// Lock messages from locked doors and refusing handlers; the level logic fades it.
+Obj LockInfoPanel() {
+    Obj panel = Ui("hud_lock_info_panel", "LockInfoPanel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -90}, {820, 90});
+    panel.Add("Image", {{"color", Color(0, 0, 0, 0.6f)}, {"raycastTarget", false}})
+        .Add("CanvasGroup", {{"alpha", 0.0f}, {"blocksRaycasts", false}});
+    Obj text = Stretch("hud_lock_info_text", "LockInfoText");
+    text.Add("Text", TextFields(28, "MiddleCenter", Color(1, 0.9f, 0.75f)));
+    panel.Child(std::move(text));
+    return panel;
+}
+
+// Shown for a moment after each catch that costs a life.
+Obj GotchaPanel() {
+    Obj panel = At("hud_gotcha_panel", "GotchaPanel", {0.5f, 0.5f}, {0, 60}, {640, 260});
+    panel.Active(false)
+        .Add("Image", {{"color", Color(0.1f, 0, 0, 0.8f)}, {"raycastTarget", false}})
+        .Add("UI_PopUpAnimator", {{"_animationTime", 2.5f}, {"_disable", true}, {"_zoomOut", true},
+                                  {"_zoomTime", 0.25f}, {"_unscaled", true}, {"_punch", true}});
+    panel.Child(Title("hud_gotcha_title", "hud_gotcha", {0, 60}, 64, Color(0.95f, 0.2f, 0.15f)))
+        .Child(Title("hud_gotcha_lives", "hud_lives_left", {0, -30}, 30));
+    Obj count = At("hud_life_count_text", "LifeCount", {0.5f, 0.5f}, {0, -85}, {200, 60});
+    count.Add("Text", {{"text", std::to_string(kLives)},
+                       {"color", Color(1, 1, 1)},
+                       {"raycastTarget", false},
+                       {"fontSize", 44.0f},
+                       {"alignment", "MiddleCenter"}});
+    panel.Child(std::move(count));
+    return panel;
+}
+
+// The end screens freeze the house; the exit button appears after a moment so
+// a last tap of the controls does not leave the level by accident.
+Obj EndPanel(const std::string& id, const std::string& name, const std::string& titleTerm,
+             const std::string& hintTerm, Json background, Json titleColor) {
+    const std::string exit = id + "_exit_button";
+    Obj panel = Stretch(id, name);
+    panel.Active(false)
+        .Add("Image", {{"color", std::move(background)}})
+        .Add("PausePanel", {{"_button", Ref(exit)}, {"_delayActivate", 1.5f}, {"_showAdBanner", true},
+                            {"_hideAdBanner", true}});
+    Obj exitButton = PanelButton(exit, "hud_main_menu", {0, -150}, Json::array(), true);
+    exitButton.Active(false);
+    panel.Child(Title(id + "_title", titleTerm, {0, 120}, 80, std::move(titleColor)))
+        .Child(Title(id + "_hint", hintTerm, {0, 20}, 32))
+        .Child(std::move(exitButton));
+    return panel;
+}
+
+Obj PauseMenu() {
+    Obj panel = Stretch("hud_pause_panel", "PausePanel");
+    panel.Active(false)
+        .Add("Image", {{"color", Color(0, 0, 0, 0.7f)}})
+        .Add("PausePanel", {{"_showAdBanner", true}, {"_hideAdBanner", true}});
+    panel.Child(Title("hud_pause_title", "hud_paused", {0, 150}, 72))
+        .Child(PanelButton("hud_pause_resume_button", "hud_resume", {0, 20},
+                           List({Call(ids::LevelLogic, "GameControll", "PauseGame")}), false))
+        .Child(PanelButton("hud_pause_exit_button", "hud_main_menu", {0, -100}, Json::array(), true));
+    return panel;
+}
+
+// Drawn over the pause panel, so a second press (or P) resumes.
+Obj PauseButton() {
+    Obj button = At("hud_pause_button", "PauseButton", {1, 1}, {-70, -70}, {90, 90});
+    button.Add("Image", {{"color", Color(0.2f, 0.2f, 0.22f, 0.5f)}})
+        .Add("CanvasGroup")
+        .Add("UI_Button", {{"_enableText", false},
+                           {"_useClickSound", true},
+                           {"_clickSound", kClickSound},
+                           {"_soundSource", Ref(kUiAudio)},
+                           {"_canvasGroup", Ref("hud_pause_button")},
+                           {"onClick", List({Call(ids::LevelLogic, "GameControll", "PauseGame")})}});
+    button.Child(Block("hud_pause_bar_left", "BarLeft", {-12, 0}, {14, 44}, Color(1, 1, 1, 0.9f)))
+        .Child(Block("hud_pause_bar_right", "BarRight", {12, 0}, {14, 44}, Color(1, 1, 1, 0.9f)));
+    return button;
+}
+
+// A full-screen overlay animated by the level logic's clips.
+Obj Overlay(const std::string& id, const std::string& name, Json color, float alpha,
+            std::initializer_list<const char*> clips) {
+    Obj o = Stretch(id, name);
+    Json list = Json::array();
+    for (const char* c : clips) list.push_back(c);
+    o.Add("Image", {{"color", std::move(color)}})
+        .Add("CanvasGroup", {{"alpha", alpha}, {"blocksRaycasts", false}})
+        .Add("ClipPlayer", {{"clips", std::move(list)}});
+    return o;
+}
+
+Obj Canvas() {
+    Obj canvas(ids::HudCanvas, "HUD");
+    canvas
+        .Add("Canvas", {{"renderMode", "ScreenSpaceOverlay"},
+                        {"sortOrder", 10},
+                        {"scaleMode", "ScaleWithScreenSize"},
+                        {"referenceResolution", V(1280, 720)},
+                        {"matchWidthOrHeight", 0.5f}})
+        .Add("CustomInputs", {{"_mobileControll", Ref("hud_controls")},
+                              {"_touchField", Ref("hud_look_field")},
+                              {"_joystick", Ref("hud_joystick")}})
+        .Add("HUBViewer", {{"_interactText", Ref("hud_interact_label")},
+                           {"_standImage", Ref("hud_stand_image")},
+                           {"_crouchImage", Ref("hud_crouch_image")},
+                           {"_unhideImage", Ref("hud_unhide_button")},
+                           {"_interactImage", Ref("hud_interact_button")},
+                           {"_dropImage", Ref(ids::HudDropButton)}})
+        .Add("DesktopControls", {{"joystick", Ref("hud_joystick")},
+                                 {"interactButton", Ref("hud_interact_button")},
+                                 {"crouchButton", Ref("hud_crouch_button")},
+                                 {"dropButton", Ref(ids::HudDropButton)},
+                                 {"unhideButton", Ref("hud_unhide_button")},
+                                 {"pauseButton", Ref("hud_pause_button")}});
+
+    // The level starts from black; ScreenFader lifts it, the clips serve the respawns.
+    Obj fade = Overlay("hud_fade_screen", "FadeScreen", Color(0, 0, 0), 1.0f, {kFadeIn, kFadeOut});
+    fade.Add("ScreenFader", {{"_fadeDuration", 1.5f}});
+
+    Obj blood = Overlay("hud_blood_screen", "BloodScreen", Color(0.5f, 0, 0.02f), 0.0f, {kBloodPulsing, kBloodFade});
+
+    canvas.Child(Controls())
+        .Child(LockInfoPanel())
+        .Child(GotchaPanel())
+        .Child(EndPanel("hud_game_over_panel", "GameOverPanel", "hud_game_over", "hud_game_over_hint",
+                        Color(0.08f, 0, 0, 0.9f), Color(0.9f, 0.15f, 0.1f)))
+        .Child(EndPanel("hud_win_panel", "WinPanel", "hud_win", "hud_win_hint", Color(0, 0.05f, 0.04f, 0.9f),
+                        Color(0.85f, 0.95f, 0.7f)))
+        .Child(PauseMenu())
+        .Child(PauseButton())
+        .Child(std::move(blood))
+        .Child(std::move(fade));
+    return canvas;
+}
+
+Obj LevelLogicObject(const HouseLinks&) {
+    Obj ambient("hud_danger_ambient", "DangerAmbient");
+    ambient.Add("AudioSource", {{"clip", "danger_loop"},
+                                {"volume", 0.0f},
+                                {"loop", true},
+                                {"playOnAwake", true},
+                                {"spatialBlend", 0.0f},
+                                {"outputAudioMixerGroup", "Music"}});
+
+    Obj uiAudio(kUiAudio, "UiAudio");
+    uiAudio.Add("AudioSource", {{"playOnAwake", false}, {"spatialBlend", 0.0f}, {"outputAudioMixerGroup", "SFX"}});
+
+    Obj logic(ids::LevelLogic, "LevelLogic");
+    logic
+        .Add("LevelLogic", {{"_lifeCountText", Ref("hud_life_count_text")},
+                            {"_lifeCount", kLives},
+                            {"_lockInfoText", Ref("hud_lock_info_text")},
+                            {"_lockInfoPanel", Ref("hud_lock_info_panel")},
+                            {"_enemy", Ref(ids::Enemy)},
+                            {"_playerSpawnPoint", Ref(ids::PlayerSpawn)},
+                            {"_enemySpawnPoint", Ref(ids::EnemySpawn)},
+                            {"dangerAmbient", Ref("hud_danger_ambient")},
+                            {"_gameWinPanel", Ref("hud_win_panel")},
+                            {"_gameOverPanel", Ref("hud_game_over_panel")},
+                            {"_gotchaPanel", Ref("hud_gotcha_panel")},
+                            {"_mainMenuExitButtons", List({Ref("hud_pause_exit_button"),
+                                                           Ref("hud_game_over_panel_exit_button"),
+                                                           Ref("hud_win_panel_exit_button")})},
+                            {"fadeScreen", Ref("hud_fade_screen")},
+                            {"bloodScreen", Ref("hud_blood_screen")},
+                            {"bloodPulsingAnimName", kBloodPulsing},
+                            {"bloodFadeAnimName", kBloodFade},
+                            {"fadeOutAnimName", kFadeOut},
+                            {"fadeInAnimName", kFadeIn}})
+        // The general parameters mirror the level logic's; only the pause panel is read.
+        .Add("GameControll", {{"lifeCount", kLives},
+                              {"fadeScreen", Ref("hud_fade_screen")},
+                              {"bloodScreen", Ref("hud_blood_screen")},
+                              {"bloodPulsingAnimName", kBloodPulsing},
+                              {"bloodFadeAnimName", kBloodFade},
+                              {"fadeOutAnimName", kFadeOut},
+                              {"fadeInAnimName", kFadeIn},
+                              {"gameControllPanel", Ref("hud_controls")},
+                              {"pausePanel", Ref("hud_pause_panel")}})
+        .Child(std::move(ambient))
+        .Child(std::move(uiAudio));
+    return logic;
+}
+
+// Pooled positional sounds (doors, impacts) play through the SFX group, so the
+// sound-volume setting reaches them.
+Obj SoundManagerObject() {
+    Obj emitter("hud_pooled_emitter", "PooledEmitter");
+    emitter.Active(false)
+        .Add("AudioSource", {{"playOnAwake", false},
+                             {"spatialBlend", 1.0f},
+                             {"minDistance", 1.0f},
+                             {"maxDistance", 25.0f},
+                             {"outputAudioMixerGroup", "SFX"}})
+        .Add("PooledAudioSource");
+    Obj fx("hud_fx_source", "FX");
+    fx.Add("AudioSource", {{"playOnAwake", false}, {"spatialBlend", 0.0f}, {"outputAudioMixerGroup", "SFX"}});
+    Obj music("hud_music_source", "Music");
+    music.Add("AudioSource", {{"playOnAwake", false}, {"loop", true}, {"spatialBlend", 0.0f},
+                              {"outputAudioMixerGroup", "Music"}});
+
+    Obj manager(ids::SoundManager, "SoundManager");
+    manager
+        .Add("SoundManager", {{"_musicSource", Ref("hud_music_source")},
+                              {"_soundSource", Ref("hud_fx_source")},
+                              {"_audioSourcePrefab", Ref("hud_pooled_emitter")}})
+        .Child(std::move(emitter))
+        .Child(std::move(fx))
+        .Child(std::move(music));
+    return manager;
+}
+
+void AddTerms(Terms& t) {
+    t.Add("hud_crouch", "Crouch", "Присесть", "انخفض");
+    t.Add("hud_drop", "Drop", "Бросить", "أسقط");
+    t.Add("hud_unhide", "Leave", "Выйти", "اخرج");
+    t.Add("hud_paused", "Paused", "Пауза", "إيقاف مؤقت");
+    t.Add("hud_resume", "Resume", "Продолжить", "متابعة");
+    t.Add("hud_main_menu", "Main menu", "Главное меню", "القائمة الرئيسية");
+    t.Add("hud_gotcha", "Gotcha!", "Попался!", "أمسكتُ بك!");
+    t.Add("hud_lives_left", "Lives left", "Осталось жизней", "الأرواح المتبقية");
+    t.Add("hud_game_over", "Game over", "Игра окончена", "انتهت اللعبة");
+    t.Add("hud_game_over_hint", "It caught you for the last time.", "Оно поймало вас в последний раз.",
+          "أمسك بك للمرة الأخيرة.");
+    t.Add("hud_win", "You escaped!", "Вы сбежали!", "لقد هربت!");
+    t.Add("hud_win_hint", "You got out of the house alive.", "Вы выбрались из дома живым.",
+          "خرجت من المنزل حيًّا.");
+}
+
+}  // namespace
+
+std::vector<Obj> BuildHud(Context& context, const HouseLinks& links) {
+    AddTerms(context.terms);
+    std::vector<Obj> objects;
+    objects.push_back(LevelLogicObject(links));
+    objects.push_back(SoundManagerObject());
+    objects.push_back(Canvas());
+    return objects;
+}
 
 }  // namespace scenegen

@@ -1,0 +1,317 @@
+// The level's player and HUD as shipped: the generated level loaded headless
+// by the game host, played through the UI's pointer events on the HUD's own
+// controls (as a finger or the autoplay bot does).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/GameHost.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/DifficultyLevelManager.h"
+#include "game/flow/GameControll.h"
+#include "game/flow/LevelLogic.h"
+#include "game/player/CustomInputs.h"
+#include "game/player/FPSController.h"
+#include "game/player/Inventory.h"
+#include "game/player/Player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The level (build index 1) loaded on its own, woken, past its opening fade.
+// Of the main scene's services only the difficulty manager is stood in.
+class Level {
+public:
+    explicit Level(bool darkMode = false) {
+        static int runs = 0;
+        _dir = fs::temp_directory_path() / ("shutin-hud-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        app::HostSettings s;
+        s.headless = true;
+        s.dataDirectory = _dir;
+        const char* content = std::getenv("SHUTIN_CONTENT_DIR");
+        s.contentDirectory = content ? content : SHUTIN_TEST_CONTENT_DIR;
+        s.buildTable = {"scenes/main.json", "scenes/level.json"};
+        EXPECT_TRUE(host.Start(s));
+        engine::SceneObject* services = host.Runtime().CreateObject("MainSceneServices");
+        services->AddComponent<DifficultyLevelManager>()->SetDarkMode(darkMode);
+        loaded = host.LoadScene(1);
+        // The fade from black blocks pointers while it runs.
+        Frame(120);
+        player = Player::Instance;
+        inputs = MyFPSController::CustomInputs::Instance;
+    }
+    ~Level() {
+        Player::Instance = nullptr;
+        MyFPSController::CustomInputs::Instance = nullptr;
+        LevelLogic::Instance = nullptr;
+        GameControll::Instance = nullptr;
+        SoundManager::Instance = nullptr;
+        DifficultyLevelManager::Instance = nullptr;
+        fs::remove_all(_dir);
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
+    }
+    engine::SceneObject* Object(const std::string& id) { return host.Scenes().FindById(id); }
+    template <typename T> T* Get(const std::string& id) {
+        engine::SceneObject* o = Object(id);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    Vec2 Centre(const std::string& id) { return Get<engine::RectTransform>(id)->WorldRect().Center(); }
+    // A finger tap: down and up on the element's centre, delivered in the next frame.
+    void Tap(const std::string& id) {
+        const Vec2 at = Centre(id);
+        host.Ui().PointerDown(40, engine::PointerButton::Left, at);
+        host.Ui().PointerUp(40, engine::PointerButton::Left, at);
+        Frame(2);
+    }
+    bool Shown(const std::string& id) {
+        auto* image = Get<engine::Image>(id);
+        return image && image->IsLive();
+    }
+    float Alpha(const std::string& id) { return Get<engine::CanvasGroup>(id)->alpha; }
+    // Loads a piece of scene into the level (an item to pick up).
+    bool Place(const std::string& text) { return host.Scenes().LoadSceneFromJson(text, "test").ok; }
+    Vec3 AimPoint(float distance) const {
+        const engine::SceneTransform* eye = player->PlayerEyesCamera();
+        return eye->Position() + eye->Forward() * distance;
+    }
+
+    engine::LogCapture log;
+    app::GameHost host;
+    bool loaded = false;
+    Player* player = nullptr;
+    MyFPSController::CustomInputs* inputs = nullptr;
+
+private:
+    fs::path _dir;
+};
+
+std::string Errors(const engine::LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) out += line.text + "\n";
+    return out;
+}
+
+// A key floating where the player looks.
+std::string KeyAt(const Vec3& p) {
+    return R"({"objects": [{"id": "test_key", "name": "TestKey", "layer": "Item",
+      "transform": {"position": [)" +
+           std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + R"(]},
+      "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}},
+                     {"type": "Item", "fields": {"_itemID": "MainDoorKey", "_models": [{"ref": "test_key_model"}]}}],
+      "children": [{"id": "test_key_model", "name": "Model", "layer": "Item",
+                    "components": [{"type": "BoxCollider", "fields": {"size": [0.2, 0.2, 0.2]}}]}]}]})";
+}
+
+TEST(HudContent, LevelLoadsAndRunsWithoutErrors) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    ASSERT_TRUE(level.host.Scenes().IsLoaded(1));
+    ASSERT_NE(level.player, nullptr);
+    ASSERT_NE(level.inputs, nullptr);
+    EXPECT_EQ(Errors(level.log), "");
+    // The opening fade has lifted and lets pointers through again.
+    EXPECT_FLOAT_EQ(level.Alpha("hud_fade_screen"), 0.0f);
+    EXPECT_FALSE(level.Get<engine::CanvasGroup>("hud_fade_screen")->blocksRaycasts);
+    // The player stands on the floor with the eye at human height.
+    EXPECT_TRUE(level.player->IsGrounded());
+    const float eye = level.player->PlayerEyesCamera()->Position().y - level.player->Owner().Transform().Position().y;
+    EXPECT_NEAR(eye, 1.6f, 0.05f);
+}
+
+TEST(HudContent, FlashlightShinesInDarkModeOnly) {
+    for (bool dark : {false, true}) {
+        Level level(dark);
+        ASSERT_TRUE(level.loaded) << Errors(level.log);
+        EXPECT_EQ(level.Object("player_flashlight")->ActiveInHierarchy(), dark) << "dark mode " << dark;
+    }
+}
+
+// Interact picks up the aimed key (the drop button appears); drop throws it.
+TEST(HudContent, InteractAndDropButtonsReachThePlayer) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    auto* inventory = level.player->GetComponent<Inventory>();
+    ASSERT_TRUE(level.Place(KeyAt(level.AimPoint(0.8f))));
+    level.Frame(2);
+    ASSERT_TRUE(level.Shown("hud_interact_button")) << "aiming at the key shows the interact button";
+    EXPECT_FALSE(level.Shown("hud_drop_button"));
+
+    level.Tap("hud_interact_button");
+    ASSERT_NE(inventory->Item(), nullptr);
+    EXPECT_TRUE(level.Shown("hud_drop_button"));
+
+    level.Tap("hud_drop_button");
+    EXPECT_EQ(inventory->Item(), nullptr);
+    EXPECT_FALSE(level.Shown("hud_drop_button"));
+    EXPECT_EQ(Errors(level.log), "");
+}
+
+TEST(HudContent, CrouchButtonTogglesAndSwapsItsImages) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    EXPECT_TRUE(level.Shown("hud_stand_image"));
+    EXPECT_FALSE(level.Shown("hud_crouch_image"));
+    level.Tap("hud_crouch_button");
+    EXPECT_TRUE(level.player->IsCrouch());
+    EXPECT_FALSE(level.Shown("hud_stand_image"));
+    EXPECT_TRUE(level.Shown("hud_crouch_image"));
+    level.Frame(30);  // the camera settles at the crouched height
+    level.Tap("hud_crouch_button");
+    EXPECT_FALSE(level.player->IsCrouch());
+    EXPECT_TRUE(level.Shown("hud_stand_image"));
+}
+
+// Full deflection forward for half a second walks about 2 m along the view.
+TEST(HudContent, JoystickWalksThePlayer) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    engine::SceneTransform& body = level.player->Owner().Transform();
+    const Vec3 start = body.Position();
+    const Vec3 forward = body.Forward();
+    const Vec2 centre = level.Centre("hud_joystick");
+    const float half = level.Get<engine::RectTransform>("hud_joystick")->WorldRect().Size().y * 0.5f;
+    level.host.Ui().PointerDown(41, engine::PointerButton::Left, centre);
+    level.host.Ui().PointerMove(41, centre + Vec2(0.0f, half));
+    level.Frame(30);
+    EXPECT_GT(glm::length(level.inputs->Move()), 0.99f);
+    const Vec3 moved = body.Position() - start;
+    EXPECT_GT(glm::dot(moved, forward), 1.0f);
+    level.host.Ui().PointerUp(41, engine::PointerButton::Left, centre + Vec2(0.0f, half));
+    level.Frame(2);
+    EXPECT_EQ(level.inputs->Move(), Vec2(0.0f));
+}
+
+// A drag over the look field turns the body (sideways) and the pivot (up and down).
+TEST(HudContent, LookDragTurnsTheView) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    auto* fps = level.player->GetComponent<MyFPSController::FPSController>();
+    engine::SceneTransform& body = level.player->Owner().Transform();
+    const Vec3 before = body.Forward();
+    const Vec2 at = level.Centre("hud_look_field");
+    const float pixelsPerUnit = level.host.Ui().ScreenSize().y / 720.0f;  // the canvas's scale at 16:9
+    level.host.Ui().PointerDown(42, engine::PointerButton::Left, at);
+    level.Frame();
+    level.host.Ui().PointerMove(42, at + Vec2(200.0f * pixelsPerUnit, 0.0f));
+    level.Frame();
+    // 200 canvas units x 0.15 look gain: 30 degrees to the right.
+    const Vec3 after = body.Forward();
+    const float turned = glm::degrees(std::acos(std::clamp(glm::dot(before, after), -1.0f, 1.0f)));
+    EXPECT_NEAR(turned, 30.0f, 1.0f);
+    // Dragging up looks up (negative pitch).
+    level.host.Ui().PointerMove(42, at + Vec2(200.0f * pixelsPerUnit, 100.0f * pixelsPerUnit));
+    level.Frame();
+    EXPECT_NEAR(fps->Pitch(), -15.0f, 0.5f);
+    level.host.Ui().PointerUp(42, engine::PointerButton::Left, at);
+    level.Frame();
+}
+
+// The pause button freezes the house and shows the panel; the resume button
+// or a second press of the pause button (drawn over the panel) resumes.
+TEST(HudContent, PauseAndResume) {
+    for (const char* resume : {"hud_pause_resume_button", "hud_pause_button"}) {
+        SCOPED_TRACE(resume);
+        Level level;
+        ASSERT_TRUE(level.loaded) << Errors(level.log);
+        engine::SceneObject* panel = level.Object("hud_pause_panel");
+        level.Tap("hud_pause_button");
+        EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 0.0f);
+        EXPECT_TRUE(panel->ActiveSelf());
+        EXPECT_TRUE(GameControll::Instance->IsPaused());
+        level.Tap(resume);
+        EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 1.0f);
+        EXPECT_FALSE(panel->ActiveSelf());
+        EXPECT_FALSE(GameControll::Instance->IsPaused());
+    }
+}
+
+// Without the main scene there is no menu to go to; what matters is that the
+// level logic listens to every exit button.
+TEST(HudContent, ExitButtonsAreBoundToTheLevelLogic) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    for (const char* id : {"hud_pause_exit_button", "hud_game_over_panel_exit_button", "hud_win_panel_exit_button"}) {
+        auto* button = level.Get<engine::Button>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->onClick.ListenerCount(), 1u) << id;
+    }
+    // The end panels show their exit button a moment after they open.
+    LevelLogic::Instance->GameOver();
+    level.Frame(30);
+    EXPECT_FALSE(level.Object("hud_game_over_panel_exit_button")->ActiveSelf());
+    level.Frame(90);
+    EXPECT_TRUE(level.Object("hud_game_over_panel_exit_button")->ActiveInHierarchy());
+    EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 0.0f);
+}
+
+// The level logic's fade and blood clips exist and move their overlays.
+TEST(HudContent, FadeAndBloodClips) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    LevelLogic::Instance->ScreenFade(1);
+    level.Frame(70);
+    EXPECT_NEAR(level.Alpha("hud_fade_screen"), 1.0f, 1e-4f);
+    LevelLogic::Instance->ScreenFade(0);
+    level.Frame(10);
+    EXPECT_NEAR(level.Alpha("hud_fade_screen"), 1.0f, 1e-4f);  // held black for a moment
+    level.Frame(90);
+    EXPECT_NEAR(level.Alpha("hud_fade_screen"), 0.0f, 1e-4f);
+
+    LevelLogic::Instance->ScreenBlood(0);
+    level.Frame(10);
+    EXPECT_GT(level.Alpha("hud_blood_screen"), 0.6f);
+    level.Frame(180);
+    EXPECT_NEAR(level.Alpha("hud_blood_screen"), 0.0f, 1e-4f);
+    LevelLogic::Instance->ScreenBlood(1);
+    level.Frame(36);
+    EXPECT_GT(level.Alpha("hud_blood_screen"), 0.4f);
+    EXPECT_EQ(Errors(level.log), "");
+}
+
+// Two sounds at once take the emitter made at start and a second one; both
+// are free again once their clips end.
+TEST(HudContent, SoundManagerPoolsItsEmitters) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    ASSERT_NE(SoundManager::Instance, nullptr);
+    auto* pool = SoundManager::Instance->Pool();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->Pool().size(), 1u);
+    EXPECT_TRUE(pool->SpawnedList().empty());
+    const engine::SoundClipPtr clip = engine::AudioSystem::Of(level.host.Runtime()).Sounds().Get("door_open");
+    ASSERT_TRUE(clip);
+    SoundManager::Instance->PlayAtPoint(clip, {1.0f, 1.0f, 1.0f});
+    SoundManager::Instance->PlayAtPoint(clip, {2.0f, 1.0f, 1.0f});
+    EXPECT_EQ(pool->Pool().size(), 2u);
+    EXPECT_EQ(pool->SpawnedList().size(), 2u);
+    // Emitters live under the sound manager.
+    for (engine::Component* c : pool->Pool())
+        EXPECT_EQ(c->Owner().Parent(), &SoundManager::Instance->Owner());
+    level.Frame(int(clip->Length() * 60.0f) + 10);
+    EXPECT_TRUE(pool->SpawnedList().empty());
+}
+
+}  // namespace
