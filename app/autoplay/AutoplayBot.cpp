@@ -1,0 +1,860 @@
+#include "app/autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/GameHost.h"
+#include "app/ScenarioProbe.h"
+#include "engine/core/FrameDriver.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "game/enemy/Enemy.h"
+#include "game/flow/DifficultyLevelManager.h"
+#include "game/flow/GameLogic.h"
+#include "game/flow/LevelLogic.h"
+#include "game/player/FPSController.h"
+#include "game/player/FixedTouchField.h"
+#include "game/player/Inventory.h"
+#include "game/player/Player.h"
+#include "game/settings/Settings.h"
+#include "game/world/CarConstructor.h"
+#include "game/world/Door.h"
+#include "game/world/HidePlace.h"
+#include "game/world/Item.h"
+#include "game/world/ItemHandler.h"
+#include "game/world/WallBreaker.h"
+
+namespace app {
+
+using autoplay::LevelGraph;
+using autoplay::Route;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kTapGap = 30;       // frames between two interact taps
+constexpr int kTapSettle = 20;    // frames a tap's effect gets before it is judged
+constexpr int kStuckFrames = 90;  // frames without progress before a wiggle
+constexpr float kArrive = 0.3f;   // metres from a stand point that count as there
+
+// The HUD's controls (tools/scenegen/Hud.cpp names them).
+constexpr const char* kJoystick = "HUD/Controls/Joystick";
+constexpr const char* kLookField = "HUD/Controls/LookField";
+constexpr const char* kInteract = "HUD/Controls/InteractButton";
+constexpr const char* kDrop = "HUD/Controls/DropButton";
+constexpr const char* kUnhide = "HUD/Controls/UnhideButton";
+// The menu's controls (tools/scenegen/MainMenu.cpp).
+constexpr const char* kDifficultySlider = "menu_difficulty";
+constexpr const char* kPlay = "menu_play";
+constexpr const char* kPlayGhost = "menu_play_ghost";
+
+const char* kLevels[] = {"Ghost", "Easy", "Normal", "Hard", "Extreme"};
+
+float Wrap180(float degrees) {
+    while (degrees > 180.0f) degrees -= 360.0f;
+    while (degrees < -180.0f) degrees += 360.0f;
+    return degrees;
+}
+float YawOf(const Vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
+float Horizontal(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// Reflected fields of a component, references as objects.
+struct Reflected {
+    const engine::TypeRegistry& types;
+    std::map<std::string, SceneObject*> objects;
+    engine::FieldWriteContext context{types, [this](const SceneObject& o) {
+                                          const std::string key = "#" + std::to_string(o.InstanceId());
+                                          objects[key] = const_cast<SceneObject*>(&o);
+                                          return key;
+                                      }};
+    explicit Reflected(const engine::TypeRegistry& t) : types(t) {}
+    engine::Json Read(const engine::Component& c, const std::string& field) {
+        const engine::TypeInfo* info = types.TypeOf(c);
+        const engine::FieldInfo* f = info ? info->FindField(field) : nullptr;
+        return f ? f->write(c, context) : engine::Json();
+    }
+    SceneObject* Object(const engine::Component& c, const std::string& field) {
+        const engine::Json j = Read(c, field);
+        std::string key;
+        if (j.is_string()) key = j.get<std::string>();
+        else if (j.is_object() && j.contains("ref")) key = j["ref"].get<std::string>();
+        auto it = objects.find(key);
+        return it == objects.end() ? nullptr : it->second;
+    }
+};
+
+// Whether the 2D segment a-b (x, z) crosses the door's footprint.
+bool Crosses(const Vec3& a, const Vec3& b, const autoplay::GraphBarrier& door) {
+    const engine::Quat inv = glm::inverse(door.rotation);
+    const Vec3 p = inv * (a - door.centre), q = inv * (b - door.centre);
+    const float hx = door.halfSize.x + 0.3f, hz = door.halfSize.z + 0.3f;
+    float t0 = 0.0f, t1 = 1.0f;
+    const float d[2] = {q.x - p.x, q.z - p.z}, s[2] = {p.x, p.z}, h[2] = {hx, hz};
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(d[k]) < 1e-6f) {
+            if (std::fabs(s[k]) > h[k]) return false;
+            continue;
+        }
+        float ta = (-h[k] - s[k]) / d[k], tb = (h[k] - s[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int DifficultyIndex(const std::string& name) {
+    for (int i = 0; i < 5; ++i) {
+        std::string a = name, b = kLevels[i];
+        std::transform(a.begin(), a.end(), a.begin(), ::tolower);
+        std::transform(b.begin(), b.end(), b.begin(), ::tolower);
+        if (a == b) return i;
+    }
+    return -1;
+}
+
+AutoplayBot::AutoplayBot(GameHost& host, AutoplaySettings settings) : _host(host), _settings(std::move(settings)) {}
+
+AutoplayBot::~AutoplayBot() = default;
+
+double AutoplayBot::Now() const { return double(_frame) * kStep; }
+double AutoplayBot::Seconds() const { return Now(); }
+
+void AutoplayBot::Say(const std::string& text) const {
+    std::printf("[%7.1f s] %s\n", Now(), text.c_str());
+    std::fflush(stdout);
+}
+
+SceneObject* AutoplayBot::Find(const std::string& path) const {
+    ScenarioProbe probe(_host.Runtime(), _host.Scenes(), _host.Types());
+    return probe.Find(path);
+}
+
+// Shown and pressable: active, and its image (if any) enabled.
+bool AutoplayBot::Visible(SceneObject* o) const {
+    if (!o || !o->ActiveInHierarchy()) return false;
+    if (auto* g = o->GetComponent<engine::Graphic>()) return g->Enabled();
+    return true;
+}
+
+int AutoplayBot::Run() {
+    engine::Runtime& rt = _host.Runtime();
+    _input = &_host.Platform().GetInput();
+    _host.Platform().AddInputSource(this);
+    std::printf("autoplay: %s route, difficulty %s, budget %.0f s of game time\n", autoplay::RouteName(_settings.route),
+                _settings.difficulty.c_str(), _settings.budgetSeconds);
+    if (!_host.LoadScene(0)) {
+        Finish(false, "the main scene did not load");
+    } else {
+        engine::FixedStepDriver driver(rt, kStep);
+        while (!_finished) {
+            if (rt.QuitRequested()) {
+                Finish(false, "the game quit");
+                break;
+            }
+            driver.Run(1);
+            if (!_finished && Now() >= _settings.budgetSeconds) {
+                Finish(false, "the budget of " + std::to_string(int(_settings.budgetSeconds)) +
+                                  " s ran out" + (_task.what.empty() ? "" : " while " + _task.what));
+            }
+        }
+    }
+    _host.Platform().RemoveInputSource(this);
+    return _won ? 0 : 1;
+}
+
+void AutoplayBot::Finish(bool won, const std::string& outcome) {
+    if (_finished) return;
+    _finished = true;
+    _won = won;
+    _outcome = outcome;
+    _phase = Phase::Done;
+    if (_input) {
+        Lift(_stick);
+        Lift(_look);
+        Lift(_tap);
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, "%s in %.1f s of game time, %d lives left", won ? "WON" : "FAILED", Now(), _lives);
+    std::printf("autoplay %s (%s): %s: %s\n", autoplay::RouteName(_settings.route), _settings.difficulty.c_str(), line,
+                outcome.c_str());
+    std::fflush(stdout);
+}
+
+void AutoplayBot::Poll(const engine::Input&, engine::PointerSink*, float) {
+    if (_finished) return;
+    ++_frame;
+    // A tap lasts one frame.
+    if (_tap.down) Lift(_tap);
+    switch (_phase) {
+        case Phase::Menu: Menu(); break;
+        case Phase::Loading: Loading(); break;
+        case Phase::Level: Level(); break;
+        case Phase::Done: break;
+    }
+}
+
+// --- input ---------------------------------------------------------------------
+
+void AutoplayBot::Press(Finger& f, const Vec2& at) {
+    if (f.down) Lift(f);
+    f.device = _nextDevice++;
+    f.at = at;
+    f.down = true;
+    _input->FingerDown(f.device, at);
+}
+
+void AutoplayBot::MoveTo(Finger& f, const Vec2& at) {
+    if (!f.down) return;
+    f.at = at;
+    _input->FingerMove(f.device, at);
+}
+
+void AutoplayBot::Lift(Finger& f) {
+    if (!f.down) return;
+    f.down = false;
+    _input->FingerUp(f.device, f.at);
+}
+
+bool AutoplayBot::TapObject(SceneObject* o) {
+    if (!o) return false;
+    auto* rect = o->GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    Press(_tap, rect->WorldRect().Center());
+    return true;
+}
+
+void AutoplayBot::Stick(const Vec2& deflection) {
+    SceneObject* o = Find(kJoystick);
+    auto* stick = o ? o->GetComponent<engine::Joystick>() : nullptr;
+    const engine::RectTransform* rect = stick && stick->background.Get() ? stick->background.Get()
+                                                                        : (o ? o->GetComponent<engine::RectTransform>() : nullptr);
+    if (!rect || glm::length(deflection) < 0.05f) {
+        Lift(_stick);
+        return;
+    }
+    const engine::Rect r = rect->WorldRect();
+    Vec2 d = deflection;
+    if (glm::length(d) > 1.0f) d = glm::normalize(d);
+    const Vec2 at = r.Center() + d * (r.Size() * 0.5f) * 0.95f;
+    if (!_stick.down) {
+        Press(_stick, r.Center());
+    }
+    MoveTo(_stick, at);
+}
+
+// Turns the view by about these angles through a drag on the look field.
+void AutoplayBot::Look(float yaw, float pitch) {
+    SceneObject* o = Find(kLookField);
+    auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const engine::Rect r = rect->WorldRect();
+    if (!_look.down) {
+        _lookCentre = r.Center();
+        Press(_look, _lookCentre);
+        return;  // moves start in the next frame
+    }
+    float px = yaw / _yawPerPixel, py = pitch / _pitchPerPixel;
+    px = std::clamp(px, -90.0f, 90.0f);
+    py = std::clamp(py, -90.0f, 90.0f);
+    if (std::fabs(px) < 0.05f && std::fabs(py) < 0.05f) return;
+    const Vec2 next = _look.at + Vec2(px, py);
+    // Back to the middle before the finger leaves the field.
+    if (glm::length(next - _lookCentre) > 0.3f * std::min(r.width, r.height)) {
+        Lift(_look);
+        return;
+    }
+    MoveTo(_look, next);
+}
+
+// --- the menu --------------------------------------------------------------------
+
+void AutoplayBot::Menu() {
+    DifficultyLevelManager* levels = DifficultyLevelManager::Instance;
+    if (!levels || !GameLogic::Instance || _frame - _phaseFrame < 30) return;
+    const int index = DifficultyIndex(_settings.difficulty);
+    if (index < 0) {
+        Finish(false, "unknown difficulty '" + _settings.difficulty + "'");
+        return;
+    }
+    if (_menuStep % 2 == 0) {
+        // Tap the slider where its range puts the chosen level.
+        SceneObject* o = Find(kDifficultySlider);
+        auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+        if (!slider) {
+            Finish(false, "the menu has no difficulty slider '" + std::string(kDifficultySlider) + "'");
+            return;
+        }
+        const engine::RectTransform* area = nullptr;
+        if (auto* handle = slider->handleRect.Get())
+            if (SceneObject* parent = handle->Owner().Parent()) area = parent->GetComponent<engine::RectTransform>();
+        if (!area) area = o->GetComponent<engine::RectTransform>();
+        const engine::Rect r = area->WorldRect();
+        const float range = slider->maxValue - slider->minValue;
+        const float fraction = range != 0.0f ? (float(index) - slider->minValue) / range : 0.0f;
+        Press(_tap, {r.x + r.width * std::clamp(fraction, 0.0f, 1.0f), r.y + r.height * 0.5f});
+        ++_menuStep;
+        _phaseFrame = _frame - 20;  // judge it 10 frames later
+        return;
+    }
+    if (levels->Difficulty().LevelName != kLevels[index]) {
+        if (_menuStep > 8) {
+            Finish(false, "the difficulty slider did not choose " + std::string(kLevels[index]));
+            return;
+        }
+        ++_menuStep;
+        return;
+    }
+    SceneObject* play = Find(kPlayGhost);
+    if (!play || !play->ActiveInHierarchy()) play = Find(kPlay);
+    if (!play || !play->ActiveInHierarchy()) {
+        Finish(false, "no play button is shown");
+        return;
+    }
+    Say("menu: difficulty " + std::string(kLevels[index]) + ", tapping '" + play->Name() + "'");
+    TapObject(play);
+    _phase = Phase::Loading;
+    _phaseFrame = _frame;
+}
+
+void AutoplayBot::Loading() {
+    Player* player = Player::Instance;
+    auto* surface = _host.Runtime().FindObjectOfType<engine::NavMeshSurface>();
+    const bool ready = player && player->Owner().ActiveInHierarchy() && LevelLogic::Instance && surface &&
+                       surface->Baked() && Find(kJoystick) && Find(kLookField);
+    if (!ready) {
+        if (_frame - _phaseFrame > 60 * 60) Finish(false, "the level did not load within a minute");
+        return;
+    }
+    if (_frame - _phaseFrame < 60) return;  // let the level settle (placement, fades)
+    if (StartLevel()) {
+        _phase = Phase::Level;
+        _phaseFrame = _frame;
+    }
+}
+
+bool AutoplayBot::StartLevel() {
+    std::string error;
+    _graph = LevelGraph::Build(_host.Runtime(), _host.Types(), error);
+    if (!_graph) {
+        Finish(false, "the level's graph: " + error);
+        return false;
+    }
+    Say("level loaded: " + _graph->Describe());
+    Reflected fields(_host.Types());
+    if (LevelLogic* logic = LevelLogic::Instance) {
+        _logic = &logic->Owner();
+        _winPanel = fields.Object(*logic, "_gameWinPanel");
+        _overPanel = fields.Object(*logic, "_gameOverPanel");
+        const engine::Json lives = fields.Read(*logic, "_lifeCount");
+        if (lives.is_number_integer()) _lives = lives.get<int>();
+    }
+    // The view's gain: pixels of drag to degrees (look field gain, canvas scale, sensitivity, look speed).
+    if (SceneObject* o = Find(kLookField))
+        if (auto* field = o->GetComponent<FixedTouchField>()) {
+            float gain = 0.15f, scale = 1.0f, rotation = 1.0f, sensitivity = 1.0f;
+            bool invertX = false, invertY = true;
+            if (auto j = fields.Read(*field, "_magnitudeMultiplier"); j.is_number()) gain = j.get<float>();
+            if (auto j = fields.Read(*field, "_invertXOutputValue"); j.is_boolean()) invertX = j.get<bool>();
+            if (auto j = fields.Read(*field, "_invertYOutputValue"); j.is_boolean()) invertY = j.get<bool>();
+            if (SceneObject* c = fields.Object(*field, "_canvas"))
+                if (auto* canvas = c->GetComponent<engine::Canvas>()) scale = std::max(0.01f, canvas->ScaleFactor());
+            if (auto* fps = Player::Instance->GetComponent<MyFPSController::FPSController>())
+                if (auto j = fields.Read(*fps, "_rotationSpeed"); j.is_number()) rotation = j.get<float>();
+            if (Settings::Instance) sensitivity = std::max(0.05f, Settings::Instance->Sensitivity());
+            const float perPixel = gain * rotation * sensitivity / scale;
+            _yawPerPixel = invertX ? -perPixel : perPixel;
+            _pitchPerPixel = invertY ? -perPixel : perPixel;
+        }
+    return true;
+}
+
+// --- the level ---------------------------------------------------------------------
+
+void AutoplayBot::Level() {
+    if (_winPanel && _winPanel->ActiveInHierarchy()) {
+        Finish(true, _settings.route == Route::Car ? "escaped by the car" : "escaped through the secret door");
+        return;
+    }
+    if (_overPanel && _overPanel->ActiveInHierarchy()) {
+        Finish(false, "game over (caught with no lives left)");
+        return;
+    }
+    if (_frame % 30 == 0 && LevelLogic::Instance) {
+        Reflected fields(_host.Types());
+        const engine::Json lives = fields.Read(*LevelLogic::Instance, "_lifeCount");
+        if (lives.is_number_integer() && lives.get<int>() != _lives) {
+            _lives = lives.get<int>();
+            Say("caught: " + std::to_string(_lives) + " lives left");
+            _task = {};
+            _hidden = false;
+            _hide = -1;
+        }
+    }
+    Player* player = Player::Instance;
+    if (!player || !player->Owner().ActiveInHierarchy() || player->IsLocked()) {
+        Stop();
+        return;
+    }
+    if (HandleEnemy()) return;
+    if (_task.kind == TaskKind::None) Replan();
+    if (_finished || _task.kind == TaskKind::None) return;
+    RunTask();
+}
+
+void AutoplayBot::Replan() {
+    autoplay::GraphState state = _graph->LiveState();
+    if (_graph->Refresh(state)) _path.clear();
+    const autoplay::SolveResult plan = _graph->Solve(_settings.route, state);
+    Task next;
+    if (plan.solved && plan.steps.empty()) {
+        next.kind = _settings.route == Route::Car ? TaskKind::Escape : TaskKind::ExitSecret;
+        next.what = _settings.route == Route::Car ? "driving off in the car" : "leaving through the secret door";
+    } else if (!plan.steps.empty()) {
+        const autoplay::SolveStep step = plan.steps.front();
+        const auto& h = _graph->Handlers()[size_t(step.handler)];
+        next.handler = step.handler;
+        next.item = step.item;
+        if (step.item >= 0 && state.heldItem != step.item) {
+            next.kind = TaskKind::Fetch;
+            next.what = "fetching " + autoplay::ItemName(_graph->Items()[size_t(step.item)].id) + " ('" +
+                        _graph->Items()[size_t(step.item)].name + "') for " + h.type + " '" + h.name + "'";
+        } else {
+            next.kind = TaskKind::Use;
+            next.what = "using " + _graph->DescribeStep(step);
+        }
+    } else {
+        if (++_replans > 3) {
+            Finish(false, "no way on: " + plan.problem);
+            return;
+        }
+        Say("no step to take yet (" + plan.problem + "); looking again");
+        _task = {};
+        return;
+    }
+    _replans = 0;
+    if (next.kind != _task.kind || next.handler != _task.handler || next.item != _task.item) {
+        Say(next.what);
+        _failures = 0;
+        _standTarget = nullptr;
+        _standIndex = 0;
+    }
+    _task = next;
+    _taskFrame = _frame;
+}
+
+void AutoplayBot::RunTask() {
+    Player* player = Player::Instance;
+    Inventory* inventory = player->GetComponent<Inventory>();
+    Item* held = inventory ? inventory->Item() : nullptr;
+    const bool settling = _frame - _tapFrame < kTapSettle;
+
+    if (HandleDoors()) return;
+
+    switch (_task.kind) {
+        case TaskKind::Fetch: {
+            Item* item = _graph->Items()[size_t(_task.item)].item.Get();
+            if (!item || item->IsDestroyed()) {
+                _task = {};
+                return;
+            }
+            if (held == item) {
+                Say("picked up " + autoplay::ItemName(item->KeyID()));
+                _task = {};
+                return;
+            }
+            if (settling) return;
+            if (held) {
+                // Empty the hand first: what it holds is not needed now.
+                if (Visible(Find(kDrop)) && _frame - _tapFrame > kTapGap) {
+                    Say("dropping " + autoplay::ItemName(held->KeyID()));
+                    Stop();
+                    TapObject(Find(kDrop));
+                    _tapFrame = _frame;
+                }
+                return;
+            }
+            ApproachAndTap(&item->Owner(), LevelGraph::AimPoint(item->Owner()));
+            return;
+        }
+        case TaskKind::Use: {
+            const auto& gh = _graph->Handlers()[size_t(_task.handler)];
+            ItemHandler* h = gh.handler.Get();
+            if (!h || h->IsDestroyed() || !h->IsLocked()) {
+                Say("opened " + gh.type + " '" + gh.name + "'");
+                _task = {};
+                return;
+            }
+            if (_task.item >= 0 && held != _graph->Items()[size_t(_task.item)].item.Get()) {
+                _task = {};  // the item left the hand
+                return;
+            }
+            if (settling) return;
+            if (auto* wall = dynamic_cast<WallBreaker*>(h)) {
+                if (wall->UsageCount() != _usedCount) {
+                    if (_usedCount != 0) Say("hit " + gh.name + ", " + std::to_string(wall->UsageCount()) + " to go");
+                    _usedCount = wall->UsageCount();
+                }
+            }
+            ApproachAndTap(&h->Owner(), gh.position);
+            return;
+        }
+        case TaskKind::Escape: {
+            CarConstructor* car = _graph->Car();
+            if (!car) {
+                Finish(false, "the car is gone");
+                return;
+            }
+            if (!car->CanEscape()) {
+                // The last part reports after its install animation.
+                if (_frame - _taskFrame > 60 * 10) Finish(false, "every part is in but the car does not offer the escape");
+                return;
+            }
+            if (settling) return;
+            if (held && Visible(Find(kDrop)) && _frame - _tapFrame > kTapGap) {
+                TapObject(Find(kDrop));
+                _tapFrame = _frame;
+                return;
+            }
+            ApproachAndTap(&car->Owner(), LevelGraph::AimPoint(car->Owner()));
+            return;
+        }
+        case TaskKind::ExitSecret: {
+            if (SceneObject* win = _graph->SecretWinObject()) {
+                if (!settling) ApproachAndTap(win, LevelGraph::AimPoint(*win));
+                return;
+            }
+            if (!_graph->SecretExit()) {
+                Finish(false, "the secret door opened onto no floor");
+                return;
+            }
+            const Vec3 exit = *_graph->SecretExit();
+            if (Horizontal(player->Owner().Transform().Position(), exit) < 0.6f) {
+                Stop();
+                if (_frame - _taskFrame > 60 * 10)
+                    Finish(false, "through the secret door, but nothing there ends the game");
+                return;
+            }
+            _taskFrame = _frame;
+            WalkTo(exit);
+            return;
+        }
+        case TaskKind::None: return;
+    }
+}
+
+// Opens a closed, unlocked door that stands across the next stretch of the path.
+bool AutoplayBot::HandleDoors() {
+    const auto& barriers = _graph->Barriers();
+    const Vec3 at = Player::Instance->Owner().Transform().Position();
+    if (_door >= 0) {
+        Door* d = barriers[size_t(_door)].door.Get();
+        if (!d || d->IsOpen() || _frame - _doorFrame > 60 * 6) {
+            if (d && !d->IsOpen()) Say("the door '" + barriers[size_t(_door)].name + "' would not open");
+            _door = -1;
+            _path.clear();
+            return false;
+        }
+        if (d->InProcess()) {
+            Stop();
+            return true;
+        }
+        Stop();
+        const Vec3 aim = LevelGraph::AimPoint(d->Owner());
+        if (AimAt(aim) || ProbeHits(&d->Owner())) {
+            if (ProbeHits(&d->Owner()) && Visible(Find(kInteract)) && _frame - _tapFrame > kTapGap) {
+                TapObject(Find(kInteract));
+                _tapFrame = _frame;
+            }
+        }
+        // Too close to reach round the leaf: step back a little.
+        if (Horizontal(at, barriers[size_t(_door)].centre) < 0.6f) {
+            const Vec3 away = glm::normalize(Vec3(at.x - barriers[size_t(_door)].centre.x, 0.0f,
+                                                  at.z - barriers[size_t(_door)].centre.z) + Vec3(1e-4f));
+            const Vec3 f = Player::Instance->Owner().Transform().Forward(), r = Player::Instance->Owner().Transform().Right();
+            Stick({glm::dot(away, r), glm::dot(away, f)});
+        }
+        return true;
+    }
+    if (_path.size() < 2) return false;
+    // The stretch ahead: up to 2.5 m of the path.
+    std::vector<Vec3> ahead{at};
+    float length = 0.0f;
+    for (size_t i = 1; i < _path.size() && length < 2.5f; ++i) {
+        length += Horizontal(ahead.back(), _path[i]);
+        ahead.push_back(_path[i]);
+    }
+    for (size_t b = 0; b < barriers.size(); ++b) {
+        const auto& g = barriers[b];
+        Door* d = g.door.Get();
+        if (!d || d->IsOpen() || d->IsLocked() || !d->Owner().ActiveInHierarchy()) continue;
+        if (Horizontal(at, g.centre) > 2.2f || std::fabs(at.y - (g.centre.y - g.halfSize.y)) > 1.5f) continue;
+        bool crosses = false;
+        for (size_t i = 0; i + 1 < ahead.size() && !crosses; ++i) crosses = Crosses(ahead[i], ahead[i + 1], g);
+        if (!crosses) continue;
+        Say("opening the door '" + g.name + "'");
+        _door = int(b);
+        _doorFrame = _frame;
+        Stop();
+        return true;
+    }
+    return false;
+}
+
+// Outside ghost mode: hide from an enemy that sees the player or comes near in the open.
+bool AutoplayBot::HandleEnemy() {
+    DifficultyLevelManager* levels = DifficultyLevelManager::Instance;
+    if (!levels || levels->GhostMode()) return false;
+    Enemy* enemy = _host.Runtime().FindObjectOfType<Enemy>();
+    Player* player = Player::Instance;
+    if (!enemy) return false;
+    const Vec3 me = player->Owner().Transform().Position();
+    const Vec3 it = enemy->Owner().Transform().Position();
+    const float distance = glm::distance(me, it);
+    if (player->HidePlace()) {
+        Stop();
+        if (!_hidden) {
+            _hidden = true;
+            _hiddenFrame = _frame;
+            Say("hiding in '" + player->HidePlace()->Owner().Name() + "'");
+        }
+        const bool calm = !enemy->seePlayer && !enemy->IsChasingPlayer() && distance > 9.0f;
+        if (!calm) _calmFrame = _frame;
+        if (_frame - _calmFrame > 60 * 4 && _frame - _hiddenFrame > 60 * 3 && Visible(Find(kUnhide)) &&
+            _frame - _tapFrame > kTapGap) {
+            Say("the enemy is gone; coming out");
+            TapObject(Find(kUnhide));
+            _tapFrame = _frame;
+        }
+        return true;
+    }
+    if (_hidden) {
+        _hidden = false;
+        _hide = -1;
+        _task = {};
+        _path.clear();
+    }
+    // Danger: it sees the player, or it is close with nothing between.
+    bool danger = enemy->seePlayer || enemy->IsChasingPlayer();
+    if (!danger && distance < 8.0f && player->CameraTarget()) {
+        const Vec3 eye = player->CameraTarget()->Position();
+        const Vec3 head = it + Vec3(0.0f, 1.6f, 0.0f);
+        engine::RaycastHit hit;
+        const Vec3 dir = glm::normalize(eye - head + Vec3(1e-4f));
+        const uint32_t solid = (1u << 0) | (1u << 8) | (1u << 16);
+        const bool blocked = engine::PhysicsWorld::Of(_host.Runtime())
+                                 .Raycast(head, dir, glm::distance(eye, head) - 0.4f, solid,
+                                          engine::QueryTriggerInteraction::Ignore, &hit);
+        danger = !blocked;
+    }
+    if (!danger && _hide < 0) return false;
+    if (_hide < 0) {
+        // The nearest free hide place by path.
+        float best = 14.0f;
+        engine::NavMeshPath path;
+        const auto& places = _graph->HidePlaces();
+        for (size_t i = 0; i < places.size(); ++i) {
+            HidePlace* p = places[i].place.Get();
+            if (!p || !p->CanUse() || p->InProcess() || !p->Owner().ActiveInHierarchy()) continue;
+            if (!_graph->WalkMesh().CalculatePath(me, places[i].out, &path) ||
+                path.status != engine::NavMeshPathStatus::Complete)
+                continue;
+            if (path.Length() < best) {
+                best = path.Length();
+                _hide = int(i);
+            }
+        }
+        if (_hide < 0) return false;
+        Say("the enemy is coming (" + std::to_string(int(distance)) + " m): running for '" +
+            places[size_t(_hide)].place->Owner().Name() + "'");
+        _standTarget = nullptr;
+    }
+    HidePlace* p = _graph->HidePlaces()[size_t(_hide)].place.Get();
+    if (!p || !p->CanUse()) {
+        _hide = -1;
+        return false;
+    }
+    if (_frame - _tapFrame >= kTapSettle) ApproachAndTap(&p->Owner(), _graph->HidePlaces()[size_t(_hide)].position);
+    return true;
+}
+
+// --- walking and aiming -----------------------------------------------------------
+
+void AutoplayBot::Stop() { Stick({0.0f, 0.0f}); }
+
+void AutoplayBot::WalkTo(const Vec3& point) {
+    const engine::SceneTransform& body = Player::Instance->Owner().Transform();
+    const Vec3 at = body.Position();
+    if (_path.empty() || glm::distance(point, _pathGoal) > 0.2f || _frame - _pathFrame > 120) {
+        engine::NavMeshPath path;
+        _path.clear();
+        if (_graph->WalkMesh().CalculatePath(at, point, &path)) _path = path.corners;
+        if (_path.empty()) _path = {at, point};
+        _pathGoal = point;
+        _pathFrame = _frame;
+    }
+    // Drop the corners already reached.
+    while (_path.size() > 1 && Horizontal(at, _path[1]) < 0.25f) _path.erase(_path.begin());
+    if (_path.size() > 1 && Horizontal(at, _path[0]) < 0.25f) _path.erase(_path.begin());
+    const Vec3 next = _path.size() > 1 ? _path[1] : _path[0];
+    // Stuck on a corner or a leaf: side-step for a moment, then plan again.
+    if (glm::distance(at, _progressAt) > 0.25f) {
+        _progressAt = at;
+        _progressFrame = _frame;
+    } else if (_frame - _progressFrame > kStuckFrames && _wiggle == 0) {
+        _wiggle = 40;
+        const float a = float((_frame / 7) % 8) * 0.785f;
+        _wiggleDir = {std::sin(a), std::cos(a)};
+        _progressFrame = _frame;
+        _path.clear();
+    }
+    if (_wiggle > 0) {
+        --_wiggle;
+        Stick(_wiggleDir);
+        return;
+    }
+    Vec3 dir = next - at;
+    dir.y = 0.0f;
+    const float left = Horizontal(at, point);
+    if (glm::length(dir) < 1e-3f) {
+        Stop();
+        return;
+    }
+    dir = glm::normalize(dir);
+    const Vec3 f = body.Forward(), r = body.Right();
+    const float speed = left < 0.8f ? 0.45f : 1.0f;
+    Stick(Vec2(glm::dot(dir, r), glm::dot(dir, f)) * speed);
+    // Face the way it goes, eyes level.
+    const float yawError = Wrap180(YawOf(dir) - YawOf(f));
+    float pitch = 0.0f;
+    if (auto* eye = Player::Instance->PlayerEyesCamera()) pitch = -glm::degrees(std::asin(std::clamp(eye->Forward().y, -1.0f, 1.0f)));
+    Look(yawError * 0.25f, (0.0f - pitch) * 0.25f);
+}
+
+bool AutoplayBot::AimAt(const Vec3& point) {
+    engine::SceneTransform* eye = Player::Instance->PlayerEyesCamera();
+    if (!eye) return false;
+    const Vec3 from = eye->Position();
+    const Vec3 d = point - from;
+    const Vec3 f = eye->Forward();
+    const float yawError = Wrap180(YawOf(d) - YawOf(Player::Instance->Owner().Transform().Forward()));
+    const float wantPitch = -glm::degrees(std::atan2(d.y, glm::length(glm::vec2(d.x, d.z))));
+    const float pitch = -glm::degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+    const float pitchError = wantPitch - pitch;
+    const bool there = std::fabs(yawError) < 1.5f && std::fabs(pitchError) < 1.5f;
+    if (!there) Look(yawError * 0.6f, pitchError * 0.6f);
+    return there;
+}
+
+// What the player's probe would hit now, the same cast it makes.
+bool AutoplayBot::ProbeHits(const SceneObject* target) const {
+    engine::SceneTransform* eye = Player::Instance->PlayerEyesCamera();
+    if (!eye || !target) return false;
+    engine::RaycastHit hit;
+    Vec3 dir = eye->Forward();
+    if (glm::length(dir) < 1e-5f) return false;
+    dir = glm::normalize(dir);
+    if (!engine::PhysicsWorld::Of(_host.Runtime())
+             .SphereCast(eye->Position(), 0.03f, dir, _graph->InteractDistance(), _graph->InteractMask(),
+                         engine::QueryTriggerInteraction::UseGlobal, &hit))
+        return false;
+    return hit.Object() == target;
+}
+
+bool AutoplayBot::ApproachAndTap(SceneObject* target, const Vec3& aim) {
+    Player* player = Player::Instance;
+    engine::SceneTransform* eye = player->PlayerEyesCamera();
+    const Vec3 at = player->Owner().Transform().Position();
+    // In reach with a clear line: stop and aim.
+    const bool inReach = eye && glm::distance(eye->Position(), aim) < _graph->InteractDistance() - 0.15f &&
+                         _graph->Reaches(eye->Position(), aim, target);
+    if (inReach) {
+        Stop();
+        _path.clear();
+        if (ProbeHits(target)) {
+            if (Visible(Find(kInteract)) && _frame - _tapFrame > kTapGap) {
+                TapObject(Find(kInteract));
+                _tapFrame = _frame;
+                if (++_failures > 12) {
+                    Say("the taps on '" + target->Name() + "' change nothing; trying from elsewhere");
+                    _failures = 0;
+                    ++_standIndex;
+                    _standTarget = nullptr;
+                }
+                return true;
+            }
+            return false;
+        }
+        if (AimAt(aim)) {
+            // Aimed at the centre but something else is hit first: look a little around it.
+            const float t = float(_frame % 120) / 120.0f * 6.2832f;
+            AimAt(aim + Vec3(0.08f * std::sin(t), 0.08f * std::cos(t), 0.0f));
+        }
+        return false;
+    }
+    // Walk to a stand point.
+    if (_standTarget != target || _frame - _pathFrame > 180 || _stands.empty()) {
+        _stands = _graph->StandPoints(aim, target, at);
+        _standTarget = target;
+        if (_stands.empty()) {
+            if (++_failures > 6) {
+                Finish(false, "no place from which to reach '" + target->Name() + "'");
+                return false;
+            }
+            _task = {};
+            return false;
+        }
+    }
+    const Vec3 stand = _stands[size_t(_standIndex) % _stands.size()];
+    if (Horizontal(at, stand) < kArrive) {
+        // There but not in reach (the eye's height, a leaf in between): the next stand point.
+        ++_standIndex;
+        return false;
+    }
+    WalkTo(stand);
+    return false;
+}
+
+int RunAutoplay(GameHost& host, const std::string& route, const std::string& difficulty) {
+    AutoplaySettings settings;
+    if (route == "car") {
+        settings.route = Route::Car;
+    } else if (route == "secret") {
+        settings.route = Route::Secret;
+    } else {
+        std::fprintf(stderr, "shut-in: --autoplay takes car or secret, not '%s'\n", route.c_str());
+        return 2;
+    }
+    if (!difficulty.empty()) {
+        const int index = DifficultyIndex(difficulty);
+        if (index < 0) {
+            std::fprintf(stderr, "shut-in: unknown difficulty '%s' (Ghost, Easy, Normal, Hard, Extreme)\n",
+                         difficulty.c_str());
+            return 2;
+        }
+        settings.difficulty = kLevels[index];
+    }
+    AutoplayBot bot(host, settings);
+    return bot.Run();
+}
+
+}  // namespace app

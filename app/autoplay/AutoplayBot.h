@@ -1,0 +1,169 @@
+// AutoplayBot: plays the game from the main menu to an escape, through the
+// same input a player's fingers give: taps on the menu's difficulty slider
+// and play button, the HUD's joystick held and moved, drags on the look
+// field, taps on the interact and drop buttons.
+//
+// It plans from what it can read: the level's dependency graph (LevelGraph),
+// positions and components' state in the scene, the walk mesh the graph
+// bakes. It never moves, sets or calls anything in the game: every effect
+// it has goes through the platform's Input, polled each frame like the
+// scenario runner (an InputSource joined before the first scene loads).
+//
+// In the level it repeats: solve the route from the live state; take the
+// first step (fetch the item a handler needs, then use the handler; open a
+// door on the way); walk to a point from which the eye reaches the target,
+// turn the view until the interaction probe would hit it, tap interact and
+// watch the result. Outside ghost mode it hides when the enemy sees it or
+// comes close with a clear line of sight, and comes out once the enemy is
+// gone. It prints what it does, with the game time and the lives, and the
+// outcome.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay/LevelGraph.h"
+#include "engine/math/Math.h"
+#include "engine/platform/InputSource.h"
+
+namespace engine {
+class Input;
+class SceneObject;
+}  // namespace engine
+
+namespace app {
+
+class GameHost;
+
+struct AutoplaySettings {
+    autoplay::Route route = autoplay::Route::Car;
+    std::string difficulty = "Ghost";  // a LevelName of the difficulty table
+    double budgetSeconds = 900.0;      // game time from the first frame; exit 1 when it runs out
+};
+
+// The menu's difficulty index of a level name ("Ghost" 0 ... "Extreme" 4), -1 if unknown.
+int DifficultyIndex(const std::string& name);
+
+class AutoplayBot final : public engine::InputSource {
+public:
+    AutoplayBot(GameHost& host, AutoplaySettings settings);
+    ~AutoplayBot() override;
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // Loads the main scene and plays until a win, a loss, the budget or a
+    // dead end. Returns the exit code: 0 on a win, 1 otherwise.
+    int Run();
+
+    // The outcome and the game time it took (valid after Run).
+    bool Won() const { return _won; }
+    double Seconds() const;
+    const std::string& Outcome() const { return _outcome; }
+
+    void Poll(const engine::Input& input, engine::PointerSink* sink, float unscaledDeltaTime) override;
+
+private:
+    enum class Phase { Menu, Loading, Level, Done };
+    enum class TaskKind { None, Fetch, Use, Escape, ExitSecret };
+    struct Finger {
+        int64_t device = 0;
+        engine::Vec2 at{0.0f};
+        bool down = false;
+    };
+    struct Task {
+        TaskKind kind = TaskKind::None;
+        int handler = -1;
+        int item = -1;
+        std::string what;  // printed when it starts
+    };
+
+    // Phases.
+    void Menu();
+    void Loading();
+    void Level();
+    void Finish(bool won, const std::string& outcome);
+
+    // Level steps.
+    bool StartLevel();
+    void Replan();
+    void RunTask();
+    bool HandleDoors();
+    bool HandleEnemy();
+    // Walks towards a stand point of `target` and, once there, aims and taps;
+    // returns true in the frame the tap is made.
+    bool ApproachAndTap(engine::SceneObject* target, const engine::Vec3& aim);
+    bool AimAt(const engine::Vec3& point);
+    bool ProbeHits(const engine::SceneObject* target) const;
+    void WalkTo(const engine::Vec3& point);
+    void Stop();
+
+    // Input.
+    void Press(Finger& finger, const engine::Vec2& at);
+    void MoveTo(Finger& finger, const engine::Vec2& at);
+    void Lift(Finger& finger);
+    bool TapObject(engine::SceneObject* object);
+    void Stick(const engine::Vec2& deflection);
+    void Look(float yawDegrees, float pitchDegrees);
+
+    // Reading.
+    engine::SceneObject* Find(const std::string& path) const;
+    bool Visible(engine::SceneObject* uiObject) const;
+    void Say(const std::string& text) const;
+    double Now() const;
+
+    GameHost& _host;
+    AutoplaySettings _settings;
+    engine::Input* _input = nullptr;
+    Phase _phase = Phase::Menu;
+    bool _won = false;
+    bool _finished = false;
+    std::string _outcome;
+    int64_t _frame = 0;
+    int64_t _phaseFrame = 0;
+    int _menuStep = 0;
+    int64_t _nextDevice = 1;
+
+    Finger _tap, _stick, _look;
+    int _lookFrames = 0;
+    engine::Vec2 _lookCentre{0.0f};
+    float _yawPerPixel = 0.15f, _pitchPerPixel = -0.15f;
+
+    std::unique_ptr<autoplay::LevelGraph> _graph;
+    engine::SceneObject* _logic = nullptr;
+    engine::SceneObject* _winPanel = nullptr;
+    engine::SceneObject* _overPanel = nullptr;
+    int _lives = -1;
+    Task _task;
+    int64_t _taskFrame = 0;
+    int _replans = 0;
+    int _failures = 0;          // taps that changed nothing, in a row
+    int64_t _tapFrame = -1000;  // the last interact tap
+    int _usedCount = 0;
+    // Walking.
+    std::vector<engine::Vec3> _path;
+    engine::Vec3 _pathGoal{1e9f};
+    int64_t _pathFrame = -1000;
+    engine::Vec3 _progressAt{0.0f};
+    int64_t _progressFrame = 0;
+    int _wiggle = 0;
+    engine::Vec2 _wiggleDir{0.0f};
+    engine::SceneObject* _standTarget = nullptr;
+    std::vector<engine::Vec3> _stands;
+    int _standIndex = 0;
+    // A door being opened on the way.
+    int _door = -1;
+    int64_t _doorFrame = 0;
+    // Hiding.
+    int _hide = -1;
+    bool _hidden = false;
+    int64_t _hiddenFrame = 0;
+    int64_t _calmFrame = 0;
+};
+
+// `shut-in --headless --autoplay car|secret [--difficulty NAME] [--seed N]`
+// on a started host: plays, prints the outcome, returns the exit code.
+int RunAutoplay(GameHost& host, const std::string& route, const std::string& difficulty);
+
+}  // namespace app
