@@ -1,0 +1,369 @@
+// The enemy as shipped: its object taken from the generated level, its
+// animator graph and clips from content/, loaded by the game host through the
+// real loader with the game's registry, on a small baked floor:
+//
+//        z
+//   10   |         ========== wall (x -4..4, z 8) ==========
+//        |   W3 (-8, 0, 6)                      W2 (8, 0, 6)
+//        |
+//        |                 enemy starts at (0, 0, 0)
+//        |
+//   -8   |   W0 (-8, 0, -8)                     W1 (8, 0, -8)
+//        +------------------------------------------------------> x
+//
+// The player is the level's own, locked (so that he stands where he is put)
+// and parked far off the floor until a test places him.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/GameHost.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeBuilder.h"
+#include "game/enemy/Enemy.h"
+#include "game/flow/DifficultyLevelManager.h"
+#include "game/player/Player.h"
+#include "game/settings/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using engine::Vec3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kEnemyLayer = 11;
+
+// Counts the enemy's animation events beside the Enemy component, which
+// receives the same calls.
+class EnemyEventProbe : public engine::Component {
+public:
+    const char* TypeName() const override { return "EnemyEventProbe"; }
+    static void Reflect(engine::TypeBuilder<EnemyEventProbe>& t) {
+        t.Method("FootStepPlay", &EnemyEventProbe::FootStepPlay);
+        t.Method("PlayAnimationSound", &EnemyEventProbe::PlayAnimationSound);
+    }
+    void FootStepPlay() { ++footsteps; }
+    void PlayAnimationSound() {
+        ++blows;
+        blowTime = float(GetRuntime().Time().TimeSinceStart());
+    }
+    int footsteps = 0;
+    int blows = 0;
+    float blowTime = -1.0f;
+};
+
+Json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return Json::parse(s.str());
+}
+
+// The top-level object of the generated level with this id.
+Json LevelObject(const Json& level, const std::string& id) {
+    for (const Json& o : level["objects"])
+        if (o.value("id", "") == id) return o;
+    ADD_FAILURE() << "the generated level has no object '" << id << "'";
+    return Json::object();
+}
+
+Json& ComponentFields(Json& object, const std::string& type) {
+    for (Json& c : object["components"])
+        if (c["type"] == type) return c["fields"];
+    ADD_FAILURE() << object.value("id", "") << " has no " << type;
+    static Json none;
+    return none = Json::object();
+}
+
+Json Box(const std::string& id, Vec3 position, Vec3 size) {
+    return {{"id", id},
+            {"transform", {{"position", {position.x, position.y, position.z}}}},
+            {"components", Json::array({{{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y, size.z}}}}}})}};
+}
+
+const Vec3 kWayPoints[] = {{-8.0f, 0.0f, -8.0f}, {8.0f, 0.0f, -8.0f}, {8.0f, 0.0f, 6.0f}, {-8.0f, 0.0f, 6.0f}};
+const Vec3 kParked{60.0f, 0.0f, 60.0f};
+
+class EnemyLevel {
+public:
+    EnemyLevel() {
+        static int runs = 0;
+        _dir = fs::temp_directory_path() / ("shutin-enemy-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        app::HostSettings s;
+        s.headless = true;
+        s.dataDirectory = _dir;
+        s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
+        EXPECT_TRUE(host.Start(s));
+        host.Types().Register<EnemyEventProbe>("EnemyEventProbe");
+
+        const Json level = ReadJson(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenes/level.json");
+        Json objects = Json::array();
+        // The services the enemy reads at its start come first.
+        objects.push_back({{"id", "services"},
+                           {"components", Json::array({{{"type", "Settings"}}, {{"type", "DifficultyLevelManager"}}})}});
+        objects.push_back(Box("floor", {0, -0.1f, 0}, {30, 0.2f, 30}));
+        objects.push_back(Box("wall", {0, 1.5f, 8}, {8, 3, 0.3f}));
+        objects.push_back({{"id", "navmesh"},
+                           {"components", Json::array({{{"type", "NavMeshSurface"},
+                                                        {"fields", {{"walkableLayers", {"Default"}},
+                                                                    {"obstacleLayers", {"Default", "Interact"}},
+                                                                    {"agentRadius", 0.35f}}}}})}});
+        Json wayPoints = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 w = kWayPoints[i];
+            const std::string id = "w" + std::to_string(i);
+            objects.push_back({{"id", id}, {"transform", {{"position", {w.x, w.y, w.z}}}}});
+            wayPoints.push_back({{"ref", id}});
+        }
+        Json player = LevelObject(level, "player");
+        player["transform"]["position"] = {kParked.x, kParked.y, kParked.z};
+        ComponentFields(player, "Player")["_isLocked"] = true;
+        objects.push_back(player);
+        Json enemy = LevelObject(level, "enemy");
+        enemy["transform"] = {{"position", {0, 0, 0}}};
+        ComponentFields(enemy, "Enemy")["_wayPoints"] = wayPoints;
+        objects.push_back(enemy);
+
+        engine::LogCapture log;
+        const engine::SceneLoadResult result =
+            host.Scenes().LoadSceneFromJson(Json{{"objects", objects}}.dump(), "enemy fixture");
+        loaded = result.ok;
+        if (!loaded) errors.push_back(result.error);
+        Frame(2);
+        for (const auto& line : log.Lines())
+            if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+
+        const auto found = result.ids.find("enemy");
+        if (found == result.ids.end()) return;
+        enemyObject = found->second;
+        enemy_ = enemyObject->GetComponent<Enemy>();
+        animator = enemyObject->GetComponent<engine::Animator>();
+        agent = enemyObject->GetComponent<engine::NavMeshAgent>();
+        player_ = Player::Instance;
+        probe = enemyObject->AddComponent<EnemyEventProbe>();
+    }
+    ~EnemyLevel() {
+        Player::Instance = nullptr;
+        DifficultyLevelManager::Instance = nullptr;
+        Settings::Instance = nullptr;
+        fs::remove_all(_dir);
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
+    }
+    void Run(float seconds) { Frame(static_cast<int>(seconds / kFrame + 0.5f)); }
+    Vec3 EnemyPosition() const { return enemyObject->Transform().Position(); }
+    void PlaceEnemy(Vec3 position, float yaw) {
+        enemyObject->Transform().SetPositionAndRotation(position, engine::math::FromEuler({0, yaw, 0}));
+    }
+    void PlacePlayer(Vec3 position) { player_->Transform().SetPositionAndRotation(position, engine::Quat(1, 0, 0, 0)); }
+
+    app::GameHost host;
+    bool loaded = false;
+    std::vector<std::string> errors;
+    engine::SceneObject* enemyObject = nullptr;
+    Enemy* enemy_ = nullptr;
+    engine::Animator* animator = nullptr;
+    engine::NavMeshAgent* agent = nullptr;
+    Player* player_ = nullptr;
+    EnemyEventProbe* probe = nullptr;
+
+private:
+    fs::path _dir;
+};
+
+// --- the object and its graph -------------------------------------------------
+
+TEST(EnemyContent, LoadsWithEverythingTheEnemyFindsOnItsObject) {
+    EnemyLevel level;
+    ASSERT_TRUE(level.loaded);
+    for (const auto& e : level.errors) ADD_FAILURE() << e;
+    ASSERT_NE(level.enemyObject, nullptr);
+    EXPECT_EQ(level.enemyObject->Layer(), kEnemyLayer);
+    ASSERT_NE(level.enemy_, nullptr);
+    ASSERT_NE(level.agent, nullptr);
+    EXPECT_GT(level.agent->StoppingDistance(), 0.0f);
+    // Door triggers need a body; the enemy is moved by its agent, never by physics.
+    auto* body = level.enemyObject->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic);
+    auto* collider = level.enemyObject->GetComponent<engine::Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_FALSE(collider->isTrigger);
+    ASSERT_NE(level.animator, nullptr);
+    ASSERT_NE(level.animator->Controller(), nullptr) << "content/animators/" << level.animator->controller << ".json";
+    EXPECT_TRUE(level.animator->Controller()->ikPass);
+    EXPECT_NE(level.animator->headBone, nullptr);
+    // Every state has its clip.
+    for (const auto& state : level.animator->Controller()->states) EXPECT_NE(state.clip, nullptr) << state.name;
+}
+
+// The head is at eye height above the feet and looks level at rest: it is
+// where the sight and door rays start and its forward is the gaze.
+TEST(EnemyContent, HeadIsAtEyeHeightLookingAhead) {
+    EnemyLevel level;
+    ASSERT_NE(level.animator, nullptr);
+    engine::SceneTransform* head = level.animator->headBone;
+    ASSERT_NE(head, nullptr);
+    level.agent->SetEnabled(false);
+    level.Frame(3);
+    const Vec3 offset = head->Position() - level.EnemyPosition();
+    EXPECT_GT(offset.y, 1.6f);
+    EXPECT_LT(offset.y, 1.95f);
+    // Within the capsule, so that the rays never start inside a wall.
+    EXPECT_LT(std::hypot(offset.x, offset.z), 0.3f);
+    const Vec3 gaze = head->Forward();
+    EXPECT_LT(std::abs(gaze.y), std::sin(glm::radians(10.0f)));
+    EXPECT_GT(glm::dot(gaze, level.enemyObject->Transform().Forward()), std::cos(glm::radians(15.0f)));
+}
+
+// The parameters the Enemy code drives select the states that show them.
+TEST(EnemyContent, GraphReactsToEveryParameterTheEnemyDrives) {
+    EnemyLevel level;
+    ASSERT_NE(level.animator, nullptr);
+    ASSERT_NE(level.animator->Controller(), nullptr);
+    // The enemy would write Magnitude every step; the test drives the animator alone.
+    level.enemy_->SetEnabled(false);
+    level.agent->SetEnabled(false);
+    engine::Animator& a = *level.animator;
+    auto settle = [&] { level.Frame(3); return a.CurrentStateName(); };
+
+    struct Case {
+        const char* what;
+        float magnitude;
+        bool patrol;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"standing", 0.0f, false, "Idle"},
+        {"walking (easy)", 2.0f, false, "Walk"},
+        {"walking slowly", 0.5f, false, "Walk"},
+        {"running (hard)", 3.0f, false, "Run"},
+        {"running (extreme)", 3.3f, false, "Run"},
+        {"stopped after running", 0.0f, false, "Idle"},
+        {"at the last known point", 0.0f, true, "LookAround"},
+        {"braking into the last known point", 1.0f, true, "LookAround"},
+        {"given a new goal", 0.0f, false, "Idle"},
+    };
+    for (const Case& c : cases) {
+        a.SetFloat("Magnitude", c.magnitude);
+        a.SetBool("Patrol", c.patrol);
+        EXPECT_EQ(settle(), c.state) << c.what;
+    }
+
+    // One attack per HitID: 0 in the open, 1 and 2 for players lying in hide places.
+    const std::pair<int, const char*> attacks[] = {{0, "Attack"}, {1, "AttackLying"}, {2, "AttackLow"}};
+    for (const auto& [hitId, state] : attacks) {
+        level.probe->blows = 0;
+        a.SetInteger("HitID", hitId);
+        a.SetTrigger("HitPlayer");
+        EXPECT_EQ(settle(), state) << "HitID " << hitId;
+        const float start = float(level.host.Runtime().Time().TimeSinceStart());
+        level.Run(2.5f);
+        // The blow lands once, a moment after the attack starts; then the enemy stands.
+        EXPECT_EQ(level.probe->blows, 1) << state;
+        EXPECT_GT(level.probe->blowTime - start, 0.3f) << state;
+        EXPECT_LT(level.probe->blowTime - start, 1.2f) << state;
+        EXPECT_EQ(a.CurrentStateName(), "Idle") << state;
+    }
+}
+
+// Footfalls: two per walk or run cycle, none while standing or looking around.
+TEST(EnemyContent, FootstepsFallWhileWalkingAndRunning) {
+    EnemyLevel level;
+    ASSERT_NE(level.animator, nullptr);
+    level.enemy_->SetEnabled(false);
+    level.agent->SetEnabled(false);
+    engine::Animator& a = *level.animator;
+
+    struct Case {
+        float magnitude;
+        bool patrol;
+        int minSteps, maxSteps;  // in 3 s
+    };
+    const Case cases[] = {{0.0f, false, 0, 0}, {0.0f, true, 0, 0}, {2.0f, false, 4, 7}, {3.3f, false, 7, 12}};
+    for (const Case& c : cases) {
+        a.SetFloat("Magnitude", c.magnitude);
+        a.SetBool("Patrol", c.patrol);
+        level.Frame(3);
+        level.probe->footsteps = 0;
+        level.Run(3.0f);
+        EXPECT_GE(level.probe->footsteps, c.minSteps) << a.CurrentStateName();
+        EXPECT_LE(level.probe->footsteps, c.maxSteps) << a.CurrentStateName();
+    }
+}
+
+// --- behaviour on the baked floor ------------------------------------------------
+
+// Left alone, the enemy walks its waypoints one after another at the fixed
+// step, playing its walk with footfalls on the way.
+TEST(EnemyContent, PatrolsTheWaypointsOnTheNavmesh) {
+    EnemyLevel level;
+    ASSERT_NE(level.enemy_, nullptr);
+    ASSERT_TRUE(level.agent->IsOnNavMesh());
+    std::set<int> reached;
+    std::set<std::string> states;
+    float travelled = 0.0f;
+    Vec3 last = level.EnemyPosition();
+    for (int frame = 0; frame < 60 * 60 && reached.size() < 3; ++frame) {
+        level.Frame();
+        const Vec3 now = level.EnemyPosition();
+        travelled += glm::distance(now, last);
+        last = now;
+        states.insert(level.animator->CurrentStateName());
+        for (int i = 0; i < 4; ++i)
+            if (glm::distance(now, kWayPoints[i]) <= level.agent->StoppingDistance() + 0.05f) reached.insert(i);
+    }
+    EXPECT_GE(reached.size(), 3u) << "travelled " << travelled << " m";
+    EXPECT_TRUE(states.count("Walk")) << "the patrol never showed the walk";
+    EXPECT_GT(level.probe->footsteps, 4);
+}
+
+// Sight: a player standing in front within the field of view and the seeing
+// distance is seen; one behind the enemy, or behind a wall, is not.
+TEST(EnemyContent, SeesAPlayerInFrontAndNotBehindOrThroughAWall) {
+    struct Case {
+        const char* what;
+        float enemyYaw;  // the enemy stands at (0, 0, 2); 0 looks along +z, at the wall at z = 8
+        Vec3 player;
+        bool seen;
+    };
+    // Easy sees 15 m.
+    const Case cases[] = {
+        {"in front", 0, {0, 0, 6}, true},
+        {"in front, off to the side", 0, {3, 0, 6}, true},
+        {"at catching reach", 0, {0, 0, 3.6f}, true},
+        {"far in front", 180, {0, 0, -10}, true},
+        {"behind", 0, {0, 0, -4}, false},
+        {"beside", 0, {7, 0, 1}, false},
+        {"behind the wall", 0, {0, 0, 10}, false},
+        {"beyond the seeing distance", 180, {0, 0, -16}, false},
+    };
+    for (const Case& c : cases) {
+        EnemyLevel level;
+        ASSERT_NE(level.enemy_, nullptr);
+        level.agent->SetEnabled(false);
+        level.PlaceEnemy({0, 0, 2}, c.enemyYaw);
+        level.PlacePlayer(c.player);
+        level.Frame(3);
+        EXPECT_EQ(level.enemy_->seePlayer, c.seen) << c.what;
+    }
+}
+
+}  // namespace
