@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
-#include "app/DemoLabel.h"
-#include "app/DemoWalker.h"
 #include "app/GameHost.h"
 #include "app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace app {
 
@@ -33,14 +30,12 @@ int RunGame(const Options& options) {
     settings.contentDirectory = SHUTIN_CONTENT_DIR;
     settings.language = options.language;
     settings.analyticsLog = options.analyticsLog;
-    // Until the game's own scenes exist, the engine demo room is the first scene.
-    settings.buildTable = {"scenes/demo.json"};
+    // Build index 0 is the main scene (menu and services, loaded for the
+    // whole run), 1 the level, loaded for every game.
+    settings.buildTable = {"scenes/main.json", "scenes/level.json"};
 
     GameHost host;
     if (!host.Start(settings)) return 1;
-    host.Types().Register<DemoWalker>("DemoWalker");
-    host.Types().Register<DemoLookField>("DemoLookField");
-    host.Types().Register<DemoLabel>("DemoLabel");
     engine::Log::Info("Shut In " SHUTIN_VERSION);
     if (scenario) return scenario->Run(host);  // loads the first scene itself, after joining the input
     if (!host.LoadScene(0)) return 1;

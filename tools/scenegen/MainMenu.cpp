@@ -1,0 +1,242 @@
+// The main menu canvas: a dim hallway seen through the menu camera, the
+// title, the difficulty control with its rules, the dark-mode switch, the
+// two play buttons, the settings screen, rate-us and the links, and the
+// hidden developer panel. The whole canvas (camera, listener and music
+// included) is switched off while a game runs.
+#include <string>
+
+#include "MainUi.h"
+
+namespace scenegen::menu {
+
+namespace {
+
+Obj Mesh(const std::string& id, V3 pos, V3 scale, Json colour, const char* pattern = "None", const char* mesh = "Box") {
+    Obj o(id, id.substr(5));
+    o.Pos(pos).Scale(scale);
+    Json fields{{"mesh", mesh}, {"color", std::move(colour)}};
+    if (std::string(pattern) != "None") fields["pattern"] = pattern;
+    o.Add("MeshRenderer", std::move(fields));
+    return o;
+}
+
+Obj PointLight(const std::string& id, V3 pos, Json colour, float intensity, float range) {
+    Obj o(id, id.substr(5));
+    o.Pos(pos).Add("Light", {{"type", "Point"}, {"color", std::move(colour)}, {"intensity", Num(intensity)},
+                             {"range", Num(range)}});
+    return o;
+}
+
+// A narrow hallway ending in a door with red light leaking round it; the
+// camera stands at one end. The room closes the view on every side, so the
+// camera's clear mode (which the quality setting changes) never shows.
+Obj Backdrop() {
+    Obj root("menu_backdrop", "Backdrop");
+    root.Add("SceneLighting", {{"ambientSkyColor", Color(0.3f, 0.3f, 0.32f)},
+                               {"ambientEquatorColor", Color(0.12f, 0.1f, 0.1f)},
+                               {"ambientGroundColor", Color(0.1f, 0.08f, 0.07f)},
+                               {"ambientIntensity", Num(0.5f)},
+                               {"fog", true},
+                               {"fogColor", Color(0.02f, 0.015f, 0.015f)},
+                               {"fogDensity", Num(0.09f)}});
+    Obj camera("menu_camera", "MenuCamera");
+    camera.Pos({0.35f, 1.55f, 0.2f}).Rot({3, -4, 0});
+    camera.Add("Camera", {{"fieldOfView", 58}, {"farClipPlane", 40}, {"clearFlags", "SolidColor"},
+                          {"backgroundColor", Color(0.01f, 0.008f, 0.008f)}});
+    camera.Add("AudioListener");
+    root.Child(std::move(camera));
+
+    const Json wallpaper = Color(0.32f, 0.24f, 0.2f);
+    root.Children({
+        Mesh("menu_floor", {0, -0.05f, 7}, {3.2f, 0.1f, 16}, Color(0.24f, 0.16f, 0.1f), "Wood"),
+        Mesh("menu_ceiling", {0, 2.85f, 7}, {3.2f, 0.1f, 16}, Color(0.3f, 0.29f, 0.27f), "Tiles"),
+        Mesh("menu_wall_left", {-1.6f, 1.4f, 7}, {0.1f, 2.9f, 16}, wallpaper, "Wallpaper"),
+        Mesh("menu_wall_right", {1.6f, 1.4f, 7}, {0.1f, 2.9f, 16}, wallpaper, "Wallpaper"),
+        Mesh("menu_wall_end", {0, 1.4f, 14.6f}, {3.2f, 2.9f, 0.1f}, wallpaper, "Wallpaper"),
+        Mesh("menu_wall_back", {0, 1.4f, -1}, {3.2f, 2.9f, 0.1f}, wallpaper, "Wallpaper"),
+        Mesh("menu_door", {0.1f, 1.05f, 14.5f}, {1.0f, 2.1f, 0.08f}, Color(0.16f, 0.09f, 0.05f), "Wood"),
+        Mesh("menu_side_door", {-1.54f, 1.05f, 6}, {0.06f, 2.1f, 0.95f}, Color(0.14f, 0.08f, 0.05f), "Wood"),
+        Mesh("menu_cabinet", {1.3f, 0.45f, 4.5f}, {0.5f, 0.9f, 1.2f}, Color(0.2f, 0.13f, 0.08f), "Wood"),
+        Mesh("menu_frame", {-1.53f, 1.7f, 9.5f}, {0.04f, 0.6f, 0.8f}, Color(0.12f, 0.1f, 0.08f)),
+        Mesh("menu_bulb", {0, 2.55f, 7}, {0.1f, 0.1f, 0.1f}, Color(1, 0.85f, 0.6f), "None", "Sphere"),
+        PointLight("menu_bulb_light", {0, 2.4f, 7}, Color(1, 0.72f, 0.45f), 1.6f, 8),
+        PointLight("menu_door_light", {0.2f, 1.2f, 13.4f}, Color(0.9f, 0.08f, 0.04f), 1.6f, 4.5f),
+    });
+    // The high-quality scenery (the developer panel can hide it).
+    Obj detail("menu_backdrop_detail", "Detail");
+    detail.Children({
+        Mesh("menu_chair", {-0.9f, 0.25f, 3.2f}, {0.45f, 0.5f, 0.45f}, Color(0.18f, 0.11f, 0.07f), "Wood"),
+        Mesh("menu_chair_back", {-0.9f, 0.8f, 3.0f}, {0.45f, 0.6f, 0.06f}, Color(0.18f, 0.11f, 0.07f), "Wood"),
+        Mesh("menu_fallen_frame", {0.7f, 0.03f, 9}, {0.7f, 0.04f, 0.55f}, Color(0.1f, 0.08f, 0.07f)),
+        PointLight("menu_moon_light", {-1.3f, 1.6f, 6}, Color(0.35f, 0.42f, 0.6f), 0.6f, 3),
+    });
+    root.Child(std::move(detail));
+    return root;
+}
+
+// The difficulty control: five steps, Ghost to Extreme, with their names
+// under the handle's positions and the rules of the chosen one.
+Obj Difficulty(Terms& t) {
+    Obj block = Element("menu_difficulty_block", "Difficulty", At({0.5f, 0.5f}, {0, 0}, {560, 420}));
+    block.Child(Label("menu_difficulty_title", "Title", At({0.5f, 0.5f}, {0, 180}, {520, 36}),
+                      t.Add("menu_difficulty", "Difficulty", "Сложность", "الصعوبة"), 24, colour::Dim()));
+    block.Child(SliderTrack("menu_difficulty", "DifficultySlider", At({0.5f, 0.5f}, {0, 140}, {520, 14}), 0, 4, 1,
+                            true, List({Call(Services, "DifficultyLevelManager", "OnChangeDifficultyLevel")})));
+    const char* steps[5][4] = {
+        {"difficulty_level/ghost", "Ghost", "Призрак", "شبح"},
+        {"difficulty_level/easy", "Easy", "Легко", "سهل"},
+        {"difficulty_level/normal", "Normal", "Нормально", "عادي"},
+        {"difficulty_level/hard", "Hard", "Сложно", "صعب"},
+        {"difficulty_level/extreme", "Extreme", "Экстрим", "متطرف"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const std::string& term = t.Add(steps[i][0], steps[i][1], steps[i][2], steps[i][3]);
+        block.Child(Label("menu_step_" + std::to_string(i), std::string("Step") + std::to_string(i),
+                          At({0.5f, 0.5f}, {-244.0f + 122.0f * i, 104}, {120, 28}), term, 17, colour::Dim()));
+    }
+    block.Child(CodeLabel("menu_rules", "Rules", At({0.5f, 0.5f}, {0, 35}, {540, 96}), 19));
+    block.Child(ToggleRow("menu_dark_toggle", "DarkMode", At({0.5f, 0.5f}, {0, -45}, {300, 60}),
+                          t.Add("menu_dark_mode", "Dark mode", "Тёмный режим", "الوضع المظلم"), false));
+    const Json play = List({Call(Services, "GameLogic", "StartNewGame")});
+    block.Child(MenuButton("menu_play", "PlayButton", At({0.5f, 0.5f}, {0, -140}, {380, 88}),
+                           t.Add("play", "Play", "Играть", "العب"), play, colour::Button(), 34));
+    block.Child(MenuButton("menu_play_ghost", "GhostPlayButton", At({0.5f, 0.5f}, {0, -140}, {380, 88}),
+                           t.Add("menu_play_ghost", "Play as a ghost", "Играть призраком", "العب كشبح"), play,
+                           Color(0.12f, 0.14f, 0.2f, 0.92f), 30)
+                    .Active(false));
+    return block;
+}
+
+Obj SettingsScreen(Terms& t) {
+    const std::string id = "menu_settings_panel";
+    Obj panel = Element(id, "SettingsScreen", Stretch(0));
+    panel.Scale({0, 0, 1}).Add("ClipPlayer", PanelClips());
+    panel.Child(Panel("menu_settings_shade", "Shade", Stretch(-400), colour::Shade()));
+    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {640, 690}), colour::Panel());
+    dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 300}, {560, 50}),
+                       t.Add("settings", "Settings", "Настройки", "الإعدادات"), 32, colour::Blood()));
+    dialog.Child(SliderRow("menu_quality", "Quality", 230, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
+                           0, 2, 1, true));
+    dialog.Child(SliderRow("menu_music", "Music", 160, t.Add("menu_music", "Music", "Музыка", "الموسيقى"), 0, 1,
+                           0.7f, false));
+    dialog.Child(SliderRow("menu_sound", "Sound", 90, t.Add("menu_sound", "Sound", "Звук", "الصوت"), 0, 1, 1, false));
+    dialog.Child(SliderRow("menu_sensitivity", "Sensitivity", 20,
+                           t.Add("menu_sensitivity", "Look speed", "Чувствительность", "سرعة النظر"), 0.2f, 3, 1,
+                           false));
+    dialog.Child(SliderRow("menu_ads_volume", "AdsVolume", -50,
+                           t.Add("menu_ads_volume", "Ads volume", "Громкость рекламы", "صوت الإعلانات"), 0, 1, 1,
+                           false, List({Call(Services, "Settings", "OnChangedAdsVolume")})));
+    dialog.Child(ToggleRow("menu_vibration", "Vibration", At({0.5f, 0.5f}, {-130, -120}, {300, 60}),
+                           t.Add("menu_vibration", "Vibration", "Вибрация", "الاهتزاز"), true,
+                           List({Call(Services, "Settings", "SwitchVibro")})));
+    // The language button shows the current language's own name and moves to the next.
+    Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -195}, {560, 64}));
+    language.Child(Label("menu_language_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
+                         t.Add("menu_language", "Language", "Язык", "اللغة"), 22, colour::Text(), "MiddleLeft"));
+    language.Child(MenuButton("menu_language_button", "LanguageButton",
+                              Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 64}, {0.5f, 0.5f}}, "",
+                              List({Call(Services, "Settings", "NextLanguage")}), colour::Quiet(), 24));
+    dialog.Child(std::move(language));
+    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {0, -285}, {300, 76}),
+                            t.Add("menu_close", "Close", "Закрыть", "إغلاق"),
+                            List({Call(Services, "Settings", "CloseSettings"), ClosePanel(id)})));
+    panel.Child(std::move(dialog));
+    return panel;
+}
+
+Obj DeveloperPanel(Terms& t) {
+    const std::string id = "menu_dev_panel";
+    Obj panel = Element(id, "DeveloperPanel", Stretch(0));
+    panel.Scale({0, 0, 1}).Add("ClipPlayer", PanelClips());
+    panel.Child(Panel("menu_dev_shade", "Shade", Stretch(-400), colour::Shade()));
+    Obj dialog = Panel("menu_dev_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {520, 420}), colour::Panel());
+    dialog.Child(Label("menu_dev_title", "Title", At({0.5f, 0.5f}, {0, 165}, {460, 44}),
+                       t.Add("menu_dev_title", "Developer", "Разработчик", "المطوّر"), 28, colour::Blood()));
+    dialog.Child(ToggleRow("menu_dev_ghost", "GhostMode", At({0.5f, 0.5f}, {0, 95}, {400, 60}),
+                           t.Add("menu_dev_ghost", "Ghost mode", "Режим призрака", "وضع الشبح"), false));
+    dialog.Child(ToggleRow("menu_dev_items_toggle", "DevItems", At({0.5f, 0.5f}, {0, 25}, {400, 60}),
+                           t.Add("menu_dev_items", "Debug text", "Отладочный текст", "نص التصحيح"), false));
+    dialog.Child(ToggleRow("menu_dev_quality", "HighQuality", At({0.5f, 0.5f}, {0, -45}, {400, 60}),
+                           t.Add("menu_dev_quality", "Hallway details", "Детали коридора", "تفاصيل الممر"), true));
+    dialog.Child(MenuButton("menu_dev_close", "CloseButton", At({0.5f, 0.5f}, {0, -150}, {300, 76}),
+                            t.Add("menu_close", "Close", "Закрыть", "إغلاق"), List({ClosePanel(id)})));
+    panel.Child(std::move(dialog));
+    return panel;
+}
+
+// The corner buttons stack up from the bottom right, within a thumb's reach
+// and clear of the title on a phone held upright; the bottom 110 units are
+// the banner's.
+Box Corner(float y) { return Box{{1, 0}, {1, 0}, {-95, y}, {160, 68}, {0.5f, 0.5f}}; }
+
+}  // namespace
+
+Obj BuildMenuCanvas(Context& context) {
+    Terms& t = context.terms;
+    Obj canvas = Element(MenuCanvas, "MainMenu", Stretch(0));
+    canvas.Add("Canvas", {{"sortOrder", 0},
+                          {"scaleMode", "ScaleWithScreenSize"},
+                          {"referenceResolution", Vec2({1280, 720})},
+                          {"matchWidthOrHeight", Num(0.5f)}});
+    canvas.Child(Backdrop());
+    canvas.Child(Obj("menu_music_source", "Music")
+                     .Add("AudioSource", {{"clip", "menu_music"}, {"loop", true}, {"playOnAwake", true},
+                                          {"spatialBlend", 0}, {"volume", Num(0.8f)},
+                                          {"outputAudioMixerGroup", "Music"}}));
+
+    Obj safe = Element("menu_safe_area", "SafeArea", Stretch(0));
+    safe.Add("SafeArea");
+    // Shade over the hallway so the text reads: darker at the top and bottom.
+    safe.Child(Panel("menu_shade_top", "ShadeTop", Box{{0, 1}, {1, 1}, {0, 0}, {0, 200}, {0.5f, 1}},
+                     Color(0, 0, 0, 0.55f), false));
+    safe.Child(Panel("menu_shade_bottom", "ShadeBottom", Box{{0, 0}, {1, 0}, {0, 0}, {0, 140}, {0.5f, 0}},
+                     Color(0, 0, 0, 0.55f), false));
+    safe.Child(Panel("menu_column", "Column", At({0.5f, 0.5f}, {0, -10}, {620, 440}), Color(0, 0, 0, 0.5f), false));
+    safe.Child(Label("menu_title", "Title", Box{{0.5f, 1}, {0.5f, 1}, {0, -62}, {560, 96}, {0.5f, 0.5f}},
+                     t.Add("menu_title", "Shut In", "Взаперти", "محبوس"), 72, colour::Blood()));
+    safe.Child(Label("menu_tagline", "Tagline", Box{{0.5f, 1}, {0.5f, 1}, {0, -118}, {620, 30}, {0.5f, 0.5f}},
+                     t.Add("menu_tagline", "Something in the house is listening.", "В доме что-то прислушивается.",
+                           "شيء ما في المنزل يُصغي."),
+                     20, colour::Dim()));
+    safe.Child(Difficulty(t));
+
+    safe.Child(MenuButton("menu_settings_button", "SettingsButton",
+                          Corner(150), "settings",
+                          List({OpenPanel("menu_settings_panel")}), colour::Quiet(), 22));
+    safe.Child(MenuButton("menu_rate_button", "RateUsButton", Corner(228),
+                          t.Add("menu_rate_us", "Rate us", "Оценить", "قيّمنا"),
+                          List({Call(Services, "PopUpEnabler", "ShowRateUsPopUp"), OpenPanel("menu_rate_popup")}),
+                          colour::Quiet(), 22));
+
+    // The links are engine buttons (the link components listen to them) with a click sound of their own.
+    auto link = [&](const std::string& id, const std::string& name, float y, const std::string& term,
+                    const std::string& component, Json fields) {
+        Obj o = Panel(id, name, Corner(y), colour::Quiet());
+        o.Add("Button").Add("AudioSource", {{"spatialBlend", 0}, {"outputAudioMixerGroup", "SFX"}});
+        o.Add("UI_ButtonClick", {{"_clips", Json::array({"ui_click"})}});
+        o.Add(component, std::move(fields));
+        o.Child(Label(id + "_label", "Label", Stretch(6), term, 20));
+        return o;
+    };
+    safe.Child(link("menu_more_games", "MoreGames", 306, t.Add("menu_more_games", "More games", "Ещё игры", "ألعاب أخرى"),
+                    "MoreGamesLink", {{"_appID", "com.shutin.game"}}));
+    safe.Child(link("menu_join_us", "JoinUs", 384, t.Add("menu_join_us", "Our channel", "Наш канал", "قناتنا"),
+                    "JoinUsLink", {{"_telegramButton", Ref("menu_join_us")}}));
+    safe.Child(CodeLabel("menu_version", "Version", Box{{0, 1}, {0, 1}, {20, -20}, {240, 30}, {0, 1}}, 16,
+                         colour::Dim(), "UpperLeft"));
+
+    // Hidden: an invisible corner the developer panel's owner knows about.
+    safe.Child(MenuButton("menu_dev_button", "DevButton", Box{{0, 1}, {0, 1}, {45, -45}, {90, 90}, {0.5f, 0.5f}},
+                          "", List({OpenPanel("menu_dev_panel")}), Color(0, 0, 0, 0))
+                   .Active(false));
+    safe.Child(Element("menu_dev_items", "DevItems", Box{{0, 1}, {0, 1}, {20, -100}, {520, 120}, {0, 1}})
+                   .Active(false)
+                   .Child(CodeLabel("menu_debug_text", "DebugText", Stretch(0), 16, Color(0.5f, 0.9f, 0.5f),
+                                    "UpperLeft")));
+    safe.Child(SettingsScreen(t));
+    safe.Child(DeveloperPanel(t));
+    canvas.Child(std::move(safe));
+    return canvas;
+}
+
+}  // namespace scenegen::menu
