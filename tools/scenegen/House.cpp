@@ -1,11 +1,200 @@
-#include "Generators.h"
+// The house of the level: a two-storey house with a cellar, a garage with the
+// car, a yard with a shed, and a secret passage behind the library's
+// bookcase. This file assembles the sections (HouseStructure, HouseFurniture,
+// HouseDoors, HouseItems, HouseHidePlaces, HouseEscapes) and owns the scene
+// set-up: lighting and fog, the navmesh surface, the layer collisions, the
+// spawn points and the enemy's waypoints.
+//
+// THE PLAN (metres; x east, z north, y up; floors at -3, 0 and 3)
+//
+//   Upper floor (y 3)                       Ground floor (y 0)
+//   z 14 +--------+-----+--------+          z 14 +--------+-----+--------+
+//        | Bedroom|     |Bathroom|               | Kitchen| hall|Dining  |
+//        |   D11  | up  |  D13*  |               |        | north  D7    |
+//        |        |hall | (key)  |               |  D4*   |stairs +------+----+
+//        +--------+     +--------+ z 9      back door->   |up/dn | D6   |    |
+//   z 7  +--------+     |Library |+-------+     +--D2----+ D9*  +------+Gar-|
+//        | Child  | D12 |  D12   || Secret|     | Living |     |Study  |age |
+//        |  room  | D10 |    [SD]||passage|     | (spawn)| D1* | D5*  D8**car|
+//   z 0  +--------+-----+--------++-------+     +--------+-D3*-+--------+----+
+//        x 0      6     11       18      22     x 0      6     11      18   26
+//   Basement (y -3, under x 0..11): cellar (z 5..14) with the cellar stairs
+//   from the hall; boiler room (z 0..5) behind a cracked wall.
+//   Yard (y 0): in front of the house and along its west side, fenced; the
+//   shed (x -7..-3, z -7..-3) stands in the front yard.
+//   (* one lock, ** two locks, [SD] the secret door into the passage.)
+//
+// Rooms: living room, kitchen, hall, study, dining room, garage (ground);
+// upper hall, child's room, bedroom, library, bathroom (upper); cellar and
+// boiler room (basement); the secret passage; the shed.
+//
+// Doors (D) and what holds them (doors are on the Door layer, outside the
+// navmesh masks, so the enemy's mesh runs through every doorway):
+//   D1  living -> hall       rotating  Padlock (Picklock)       the tutorial's padlock
+//   D2  living -> kitchen    sliding   none
+//   D3  front door -> yard   rotating  Lock (MainDoorKey)
+//   D4  kitchen -> yard      rotating  Lock (BackDoorKey)
+//   D5  hall -> study        rotating  Lock (ScrewDriver)       the lock plate is screwed on
+//   D6  study -> dining      sliding   none
+//   D7  hall -> dining       rotating  none
+//   D8  study -> garage      rotating  Padlock (Hacksaw) + Lock (Spanner): chain and rusted nut
+//   D9  hall -> cellar       rotating  ItemViewChanger (Lighter): cobwebs burnt away;
+//                                      the dungeon door, with DoorOpenAnalyticsSender
+//   D10 upper hall -> child  rotating  none
+//   D11 upper hall -> bed    rotating  none
+//   D12 upper hall -> library sliding  none
+//   D13 upper hall -> bath   rotating  Lock (SecretBathroomKey)
+//   D14 yard -> shed         rotating  Lock (ShedKey)
+//   A broken door leans in the upper hall; it falls when touched.
+//
+// What opens what (the items and the handlers they are used on):
+//   Brick               -> mouse trap (ItemBreaker) in the living room: frees the Picklock
+//   Picklock            -> tutorial padlock on D1: the rest of the house
+//   ScrewDriver         -> D5 study        Lighter -> D9 cellar      SecretBathroomKey -> D13 bathroom
+//   MainDoorKey         -> D3 yard         BackDoorKey -> D4 yard (a second way out to the yard)
+//   ShedKey             -> D14 shed
+//   Hacksaw + Spanner   -> D8 garage
+//   SafeCode            -> Safe in the study: the SecretDoor_Skull lies inside
+//   Hammer              -> nailed crate (ItemBreaker) in the cellar: frees the Car_Fan
+//   Sledgehammer        -> cracked wall (WallBreaker, 3 hits) of the boiler room
+//   SecretDoor_Skull, then SecretDoor_Candle -> niche and candle holder by the
+//                          bookcase (ItemViewChanger, SecretDoorConstructor): the
+//                          bookcase swings open onto the passage; the sliding-block
+//                          puzzle there, solved, wins (LevelLogic.GameWin).
+//   Car_Battery, Car_CoolerRadiator, Car_Fan, Car_Seat, Car_Water_Container
+//                       -> ItemInstaller slots of the car;  Car_Wheel -> ItemBoltInstaller slot.
+//                          The seat installed starts the car's seat clip, whose event
+//                          calls CarConstructor.OnSeatInstalled (the car becomes usable);
+//                          all six in, interacting with the car wins.
+//
+// Random placement keeps every game solvable: four ItemPlacementGenerators,
+// each with its own stashes (more stashes than items), so an item only lands
+// where it can be reached without what it opens:
+//   G1 stashes in the open house (hall, kitchen, dining, upper hall, child's
+//      room, bedroom, library): ScrewDriver, Lighter, MainDoorKey,
+//      SecretBathroomKey, Hammer, Car_Seat, Car_Water_Container
+//   G2 stashes behind D5, D9, D13 (study, cellar, bathroom), all opened by G1
+//      items: Hacksaw, Spanner, SafeCode, BackDoorKey, SecretDoor_Candle, Car_Battery
+//   G3 stashes behind D3/D4, D8 and the boiler wall (yard, garage, boiler
+//      room): ShedKey, Car_CoolerRadiator, Sledgehammer is not here (it opens the
+//      boiler room) -- see below
+//   G4 stashes in the shed (behind D14, opened by the G3 ShedKey): Car_Wheel
+// Fixed places: Brick and the mouse trap (tutorial), the Picklock (freed by
+// the trap), the Skull (in the safe), the Car_Fan (in the crate), the
+// Sledgehammer (on the workbench in the garage).
+//
+// Waypoints: eleven, at floor height in open floor, over both floors and the
+// cellar; the enemy patrols them in random order.
+#include "HouseSections.h"
 
 namespace scenegen {
 
-std::vector<Obj> BuildHouse(Context&, HouseLinks&) {
+using namespace house;
+
+namespace {
+
+// Where each world copy stands: copy 0 is the playable house; the benchmark
+// variants put more furnished copies beside it, out of sight.
+constexpr float kCopySpacing = 60.0f;
+
+Obj Marker(const std::string& id, const std::string& name, V3 position, float yaw) {
+    Obj o(id, name);
+    o.Pos(position).Rot({0, yaw, 0});
+    return o;
+}
+
+// Every layer number 0..31 paired with `layer`.
+void IgnoreAll(Json& pairs, int layer) {
+    for (int other = 0; other < 32; ++other) pairs.push_back(Json::array({layer, other}));
+}
+
+Obj SceneSetup() {
+    Obj setup("house_setup", "SceneSetup");
+    // Night in a dead house: a dim cold ambience and close dark fog.
+    setup.Add("SceneLighting", {{"ambientSkyColor", Color(0.10f, 0.11f, 0.15f)},
+                                {"ambientEquatorColor", Color(0.06f, 0.06f, 0.08f)},
+                                {"ambientGroundColor", Color(0.04f, 0.035f, 0.03f)},
+                                {"ambientIntensity", 1.0f},
+                                {"fog", true},
+                                {"fogColor", Color(0.025f, 0.025f, 0.035f)},
+                                {"fogDensity", 0.07f},
+                                {"skyTopColor", Color(0.02f, 0.02f, 0.05f)},
+                                {"skyHorizonColor", Color(0.05f, 0.05f, 0.08f)},
+                                {"skyBottomColor", Color(0.02f, 0.02f, 0.02f)}});
+    // The navmesh: walk on the static house, keep off it and off item
+    // handlers and hide places; doors and free bodies are in neither mask.
+    setup.Add("NavMeshSurface", {{"walkableLayers", Json::array({"Default"})},
+                                 {"obstacleLayers", Json::array({"Default", "Interact"})},
+                                 {"agentRadius", 0.3f},
+                                 {"agentHeight", 2.0f},
+                                 {"maxClimb", 0.35f},
+                                 {"maxSlope", 45.0f}});
+    // Layer collisions: the carried item touches nothing; trigger volumes only
+    // meet the enemy (doors' and placeholders' volumes) and items (the item
+    // keeper); falling-object placeholders only meet the enemy.
+    Json pairs = Json::array();
+    IgnoreAll(pairs, 13);  // Hand
+    for (int other : {0, 8, 9, 12, 14, 15, 16, 17}) pairs.push_back(Json::array({17, other}));  // Trigger
+    for (int other : {0, 8, 9, 10, 12, 15, 16}) pairs.push_back(Json::array({14, other}));      // PlaceholderFO
+    setup.Add("PhysicsLayerSettings", {{"ignoredPairs", pairs}});
+    return setup;
+}
+
+// The enemy's patrol, at floor height in open floor, away from walls.
+std::vector<Obj> Waypoints(HouseLinks& links) {
+    struct Point {
+        const char* id;
+        V3 at;
+    };
+    const Point points[] = {
+        {"house_wp_hall_south", {8.5f, kGround, 2.5f}},   {"house_wp_living", {3.0f, kGround, 2.5f}},
+        {"house_wp_kitchen", {3.0f, kGround, 10.5f}},     {"house_wp_hall_north", {8.5f, kGround, 13.2f}},
+        {"house_wp_dining", {14.5f, kGround, 10.5f}},     {"house_wp_study", {14.0f, kGround, 2.5f}},
+        {"house_wp_upper_south", {8.0f, kUpper, 2.5f}},   {"house_wp_child", {3.0f, kUpper, 4.0f}},
+        {"house_wp_bedroom", {3.5f, kUpper, 10.0f}},      {"house_wp_upper_north", {8.0f, kUpper, 12.5f}},
+        {"house_wp_library", {14.5f, kUpper, 6.5f}},      {"house_wp_cellar", {4.0f, kBasement, 10.0f}},
+    };
     std::vector<Obj> out;
-    out.push_back(Obj("house_floor", "Floor").Scale({20, 0.2f, 20}).Pos({0, -0.1f, 0})
-                      .Add("MeshRenderer", {{"mesh", "Box"}}).Add("BoxCollider"));
+    for (const Point& p : points) {
+        out.push_back(Marker(p.id, "Waypoint", p.at, 0));
+        links.waypointIds.push_back(p.id);
+    }
+    Obj group("house_waypoints", "Waypoints");
+    group.Children(std::move(out));
+    return {group};
+}
+
+// One furnished copy of the house world (all but the scene set-up, the
+// spawn points and the waypoints).
+Obj World(Context& context, int copy) {
+    const Ids id(copy);
+    Obj world(id("house_world"), "House");
+    world.Pos({copy * kCopySpacing, 0, 0});
+    world.Children(BuildStructure(id));
+    world.Children(BuildLights(id));
+    world.Children(BuildFurniture(context, id));
+    world.Children(BuildDoors(context, id));
+    world.Children(BuildItems(context, id));
+    world.Children(BuildHidePlaces(context, id));
+    world.Children(BuildEscapes(context, id));
+    return world;
+}
+
+}  // namespace
+
+std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
+    std::vector<Obj> out;
+    out.push_back(SceneSetup());
+    // The player wakes in the living room facing the brick and the mouse
+    // trap; the enemy starts in the dining room.
+    links.playerSpawn = {2.0f, kGround, 5.5f};
+    links.playerSpawnYaw = 160.0f;
+    links.enemySpawn = {15.5f, kGround, 11.5f};
+    links.enemySpawnYaw = 225.0f;
+    out.push_back(Marker(ids::PlayerSpawn, "PlayerSpawn", links.playerSpawn, links.playerSpawnYaw));
+    out.push_back(Marker(ids::EnemySpawn, "EnemySpawn", links.enemySpawn, links.enemySpawnYaw));
+    for (Obj& w : Waypoints(links)) out.push_back(std::move(w));
+    for (int copy = 0; copy < std::max(1, context.worldCopies); ++copy) out.push_back(World(context, copy));
     return out;
 }
 

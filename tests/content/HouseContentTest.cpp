@@ -1,0 +1,303 @@
+// The house of the shipped level: the generated level loaded headless through
+// the real scene loader with the game's registry, then checked for what the
+// game needs of it (items for every handler, stashes, doors, hide places,
+// sounds, a navmesh that reaches every stash from the spawn point) and run
+// for a while without errors.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/OcclusionPortal.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/DifficultyLevelManager.h"
+#include "game/flow/GameControll.h"
+#include "game/flow/LevelLogic.h"
+#include "game/player/CustomInputs.h"
+#include "game/player/Player.h"
+#include "game/world/Door.h"
+#include "game/world/HidePlace.h"
+#include "game/world/Item.h"
+#include "game/world/ItemHandler.h"
+#include "game/world/ItemPlacementGenerator.h"
+#include "game/world/Stash.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+using Json = nlohmann::json;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+fs::path ContentDir() {
+    const char* content = std::getenv("SHUTIN_CONTENT_DIR");
+    return content ? content : SHUTIN_TEST_CONTENT_DIR;
+}
+
+// The level loaded as the game loads it (build index 1, the main scene's
+// difficulty service stood in), woken and stepped once.
+class House {
+public:
+    House() {
+        static int runs = 0;
+        _dir = fs::temp_directory_path() / ("shutin-house-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        app::HostSettings s;
+        s.headless = true;
+        s.dataDirectory = _dir;
+        s.contentDirectory = ContentDir();
+        s.buildTable = {"scenes/main.json", "scenes/level.json"};
+        EXPECT_TRUE(host.Start(s));
+        engine::SceneObject* services = host.Runtime().CreateObject("MainSceneServices");
+        services->AddComponent<DifficultyLevelManager>();
+        loaded = host.LoadScene(1);
+        Frame(1);
+    }
+    ~House() {
+        Player::Instance = nullptr;
+        MyFPSController::CustomInputs::Instance = nullptr;
+        LevelLogic::Instance = nullptr;
+        GameControll::Instance = nullptr;
+        SoundManager::Instance = nullptr;
+        DifficultyLevelManager::Instance = nullptr;
+        fs::remove_all(_dir);
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
+    }
+    engine::SceneObject* Object(const std::string& id) { return host.Scenes().FindById(id); }
+
+    // Every component of type T in the level, active or not.
+    template <typename T> std::vector<T*> All() {
+        std::vector<T*> out;
+        for (engine::SceneObject* root : host.Runtime().Roots(host.Scenes().GetSceneByIndex(1)))
+            for (T* c : root->GetComponentsInChildren<T>(true)) out.push_back(c);
+        return out;
+    }
+    // A designer-set field read back through the registry, as a scene would write it.
+    Json Field(const engine::Component& c, const std::string& name) {
+        const engine::TypeInfo* info = host.Types().TypeOf(c);
+        const engine::FieldInfo* field = info ? info->FindField(name) : nullptr;
+        if (!field) return nullptr;
+        engine::FieldWriteContext ctx(host.Types(), [](const engine::SceneObject& o) { return o.Name(); });
+        return field->write(c, ctx);
+    }
+    std::string TypeName(const engine::Component& c) {
+        const engine::TypeInfo* info = host.Types().TypeOf(c);
+        return info ? info->name : "";
+    }
+
+    engine::LogCapture log;
+    app::GameHost host;
+    bool loaded = false;
+
+private:
+    fs::path _dir;
+};
+
+std::string Errors(const engine::LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) out += line.text + "\n";
+    return out;
+}
+
+Json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    return Json::parse(in);
+}
+
+// The ItemIDs of the items a template holds (the items breakers free).
+std::set<std::string> TemplateItemIDs(const std::string& name) {
+    std::set<std::string> out;
+    const Json t = ReadJson(ContentDir() / "prefabs" / (name + ".json"));
+    std::function<void(const Json&)> walk = [&](const Json& o) {
+        for (const Json& c : o.value("components", Json::array()))
+            if (c["type"] == "Item") out.insert(c["fields"].value("_itemID", "Empty"));
+        for (const Json& child : o.value("children", Json::array())) walk(child);
+    };
+    walk(t);
+    return out;
+}
+
+// Floor height of the storey a point belongs to (basement, ground, upper).
+float FloorBelow(const Vec3& p) { return p.y < -0.5f ? -3.0f : p.y < 2.9f ? 0.0f : 3.0f; }
+
+TEST(HouseContent, LoadsAndRunsWithoutErrors) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    house.Frame(300);
+    EXPECT_EQ(Errors(house.log), "");
+    // The spawn points and the waypoints the other modules point at exist.
+    for (const char* id : {"player_spawn", "enemy_spawn", "house_wp_hall_south", "house_wp_cellar"})
+        EXPECT_NE(house.Object(id), nullptr) << id;
+}
+
+TEST(HouseContent, ItemsHandlersAndStashes) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+
+    // Items in the level, and the ones breakers free from templates.
+    std::set<std::string> itemIDs;
+    for (Item* item : house.All<Item>()) itemIDs.insert(house.Field(*item, "_itemID").get<std::string>());
+    std::set<std::string> handlerClasses;
+    for (ItemHandler* handler : house.All<ItemHandler>()) {
+        handlerClasses.insert(house.TypeName(*handler));
+        const Json prefab = house.Field(*handler, "_itemPrefab");
+        if (prefab.is_string() && !prefab.get<std::string>().empty())
+            for (const std::string& id : TemplateItemIDs(prefab.get<std::string>())) itemIDs.insert(id);
+    }
+    // Every handler needs an item the house holds (or none).
+    for (ItemHandler* handler : house.All<ItemHandler>()) {
+        const std::string needs = house.Field(*handler, "_itemID").get<std::string>();
+        EXPECT_TRUE(needs == "Empty" || itemIDs.count(needs)) << handler->Owner().Path() << " needs " << needs;
+    }
+    // Every item kind from Picklock to Brick is somewhere.
+    for (const char* id : {"Picklock", "MainDoorKey", "BackDoorKey", "SecretBathroomKey", "ShedKey", "SafeCode",
+                           "Lighter", "Hacksaw", "Spanner", "ScrewDriver", "Hammer", "Sledgehammer",
+                           "SecretDoor_Skull", "SecretDoor_Candle", "Car_Battery", "Car_CoolerRadiator", "Car_Fan",
+                           "Car_Seat", "Car_Water_Container", "Car_Wheel", "Brick"})
+        EXPECT_TRUE(itemIDs.count(id)) << "no item " << id;
+    // Every handler class guards something.
+    for (const char* type : {"Lock", "ItemViewChanger", "ItemBoltInstaller", "ItemInstaller", "Padlock", "Safe",
+                             "ItemBreaker", "WallBreaker"})
+        EXPECT_TRUE(handlerClasses.count(type)) << "no " << type;
+
+    // Each generator has more stashes than items, and every stash holds at most one.
+    size_t stashes = 0, placed = 0;
+    for (ItemPlacementGenerator* g : house.All<ItemPlacementGenerator>()) {
+        EXPECT_GT(g->Stashes().size(), g->Items().size()) << g->Owner().Path();
+        stashes += g->Stashes().size();
+        placed += g->Items().size();
+        for (Item* item : g->Items()) {
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->Transform().Parent(), nullptr);
+            EXPECT_NE(item->Transform().Parent()->Owner().GetComponent<Stash>(), nullptr)
+                << item->Owner().Path() << " was not put in a stash";
+        }
+    }
+    EXPECT_GT(stashes, placed);
+    EXPECT_GT(house.All<Stash>().size(), house.All<ItemPlacementGenerator>().size() * 2);
+}
+
+TEST(HouseContent, DoorsAndHidePlaces) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    int rotating = 0, sliding = 0, portals = 0, enemyOpens = 0;
+    std::map<size_t, int> byLocks;
+    for (Door* door : house.All<Door>()) {
+        (house.Field(*door, "_rotatable").get<bool>() ? rotating : sliding)++;
+        byLocks[house.Field(*door, "_locks").size()]++;
+        if (door->Owner().GetComponent<engine::OcclusionPortal>()) ++portals;
+        if (door->AutoOpen()) ++enemyOpens;
+        EXPECT_EQ(door->Owner().Layer(), 16) << door->Owner().Path() << " is not on the Door layer";
+    }
+    EXPECT_GE(rotating + sliding, 10);
+    EXPECT_GE(rotating, 1);
+    EXPECT_GE(sliding, 1);
+    EXPECT_GE(byLocks[0], 1);
+    EXPECT_GE(byLocks[1], 1);
+    EXPECT_GE(byLocks[2], 1);
+    EXPECT_GE(portals, 3);
+    EXPECT_GE(enemyOpens, 3);
+
+    std::map<std::string, int> postures;
+    for (HidePlace* place : house.All<HidePlace>()) {
+        postures[house.Field(*place, "_bodyPostureType").get<std::string>()]++;
+        for (const char* pose : {"enterPlace", "outPlace", "enemyPosition"})
+            EXPECT_FALSE(house.Field(*place, pose).is_null()) << place->Owner().Path() << " has no " << pose;
+    }
+    for (const char* posture : {"Standing", "Sitting", "Lying"}) EXPECT_GE(postures[posture], 2) << posture;
+}
+
+// Every sound a component of the level or of its templates names is a clip in content/sounds.
+TEST(HouseContent, EverySoundNamedExists) {
+    const std::set<std::string> clipFields = {"_openSound",  "_closeSound", "_isLockedSound", "_usedSound",
+                                              "_breakClips", "_noiseSounds", "_noiseSound",   "hideSound",
+                                              "unhideSound", "footSteps",  "catchSound",     "hitSound", "clip"};
+    std::vector<std::string> missing;
+    int named = 0;
+    std::function<void(const Json&)> walk = [&](const Json& o) {
+        for (const Json& c : o.value("components", Json::array()))
+            for (const auto& [field, value] : c.value("fields", Json::object()).items()) {
+                if (!clipFields.count(field)) continue;
+                const Json list = value.is_array() ? value : Json::array({value});
+                for (const Json& clip : list) {
+                    if (!clip.is_string() || clip.get<std::string>().empty()) continue;
+                    ++named;
+                    const fs::path dir = ContentDir() / "sounds";
+                    const std::string n = clip.get<std::string>();
+                    if (!fs::exists(dir / (n + ".wav")) && !fs::exists(dir / (n + ".ogg")))
+                        missing.push_back(o.value("id", o.value("name", "?")) + "." + field + ": " + n);
+                }
+            }
+        for (const Json& child : o.value("children", Json::array())) walk(child);
+    };
+    for (const Json& o : ReadJson(ContentDir() / "scenes" / "level.json")["objects"]) walk(o);
+    for (const auto& entry : fs::recursive_directory_iterator(ContentDir() / "prefabs" / "world"))
+        if (entry.path().extension() == ".json") walk(ReadJson(entry.path()));
+    EXPECT_GT(named, 20);
+    EXPECT_TRUE(missing.empty()) << [&] {
+        std::string s;
+        for (const std::string& m : missing) s += m + "\n";
+        return s;
+    }();
+}
+
+// The navmesh baked by the level's surface reaches every stash, fixed item,
+// waypoint and the enemy's spawn from the player's spawn. Doors are outside
+// the navmesh masks, so their doorways count as open.
+TEST(HouseContent, NavmeshReachesEveryStashFromTheSpawn) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    auto surfaces = house.All<engine::NavMeshSurface>();
+    ASSERT_EQ(surfaces.size(), 1u);
+    ASSERT_TRUE(surfaces[0]->Baked());
+    engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
+    ASSERT_NE(nav.Mesh(), nullptr);
+
+    auto onMesh = [&](const Vec3& p, Vec3& out) {
+        engine::NavMeshHit hit;
+        if (!nav.SamplePosition(Vec3(p.x, FloorBelow(p), p.z), 1.5f, &hit)) return false;
+        out = hit.position;
+        return true;
+    };
+    Vec3 start;
+    ASSERT_TRUE(onMesh(house.Object("player_spawn")->Transform().Position(), start));
+
+    std::vector<std::pair<std::string, Vec3>> targets;
+    for (Stash* s : house.All<Stash>()) targets.push_back({s->Owner().Path(), s->Transform().Position()});
+    for (const char* id : {"enemy_spawn", "house_item_brick", "house_item_skull", "house_item_sledgehammer",
+                           "house_mouse_trap"})
+        targets.push_back({id, house.Object(id)->Transform().Position()});
+    for (auto* child : house.Object("house_waypoints")->Transform().Children())
+        targets.push_back({child->Owner().Path(), child->Position()});
+    ASSERT_GT(targets.size(), 30u);
+    for (const auto& [what, at] : targets) {
+        Vec3 end;
+        ASSERT_TRUE(onMesh(at, end)) << what << " is off the navmesh";
+        engine::NavMeshPath path;
+        ASSERT_TRUE(nav.Mesh()->CalculatePath(start, end, &path)) << what;
+        EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << what << " cannot be reached from the spawn";
+    }
+}
+
+}  // namespace
