@@ -29,7 +29,9 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
@@ -37,7 +39,9 @@
 #include "game/enemy/Enemy.h"
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/player/Player.h"
+#include "game/flow/LevelLogic.h"
 #include "game/settings/Settings.h"
+#include "game/world/HidePlace.h"
 
 namespace {
 
@@ -363,6 +367,157 @@ TEST(EnemyContent, SeesAPlayerInFrontAndNotBehindOrThroughAWall) {
         level.PlacePlayer(c.player);
         level.Frame(3);
         EXPECT_EQ(level.enemy_->seePlayer, c.seen) << c.what;
+    }
+}
+
+// --- the enemy in the generated level ---------------------------------------------
+
+// The level (build index 1) as shipped, with a difficulty manager beside it
+// (the main scene's, which the enemy reads at its start) in ghost mode, so
+// that the enemy never chases; the player is locked and left outside the house.
+class HouseLevel {
+public:
+    HouseLevel() {
+        static int runs = 0;
+        _dir = fs::temp_directory_path() / ("shutin-enemy-house-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        app::HostSettings s;
+        s.headless = true;
+        s.dataDirectory = _dir;
+        s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
+        s.buildTable = {"scenes/main.json", "scenes/level.json"};
+        EXPECT_TRUE(host.Start(s));
+        level = ReadJson(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenes/level.json");
+        loaded = host.LoadScene(1);
+        const Json services = {{"objects", Json::array({{{"id", "difficulty"},
+                                                         {"components", Json::array({{{"type", "DifficultyLevelManager"},
+                                                                                      {"fields", {{"GhostMode", true}}}}})}}})}};
+        EXPECT_TRUE(host.Scenes().LoadSceneFromJson(services.dump(), "difficulty").ok);
+        if (Player::Instance) {
+            Player::Instance->Transform().SetPosition({-60.0f, 0.0f, -60.0f});
+        }
+        Frame(2);
+        enemyObject = host.Scenes().FindById("enemy");
+        if (enemyObject) {
+            enemy = enemyObject->GetComponent<Enemy>();
+            agent = enemyObject->GetComponent<engine::NavMeshAgent>();
+            animator = enemyObject->GetComponent<engine::Animator>();
+        }
+        Json enemyJson = LevelObject(level, "enemy");
+        for (const Json& ref : ComponentFields(enemyJson, "Enemy")["_wayPoints"])
+            wayPoints.push_back(host.Scenes().FindById(ref["ref"].get<std::string>()));
+    }
+    ~HouseLevel() {
+        Player::Instance = nullptr;
+        DifficultyLevelManager::Instance = nullptr;
+        Settings::Instance = nullptr;
+        LevelLogic::Instance = nullptr;
+        fs::remove_all(_dir);
+    }
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
+    }
+    // Every hide place of the level, active or not.
+    std::vector<HidePlace*> HidePlaces() {
+        std::vector<HidePlace*> out;
+        const int scene = host.Scenes().GetSceneByIndex(1);
+        for (engine::SceneObject* root : host.Runtime().Roots(scene))
+            for (HidePlace* h : root->GetComponentsInChildren<HidePlace>(true)) out.push_back(h);
+        return out;
+    }
+
+    app::GameHost host;
+    Json level;
+    bool loaded = false;
+    engine::SceneObject* enemyObject = nullptr;
+    Enemy* enemy = nullptr;
+    engine::NavMeshAgent* agent = nullptr;
+    engine::Animator* animator = nullptr;
+    std::vector<engine::SceneObject*> wayPoints;
+
+private:
+    fs::path _dir;
+};
+
+// Where an agent following `path` comes to rest: `stop` metres of path
+// short of its end (the agent's own rule, less its last millimetre).
+Vec3 RestPoint(const engine::NavMeshPath& path, float stop) {
+    float left = stop - 0.001f;
+    for (size_t i = path.corners.size() - 1; i > 0; --i) {
+        const Vec3 a = path.corners[i - 1], b = path.corners[i];
+        const float length = glm::distance(a, b);
+        if (length >= left) return b + (a - b) * (left / length);
+        left -= length;
+    }
+    return path.corners.front();
+}
+
+// The enemy counts a waypoint reached only when it comes to rest within its
+// stopping distance of it; a waypoint off the walked floor (in furniture, too
+// near a wall) holds the patrol there for good. Every waypoint must be
+// reachable from the spawn, and the rest point of the way there close enough.
+TEST(EnemyInHouse, EveryWaypointIsReachableFromTheSpawn) {
+    HouseLevel house;
+    ASSERT_TRUE(house.loaded);
+    ASSERT_NE(house.enemy, nullptr);
+    ASSERT_GE(house.wayPoints.size(), 2u) << "the enemy patrols at least two waypoints";
+    engine::NavMesh* mesh = engine::NavigationWorld::Of(house.host.Runtime()).Mesh();
+    ASSERT_NE(mesh, nullptr) << "the level bakes no navmesh";
+    const Vec3 spawn = house.host.Scenes().FindById("enemy_spawn")->Transform().Position();
+    const float stop = house.agent->StoppingDistance();
+    for (engine::SceneObject* w : house.wayPoints) {
+        ASSERT_NE(w, nullptr);
+        const Vec3 at = w->Transform().Position();
+        std::ostringstream where;
+        where << w->Path() << " at (" << at.x << ", " << at.y << ", " << at.z << ")";
+        engine::NavMeshPath path;
+        ASSERT_TRUE(mesh->CalculatePath(spawn, at, &path)) << where.str();
+        EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << where.str();
+        ASSERT_FALSE(path.corners.empty());
+        const Vec3 end = path.corners.back();
+        EXPECT_LE(glm::distance(RestPoint(path, stop), at), stop)
+            << where.str() << ": the path ends at (" << end.x << ", " << end.y << ", " << end.z << ")";
+    }
+}
+
+// Left alone in the house the enemy walks from waypoint to waypoint,
+// through the doors on its way, at the fixed step.
+TEST(EnemyInHouse, PatrolsSeveralWaypoints) {
+    HouseLevel house;
+    ASSERT_NE(house.enemy, nullptr);
+    ASSERT_GE(house.wayPoints.size(), 2u);
+    std::set<int> reached;
+    const int frames = 60 * 240;
+    for (int frame = 0; frame < frames && reached.size() < 3; ++frame) {
+        house.Frame();
+        const int id = house.enemy->WayPointID();
+        if (id < 0 || id >= int(house.wayPoints.size())) continue;
+        const Vec3 at = house.wayPoints[id]->Transform().Position();
+        if (glm::distance(house.enemyObject->Transform().Position(), at) <= house.agent->StoppingDistance())
+            reached.insert(id);
+    }
+    const Vec3 p = house.enemyObject->Transform().Position();
+    EXPECT_GE(reached.size(), 3u) << "stuck at (" << p.x << ", " << p.y << ", " << p.z << ") going to waypoint "
+                                  << house.enemy->WayPointID();
+}
+
+// Every hide place has the pose the enemy walks to, and each lying place's
+// HitID starts an attack of the enemy's graph.
+TEST(EnemyInHouse, EveryLyingHidePlaceHasItsAttack) {
+    HouseLevel house;
+    ASSERT_NE(house.animator, nullptr);
+    house.enemy->SetEnabled(false);
+    house.agent->SetEnabled(false);
+    for (HidePlace* place : house.HidePlaces()) {
+        EXPECT_NE(place->enemyPosition, nullptr) << place->Owner().Path();
+        if (place->BodyPostureType() != BodyPostureType::Lying) continue;
+        house.animator->SetInteger("HitID", place->enemyAnimationState);
+        house.animator->SetTrigger("HitPlayer");
+        house.Frame(2);
+        EXPECT_TRUE(house.animator->CurrentStateName().rfind("Attack", 0) == 0)
+            << place->Owner().Path() << " HitID " << place->enemyAnimationState << " plays "
+            << house.animator->CurrentStateName();
+        house.animator->ResetTrigger("HitPlayer");
+        house.Frame(int(2.5f / kFrame));
     }
 }
 
