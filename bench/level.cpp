@@ -1,0 +1,668 @@
+// Level benchmarks: the real game (main scene, then the level through
+// GameLogic.StartNewGame behind the loading screen) run by the app host.
+//
+//   bench_level frames [LEVEL] [--frames N] [--breakdown]
+//       headless, fixed 1/60 s step: main-thread CPU time per frame of
+//       everything but rendering, while the enemy patrols and while it chases
+//       (a noise at the player's feet brings it into sight); median and p99.
+//   bench_level load [LEVEL] [--runs N]
+//       the level's load split: creating its objects (parse and instantiate,
+//       spread over frames by the async loader), the navmesh bake, the first
+//       frame, and the whole time to the loading screen hidden.
+//   bench_level render [LEVEL] [--frames N]
+//       a window (run it under xvfb-run): frames per second of the house at
+//       1280x720, render scale 1 and 0.5, normal and dark mode.
+//   bench_level session [LEVEL] [--window]
+//       peak resident memory of menu -> level -> exit -> level.
+//   bench_level soak [LEVEL] [--minutes M]
+//       the enemy catching an idle player over and over, games lost and
+//       restarted, with object, component, routine, tween, subscription,
+//       emitter and memory counts sampled every game minute.
+//
+// LEVEL is a scene file relative to the content folder (default
+// scenes/level.json; scenes/bench/level_x2.json and level_x4.json are the
+// growth variants). Results are printed as Markdown table rows; scripts/bench
+// runs every mode and prints the table.
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Module.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/tween/TweenManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/enemy/Enemy.h"
+#include "game/flow/DifficultyLevelManager.h"
+#include "game/flow/GameLogic.h"
+#include "game/flow/LevelLogic.h"
+#include "game/player/Player.h"
+#include "game/settings/DynamicResolutionOld.h"
+#include "game/world/EnemyCaller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kStep = 1.0f / 60.0f;
+
+// --- clocks and statistics ----------------------------------------------------
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double WallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double PeakRssMb() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
+}
+
+double CurrentRssMb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+std::string Fixed(double v, int digits = 3) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+    return buf;
+}
+
+void Row(const std::string& what, const std::string& value, const std::string& target = "",
+         std::optional<bool> met = std::nullopt) {
+    std::printf("| %s | %s | %s | %s |\n", what.c_str(), value.c_str(), target.c_str(),
+                met ? (*met ? "yes" : "**no**") : "");
+    std::fflush(stdout);
+}
+
+// --- where the frame's time goes ------------------------------------------------
+
+// Probes are engine modules placed just before and just after a module's
+// order; the time between a pair is that module's share of the frame.
+enum class Hook { Fixed, AfterRoutines, Late };
+enum Phase { Physics, Navigation, Tweens, Animation, Audio, Ui, Render, PhaseCount };
+const char* const kPhaseNames[PhaseCount] = {"physics", "navigation", "tweens", "animation", "audio", "ui", "render"};
+
+struct PhaseClock {
+    double started[PhaseCount] = {};
+    double spent[PhaseCount] = {};  // this frame, ms
+    bool cpu = false;               // thread CPU time (else wall time)
+    double Now() const { return cpu ? ThreadCpuMs() : WallMs(); }
+    void Reset() { std::fill(std::begin(spent), std::end(spent), 0.0); }
+};
+PhaseClock gPhases;
+
+template <int kOrder, Hook kHook, Phase kPhase, bool kBegin>
+class Probe final : public engine::EngineModule {
+public:
+    int Order() const override { return kOrder; }
+    void OnFixedStep(engine::Runtime&, float) override {
+        if constexpr (kHook == Hook::Fixed) Mark();
+    }
+    void OnAfterRoutines(engine::Runtime&) override {
+        if constexpr (kHook == Hook::AfterRoutines) Mark();
+    }
+    void OnLateFrame(engine::Runtime&) override {
+        if constexpr (kHook == Hook::Late) Mark();
+    }
+
+private:
+    static void Mark() {
+        if constexpr (kBegin) gPhases.started[kPhase] = gPhases.Now();
+        else gPhases.spent[kPhase] += gPhases.Now() - gPhases.started[kPhase];
+    }
+};
+
+template <int kOrder, Hook kHook, Phase kPhase> void AddProbePair(engine::Runtime& rt) {
+    rt.AddModule<Probe<kOrder - 1, kHook, kPhase, true>>();
+    rt.AddModule<Probe<kOrder + 1, kHook, kPhase, false>>();
+}
+
+void AddProbes(engine::Runtime& rt, bool breakdown) {
+    using M = engine::EngineModule;
+    AddProbePair<M::OrderRender, Hook::Late, Render>(rt);
+    if (!breakdown) return;
+    AddProbePair<M::OrderPhysics, Hook::Fixed, Physics>(rt);
+    AddProbePair<M::OrderNavigation, Hook::Fixed, Navigation>(rt);
+    AddProbePair<M::OrderTween, Hook::AfterRoutines, Tweens>(rt);
+    AddProbePair<M::OrderAnimation, Hook::Late, Animation>(rt);
+    AddProbePair<M::OrderAudio, Hook::Late, Audio>(rt);
+    AddProbePair<M::OrderUi, Hook::Late, Ui>(rt);
+}
+
+// The scene manager (order -100) creates and wakes a loading scene's objects
+// in its OnInput; this probe right after it marks where that work ends.
+double gSceneStepEnd = -1;
+class SceneStepProbe final : public engine::EngineModule {
+public:
+    int Order() const override { return -99; }
+    void OnInput(engine::Runtime&) override { gSceneStepEnd = WallMs(); }
+};
+
+// --- the game, as the app starts it ------------------------------------------------
+
+struct Options {
+    std::string mode;
+    std::string level = "scenes/level.json";
+    int frames = 0;
+    int runs = 5;
+    double minutes = 120.0;
+    bool breakdown = false;
+    bool window = false;
+};
+
+class Game {
+public:
+    explicit Game(const Options& o, bool headless) {
+        char pattern[] = "/tmp/shutin-bench-XXXXXX";
+        _data = mkdtemp(pattern) ? fs::path(pattern) : fs::path("/tmp/shutin-bench");
+        app::HostSettings s;
+        s.headless = headless;
+        s.dataDirectory = _data;
+        s.contentDirectory = SHUTIN_CONTENT_DIR;
+        s.buildTable = {"scenes/main.json", o.level};
+        _started = _host.Start(s);
+        if (_started) Rt().AddModule<SceneStepProbe>();
+    }
+    ~Game() {
+        std::error_code ec;
+        fs::remove_all(_data, ec);
+    }
+
+    bool Started() const { return _started; }
+    app::GameHost& Host() { return _host; }
+    engine::Runtime& Rt() { return _host.Runtime(); }
+    engine::SceneManager& Scenes() { return _host.Scenes(); }
+
+    void Frame(float dt = kStep) { Rt().Frame(dt); }
+    // Runs frames until `done` (true) or `limit` frames ran (false).
+    bool RunUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    // The main scene, up to a booted menu.
+    bool OpenMenu() {
+        if (!_host.LoadScene(0)) return false;
+        return RunUntil([] { return GameLogic::Instance && GameLogic::Instance->IsBooted(); }, 1200);
+    }
+
+    bool LevelLoaded() { return Scenes().IsLoaded(GameLogic::LevelSceneIndex); }
+    bool LoadingScreenShown() {
+        engine::SceneObject* screen = Scenes().FindById("menu_loading");
+        return screen && screen->ActiveSelf();
+    }
+
+    struct LoadSplit {
+        double parseMs = 0;       // the StartNewGame call: the scene file read and parsed
+        double createMs = 0;      // the scene manager's steps: objects created and awoken
+        double bakeMs = -1;       // the navmesh bake (from its log line); -1: none
+        double firstFrameMs = 0;  // the rest of the frame the level woke in, without the bake
+        double otherMs = 0;       // the rest of the other frames until the loading screen is hidden
+        double totalMs = 0;       // StartNewGame to the loading screen hidden
+        int frames = 0;
+        bool ok = false;
+    };
+
+    // A new game from the menu, timed frame by frame.
+    LoadSplit StartLevel() {
+        LoadSplit r;
+        engine::LogCapture log;
+        const double t0 = WallMs();
+        GameLogic::Instance->StartNewGame();
+        bool loaded = false;
+        r.parseMs = WallMs() - t0;
+        for (int i = 0; i < 2000; ++i) {
+            gSceneStepEnd = -1;
+            const double f0 = WallMs();
+            Frame();
+            const double f1 = WallMs();
+            ++r.frames;
+            const double scene = gSceneStepEnd >= f0 ? gSceneStepEnd - f0 : 0.0;
+            if (!loaded) r.createMs += scene;
+            else r.otherMs += scene;
+            if (!loaded && LevelLoaded()) {
+                loaded = true;
+                r.firstFrameMs = f1 - f0 - scene;
+            } else {
+                r.otherMs += f1 - f0 - scene;
+            }
+            if (loaded && !LoadingScreenShown()) {
+                r.totalMs = f1 - t0;
+                r.ok = true;
+                break;
+            }
+        }
+        static const std::regex baked(R"(NavMeshSurface: baked .* in ([0-9.]+) ms)");
+        for (const auto& line : log.Lines()) {
+            std::smatch m;
+            if (std::regex_search(line.text, m, baked)) r.bakeMs = std::max(r.bakeMs, 0.0) + std::stod(m[1]);
+        }
+        if (r.bakeMs > 0) r.firstFrameMs = std::max(0.0, r.firstFrameMs - r.bakeMs);
+        return r;
+    }
+
+    bool ExitLevel() {
+        GameLogic::Instance->ExitToMainMenu();
+        return RunUntil([this] { return !LevelLoaded(); }, 600);
+    }
+
+    // Lives enough that the enemy can catch the player all through a benchmark.
+    void SetLives(int lives) {
+        LevelLogic* logic = LevelLogic::Instance;
+        if (!logic) return;
+        const engine::TypeInfo* type = _host.Types().TypeOf(*logic);
+        const engine::FieldInfo* field = type ? type->FindField("_lifeCount") : nullptr;
+        if (!field) return;
+        engine::FieldReadContext context(_host.Types(), [](const std::string&) { return nullptr; });
+        field->read(*logic, engine::Json(lives), context);
+    }
+
+    Enemy* FindEnemy() { return Rt().FindObjectOfType<Enemy>(); }
+
+    // A noise at the player's feet every second while the enemy does not
+    // chase: it walks over, sees him and chases.
+    void Lure(int frame) {
+        Enemy* enemy = FindEnemy();
+        if (!enemy || !Player::Instance || enemy->IsChasingPlayer() || frame % 60 != 0) return;
+        EnemyCaller::CallEnemy(Player::Instance->Transform().Position());
+    }
+
+    // What the enemy is doing this frame.
+    std::string State() {
+        Enemy* enemy = FindEnemy();
+        if (!enemy) return "no enemy";
+        if (enemy->CatchPlayerState() != 0) return "catch";
+        if (enemy->IsChasingPlayer()) return "chase";
+        return "patrol";
+    }
+
+private:
+    fs::path _data;
+    app::GameHost _host;
+    bool _started = false;
+};
+
+bool Prepare(Game& game, bool quiet = true) {
+    if (quiet) engine::Log::SetEchoToStderr(false);
+    if (!game.Started()) {
+        std::fprintf(stderr, "bench_level: the game did not start\n");
+        return false;
+    }
+    if (!game.OpenMenu()) {
+        std::fprintf(stderr, "bench_level: the main scene did not boot (no GameLogic?)\n");
+        return false;
+    }
+    return true;
+}
+
+// --- frames --------------------------------------------------------------------
+
+int RunFrames(const Options& o) {
+    engine::Random::Seed(12);
+    Game game(o, true);
+    if (!Prepare(game)) return 1;
+    AddProbes(game.Rt(), o.breakdown);
+    gPhases.cpu = true;
+    const Game::LoadSplit load = game.StartLevel();
+    if (!load.ok) {
+        std::fprintf(stderr, "bench_level: the level did not load\n");
+        return 1;
+    }
+    game.SetLives(1000000);
+    for (int i = 0; i < 120; ++i) game.Frame();  // settle: bake, first steps
+
+    struct Samples {
+        std::vector<double> nonRender, render;
+        std::vector<double> phase[PhaseCount];
+    };
+    std::map<std::string, Samples> byState;
+    const int frames = o.frames > 0 ? o.frames : 3600;
+    auto sample = [&](const std::string& run, int count, bool lure) {
+        for (int i = 0; i < count; ++i) {
+            if (lure) game.Lure(i);
+            gPhases.Reset();
+            const double c0 = ThreadCpuMs();
+            game.Frame();
+            const double cpu = ThreadCpuMs() - c0;
+            Samples& s = byState[run + ": " + game.State()];
+            s.nonRender.push_back(cpu - gPhases.spent[Render]);
+            s.render.push_back(gPhases.spent[Render]);
+            for (int p = 0; p < PhaseCount; ++p) s.phase[p].push_back(gPhases.spent[p]);
+        }
+    };
+    sample("patrol run", frames, false);
+    sample("chase run", frames, true);
+
+    const std::string level = fs::path(o.level).stem().string();
+    for (const auto& [state, s] : byState) {
+        const double median = Percentile(s.nonRender, 0.5);
+        const bool main = state == "patrol run: patrol" || state == "chase run: chase";
+        Row(level + " frame CPU, " + state + " (" + std::to_string(s.nonRender.size()) + " frames), median / p99",
+            Fixed(median) + " / " + Fixed(Percentile(s.nonRender, 0.99)) + " ms", main ? "< 0.5 ms" : "",
+            main ? std::optional<bool>(median < 0.5) : std::nullopt);
+        Row(level + " render collection (headless), " + state + ", median", Fixed(Percentile(s.render, 0.5)) + " ms");
+        if (o.breakdown) {
+            std::string parts;
+            double modules = 0;
+            for (int p = 0; p < Render; ++p) {
+                const double m = Percentile(s.phase[p], 0.5);
+                modules += m;
+                parts += std::string(kPhaseNames[p]) + " " + Fixed(m) + ", ";
+            }
+            parts += "components and routines " + Fixed(std::max(0.0, median - modules));
+            Row(level + " frame CPU split, " + state + ", medians (ms)", parts);
+        }
+    }
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(game.Rt());
+    Row(level + " size", std::to_string(game.Rt().ObjectCount()) + " objects, " +
+                             std::to_string(game.Rt().ComponentCount()) + " components, " +
+                             std::to_string(physics.ColliderCount()) + " colliders");
+    return 0;
+}
+
+// --- load ------------------------------------------------------------------------
+
+int RunLoad(const Options& o) {
+    Game game(o, true);
+    if (!Prepare(game)) return 1;
+    std::vector<double> parse, create, bake, first, other, total, frames;
+    for (int run = 0; run < o.runs; ++run) {
+        const Game::LoadSplit r = game.StartLevel();
+        if (!r.ok) {
+            std::fprintf(stderr, "bench_level: the level did not load\n");
+            return 1;
+        }
+        parse.push_back(r.parseMs);
+        create.push_back(r.createMs);
+        bake.push_back(std::max(0.0, r.bakeMs));
+        first.push_back(r.firstFrameMs);
+        other.push_back(r.otherMs);
+        frames.push_back(r.frames);
+        total.push_back(r.totalMs);
+        for (int i = 0; i < 30; ++i) game.Frame();
+        if (!game.ExitLevel()) {
+            std::fprintf(stderr, "bench_level: the level did not unload\n");
+            return 1;
+        }
+    }
+    const std::string level = fs::path(o.level).stem().string();
+    const std::string runs = " (median of " + std::to_string(o.runs) + ")";
+    Row(level + " load: read and parse the scene file (the StartNewGame call)" + runs,
+        Fixed(Percentile(parse, 0.5), 1) + " ms");
+    Row(level + " load: create and wake the objects" + runs, Fixed(Percentile(create, 0.5), 1) + " ms");
+    Row(level + " load: navmesh bake" + runs, Fixed(Percentile(bake, 0.5), 1) + " ms");
+    Row(level + " load: first frame without the bake" + runs, Fixed(Percentile(first, 0.5), 1) + " ms");
+    Row(level + " load: the other frames until the loading screen is hidden" + runs,
+        Fixed(Percentile(other, 0.5), 1) + " ms in " + Fixed(Percentile(frames, 0.5) - 1, 0) + " frames");
+    const double t = Percentile(total, 0.5);
+    Row(level + " load: StartNewGame to loading screen hidden" + runs, Fixed(t, 1) + " ms", "< 500 ms", t < 500);
+    return 0;
+}
+
+// --- render ------------------------------------------------------------------------
+
+int RunRender(const Options& o) {
+    engine::Random::Seed(12);
+    Game game(o, false);
+    if (!Prepare(game)) return 1;
+    if (game.Host().IsHeadless() || !game.Host().Renderer().HasGl()) {
+        std::fprintf(stderr, "bench_level: no window or no GL (run under xvfb-run)\n");
+        return 1;
+    }
+    if (!game.StartLevel().ok) {
+        std::fprintf(stderr, "bench_level: the level did not load\n");
+        return 1;
+    }
+    game.SetLives(1000000);
+    // The render scale is set by hand here, not by the frame-rate adapter.
+    for (DynamicResolutionOld* d : game.Rt().FindObjectsOfType<DynamicResolutionOld>(true)) d->SetEnabled(false);
+    const int frames = o.frames > 0 ? o.frames : 300;
+    engine::Renderer& renderer = game.Host().Renderer();
+    const std::string level = fs::path(o.level).stem().string();
+    for (const bool dark : {false, true}) {
+        if (DifficultyLevelManager::Instance) DifficultyLevelManager::Instance->SetDarkMode(dark);
+        // The level applies dark mode when it starts: restart it in that mode.
+        game.ExitLevel();
+        if (!game.StartLevel().ok) return 1;
+        for (DynamicResolutionOld* d : game.Rt().FindObjectsOfType<DynamicResolutionOld>(true)) d->SetEnabled(false);
+        for (const float scale : {1.0f, 0.5f}) {
+            renderer.CurrentPipeline().SetRenderScale(scale);
+            for (int i = 0; i < 30; ++i) game.Frame();
+            glFinish();
+            std::vector<double> ms;
+            double last = WallMs();
+            for (int i = 0; i < frames; ++i) {
+                game.Frame(kStep);
+                glFinish();
+                const double now = WallMs();
+                ms.push_back(now - last);
+                last = now;
+            }
+            const double median = Percentile(ms, 0.5);
+            const double fps = 1000.0 / median;
+            const bool target = scale == 1.0f;
+            Row(level + " render " + std::to_string(renderer.OutputWidth()) + "x" +
+                    std::to_string(renderer.OutputHeight()) + ", scale " + Fixed(scale, 1) + (dark ? ", dark" : ", normal") +
+                    ": fps (median frame " + Fixed(median, 2) + " ms, p99 " + Fixed(Percentile(ms, 0.99), 2) + " ms)",
+                Fixed(fps, 1), target ? ">= 60" : "", target ? std::optional<bool>(fps >= 60.0) : std::nullopt);
+        }
+    }
+    return 0;
+}
+
+// --- session memory ---------------------------------------------------------------
+
+int RunSession(const Options& o) {
+    Game game(o, !o.window);
+    if (!Prepare(game)) return 1;
+    const double menu = CurrentRssMb();
+    if (!game.StartLevel().ok) return 1;
+    for (int i = 0; i < 600; ++i) game.Frame();
+    const double level1 = CurrentRssMb();
+    if (!game.ExitLevel()) return 1;
+    for (int i = 0; i < 60; ++i) game.Frame();
+    const double back = CurrentRssMb();
+    if (!game.StartLevel().ok) return 1;
+    for (int i = 0; i < 600; ++i) game.Frame();
+    const double level2 = CurrentRssMb();
+    const double peak = PeakRssMb();
+    const std::string level = fs::path(o.level).stem().string();
+    const std::string how = game.Host().IsHeadless() ? "headless" : "window, software GL";
+    Row(level + " session memory (" + how + "): resident at menu / level / menu / level again",
+        Fixed(menu, 1) + " / " + Fixed(level1, 1) + " / " + Fixed(back, 1) + " / " + Fixed(level2, 1) + " MB");
+    Row(level + " session peak resident memory (" + how + ")", Fixed(peak, 1) + " MB", "< 200 MB", peak < 200);
+    return 0;
+}
+
+// --- soak ---------------------------------------------------------------------------
+
+struct Counts {
+    size_t objects = 0, components = 0, routines = 0;
+    int tweens = 0, emitters = 0, voices = 0, agents = 0, bodies = 0;
+    size_t subscriptions = 0;
+    double rssMb = 0;
+};
+
+Counts Sample(Game& game) {
+    Counts c;
+    engine::Runtime& rt = game.Rt();
+    c.objects = rt.ObjectCount();
+    c.components = rt.ComponentCount();
+    c.routines = rt.RoutineCount();
+    if (auto* t = rt.GetModule<engine::TweenManager>()) c.tweens = t->ActiveCount();
+    if (auto* a = rt.GetModule<engine::AudioSystem>()) {
+        c.voices = static_cast<int>(a->VoiceCount());
+        c.emitters = static_cast<int>(a->TemporaryEmitterCount());
+    }
+    if (SoundManager::Instance && SoundManager::Instance->Pool()) c.emitters += SoundManager::Instance->Pool()->Count();
+    c.agents = engine::NavigationWorld::Of(rt).AgentCount();
+    c.bodies = engine::PhysicsWorld::Of(rt).BodyCount();
+    c.subscriptions = EnemyCaller::CallEnemyEvent.SubscriberCount() + Player::CrouchedEvent.SubscriberCount() +
+                      Player::StandUpEvent.SubscriberCount() + Player::EnteredHidePlaceEvent.SubscriberCount() +
+                      Player::ExitedHidePlaceEvent.SubscriberCount() +
+                      Player::AbilityToInteractChangedEvent.SubscriberCount() +
+                      AnalyticsManager::SecondTickedEvent.SubscriberCount() +
+                      AnalyticsManager::MinuteTickedEvent.SubscriberCount();
+    c.rssMb = CurrentRssMb();
+    return c;
+}
+
+int RunSoak(const Options& o) {
+    engine::Random::Seed(7);
+    Game game(o, true);
+    if (!Prepare(game)) return 1;
+    const int64_t totalFrames = static_cast<int64_t>(o.minutes * 60.0 * 60.0);
+    if (!game.StartLevel().ok) return 1;
+    std::vector<std::pair<double, Counts>> samples;
+    int games = 1, catches = 0;
+    std::string lastState;
+    const double wall0 = WallMs();
+    for (int64_t f = 0; f < totalFrames; ++f) {
+        const int lives = LevelLogic::Instance ? LevelLogic::Instance->LifeCount() : 0;
+        game.Lure(static_cast<int>(f));
+        game.Frame();
+        const std::string state = game.State();
+        if (state == "catch" && lastState != "catch") ++catches;
+        lastState = state;
+        // Out of lives: the game-over panel; back to the menu and a new game.
+        if (LevelLogic::Instance && LevelLogic::Instance->LifeCount() < 2 && lives < 2 &&
+            state != "catch" && f % 600 == 599) {
+            if (!game.ExitLevel()) return 1;
+            if (!game.StartLevel().ok) return 1;
+            ++games;
+        }
+        if (f % 3600 == 0) samples.push_back({f / 3600.0, Sample(game)});
+    }
+    samples.push_back({totalFrames / 3600.0, Sample(game)});
+    const double wall = (WallMs() - wall0) / 1000.0;
+
+    std::printf("\nminute | objects | components | routines | tweens | emitters | voices | subscriptions | agents | "
+                "bodies | RSS MB\n");
+    for (size_t i = 0; i < samples.size(); i += std::max<size_t>(1, samples.size() / 12)) {
+        const Counts& c = samples[i].second;
+        std::printf("%6.0f | %7zu | %10zu | %8zu | %6d | %8d | %6d | %13zu | %6d | %6d | %6.1f\n", samples[i].first,
+                    c.objects, c.components, c.routines, c.tweens, c.emitters, c.voices, c.subscriptions, c.agents,
+                    c.bodies, c.rssMb);
+    }
+    // Growth: the largest value of the second half against the largest of the first.
+    auto maxOf = [&](size_t from, size_t to, auto field) {
+        double m = 0;
+        for (size_t i = from; i < to; ++i) m = std::max(m, static_cast<double>(field(samples[i].second)));
+        return m;
+    };
+    const size_t half = samples.size() / 2;
+    const std::string level = fs::path(o.level).stem().string();
+    Row(level + " soak", Fixed(o.minutes, 0) + " game minutes in " + Fixed(wall, 0) + " s, " + std::to_string(games) +
+                             " games, " + std::to_string(catches) + " catches");
+    struct Bound {
+        const char* name;
+        std::function<double(const Counts&)> field;
+        double slack;
+    };
+    const Bound bounds[] = {
+        {"objects", [](const Counts& c) { return double(c.objects); }, 0},
+        {"components", [](const Counts& c) { return double(c.components); }, 0},
+        {"routines", [](const Counts& c) { return double(c.routines); }, 2},
+        {"tweens", [](const Counts& c) { return double(c.tweens); }, 4},
+        {"emitters", [](const Counts& c) { return double(c.emitters); }, 2},
+        {"subscriptions", [](const Counts& c) { return double(c.subscriptions); }, 0},
+        {"resident MB", [](const Counts& c) { return c.rssMb; }, 8},
+    };
+    for (const Bound& b : bounds) {
+        const double first = maxOf(0, half, b.field), second = maxOf(half, samples.size(), b.field);
+        Row(level + " soak " + b.name + ": max of first half / second half", Fixed(first, 1) + " / " + Fixed(second, 1),
+            "no growth beyond +" + Fixed(b.slack, 0), second <= first + b.slack);
+    }
+    return 0;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: bench_level frames|load|render|session|soak [LEVEL] [--frames N] [--runs N] "
+                 "[--minutes M] [--breakdown] [--window]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (argc < 2) return Usage();
+    o.mode = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--frames") {
+            const char* v = next();
+            if (!v) return Usage();
+            o.frames = std::atoi(v);
+        } else if (a == "--runs") {
+            const char* v = next();
+            if (!v) return Usage();
+            o.runs = std::max(1, std::atoi(v));
+        } else if (a == "--minutes") {
+            const char* v = next();
+            if (!v) return Usage();
+            o.minutes = std::atof(v);
+        } else if (a == "--breakdown") {
+            o.breakdown = true;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (!a.empty() && a[0] != '-') {
+            o.level = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (o.mode == "frames") return RunFrames(o);
+    if (o.mode == "load") return RunLoad(o);
+    if (o.mode == "render") return RunRender(o);
+    if (o.mode == "session") return RunSession(o);
+    if (o.mode == "soak") return RunSoak(o);
+    return Usage();
+}
