@@ -115,6 +115,7 @@ Obj Title(const std::string& id, const std::string& term, V2 centre, float size,
 // The on-screen controls: CustomInputs switches them on when the level starts.
 Obj Controls() {
     Obj controls = Stretch("hud_controls", "Controls");
+    controls.Add("SafeArea");  // clear of notches and rounded corners
 
     Obj lookField = Ui("hud_look_field", "LookField", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     lookField.Add("Image", {{"color", Color(0, 0, 0, 0)}})
