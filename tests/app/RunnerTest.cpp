@@ -6,8 +6,6 @@
 #include <fstream>
 #include <set>
 
-#include "app/DemoLabel.h"
-#include "app/DemoWalker.h"
 #include "app/Game.h"
 #include "app/GameHost.h"
 #include "app/HeadlessRunner.h"
@@ -15,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 #include "sdk/analytics/AnalyticsService.h"
+#include "tests/app/RoomWalker.h"
 
 namespace {
 
@@ -34,7 +33,9 @@ std::vector<Json> ReadTrace(const fs::path& path) {
     return lines;
 }
 
-// The demo room, headless, as the game starts it, with a scenario given as text.
+// The runner's own test room (tests/app/room: a lit room with a walking
+// player, a joystick, a look field, a flashlight button and a fog slider),
+// headless, started the way the game starts, with a scenario given as text.
 struct RunnerFixture {
     fs::path dir = TempDir("host");
     app::GameHost host;
@@ -46,12 +47,11 @@ struct RunnerFixture {
         app::HostSettings s;
         s.headless = true;
         s.dataDirectory = dir / "data";
-        s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
-        s.buildTable = {"scenes/demo.json"};
+        s.contentDirectory = SHUTIN_TEST_SOURCE_DIR "/tests/app/room";
+        s.buildTable = {"scenes/room.json"};
         EXPECT_TRUE(host.Start(s));
-        host.Types().Register<app::DemoWalker>("DemoWalker");
-        host.Types().Register<app::DemoLookField>("DemoLookField");
-        host.Types().Register<app::DemoLabel>("DemoLabel");
+        host.Types().Register<apptest::RoomWalker>("RoomWalker");
+        host.Types().Register<apptest::RoomLookField>("RoomLookField");
     }
     ~RunnerFixture() { fs::remove_all(dir); }
 
@@ -85,7 +85,8 @@ std::string Steps(const std::string& steps) { return R"({"steps": [)" + steps + 
 
 }  // namespace
 
-// The scenarios shipped in content/scenarios/ run through the game's own start, as `shut-in --headless --scenario`.
+// The scenarios shipped in content/scenarios/ run through the game's own start, as `shut-in --headless --scenario`,
+// each with a data directory of its own (a stored consent answer would skip the question they answer).
 TEST(Runner, TheShippedScenariosPass) {
     const fs::path dir = TempDir("shipped");
     int files = 0;
@@ -98,7 +99,7 @@ TEST(Runner, TheShippedScenariosPass) {
         o.seed = 7;
         o.scenario = entry.path().string();
         o.trace = (dir / "trace.jsonl").string();
-        o.dataDir = (dir / "data").string();
+        o.dataDir = (dir / ("data-" + entry.path().stem().string())).string();
         EXPECT_EQ(app::RunGame(o), 0);
         const std::vector<Json> trace = ReadTrace(dir / "trace.jsonl");
         ASSERT_FALSE(trace.empty());
@@ -113,7 +114,7 @@ TEST(Runner, TheGameStartTurnsABadScenarioOrTraceIntoExitCodeTwo) {
     const fs::path dir = TempDir("start");
     const fs::path bad = dir / "bad.json";
     std::ofstream(bad) << R"({"steps": [{"hold": "flashbtn", "for": 0}]})";
-    const fs::path good = fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "demo_fog.json";
+    const fs::path good = fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "menu_boot.json";
     struct Case {
         fs::path scenario;
         std::string trace;
@@ -134,7 +135,7 @@ TEST(Runner, TheGameStartTurnsABadScenarioOrTraceIntoExitCodeTwo) {
     fs::remove_all(dir);
 }
 
-// Each of these plays a piece of the demo through one input path and must pass.
+// Each of these plays a piece of the room through one input path and must pass.
 TEST(Runner, InputReachesTheGameAsAPlayersWould) {
     struct Case {
         const char* what;
@@ -155,9 +156,9 @@ TEST(Runner, InputReachesTheGameAsAPlayersWould) {
         {"a look field found by its name",
          R"({"look": [-100, 0], "on": "LookField"}, {"assert": {"object": "player", "value": "rotation.y", "~=": -15, "tolerance": 0.5}})"},
         {"a field read through a component's state",
-         R"({"assert": [{"object": "player", "value": "DemoWalker.speed", "==": 3},
-                        {"object": "player", "value": "DemoWalker.enabled", "==": true},
-                        {"object": "player", "value": "DemoWalker.head.ref", "==": "Player/Head"},
+         R"({"assert": [{"object": "player", "value": "RoomWalker.speed", "==": 3},
+                        {"object": "player", "value": "RoomWalker.enabled", "==": true},
+                        {"object": "player", "value": "RoomWalker.head.ref", "==": "Player/Head"},
                         {"object": "lamp", "value": "Light.color", "~=": [1, 0.78, 0.5, 1], "tolerance": 0.001}]})"},
     };
     for (const Case& c : cases) {
@@ -207,11 +208,11 @@ TEST(Runner, FailuresThatEndTheRunAndOnesThatDoNot) {
         {R"({"assert": {"object": "ghost", "active": true}})", "ghost active == true: there is no object 'ghost'", false},
         {R"({"assert": {"object": "player", "value": "Slider.value", "==": 0}})", "'player' has no component 'Slider'",
          false},
-        {R"({"assert": {"object": "player", "value": "DemoWalker.head.x", "==": 0}})",
-         "'DemoWalker.head.x' has no part 'x' (the value there is {\"ref\": \"Player/Head\"})", false},
-        {R"({"assert": {"object": "player", "value": "DemoWalker.lookGain", "<": 0.1}})",
-         "player DemoWalker.lookGain < 0.1: DemoWalker.lookGain is 0.15", false},
-        {R"({"assert": {"object": "player", "value": "DemoWalker.joystick", "~=": 1}})", "(cannot be compared with 1)", false},
+        {R"({"assert": {"object": "player", "value": "RoomWalker.head.x", "==": 0}})",
+         "'RoomWalker.head.x' has no part 'x' (the value there is {\"ref\": \"Player/Head\"})", false},
+        {R"({"assert": {"object": "player", "value": "RoomWalker.lookGain", "<": 0.1}})",
+         "player RoomWalker.lookGain < 0.1: RoomWalker.lookGain is 0.15", false},
+        {R"({"assert": {"object": "player", "value": "RoomWalker.joystick", "~=": 1}})", "(cannot be compared with 1)", false},
     };
     for (const Case& c : cases) {
         RunnerFixture f;
@@ -275,7 +276,7 @@ TEST(Runner, AWhenTimesOutCountingFromItsAt) {
         << f.FirstFailure();
 }
 
-// Nothing in the runner knows the demo: a different first scene, with no joystick, plays the same way.
+// Nothing in the runner knows the room: a different first scene, with no joystick, plays the same way.
 TEST(Runner, RunsOnWhateverSceneComesFirst) {
     const fs::path content = TempDir("content");
     fs::create_directories(content / "scenes");

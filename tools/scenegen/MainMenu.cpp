@@ -80,8 +80,12 @@ Obj Difficulty(Terms& t) {
     Obj block = Element("menu_difficulty_block", "Difficulty", At({0.5f, 0.5f}, {0, 0}, {560, 420}));
     block.Child(Label("menu_difficulty_title", "Title", At({0.5f, 0.5f}, {0, 180}, {520, 36}),
                       t.Add("menu_difficulty", "Difficulty", "Сложность", "الصعوبة"), 24, colour::Dim()));
-    block.Child(SliderTrack("menu_difficulty", "DifficultySlider", At({0.5f, 0.5f}, {0, 140}, {520, 14}), 0, 4, 1,
-                            true, List({Call(Services, "DifficultyLevelManager", "OnChangeDifficultyLevel")})));
+    Obj slider = SliderTrack("menu_difficulty", "DifficultySlider", At({0.5f, 0.5f}, {0, 140}, {520, 14}), 0, 4, 1,
+                             true, List({Call(Services, "DifficultyLevelManager", "OnChangeDifficultyLevel")}));
+    // The names under the track are part of it: a tap on a name picks that level.
+    slider.Child(Panel("menu_difficulty_names", "NameArea", Box{{0, 0.5f}, {1, 0.5f}, {0, -40}, {0, 44}, {0.5f, 0.5f}},
+                       Color(0, 0, 0, 0)));
+    block.Child(std::move(slider));
     const char* steps[5][4] = {
         {"difficulty_level/ghost", "Ghost", "Призрак", "شبح"},
         {"difficulty_level/easy", "Easy", "Легко", "سهل"},
@@ -112,32 +116,33 @@ Obj SettingsScreen(Terms& t) {
     Obj panel = Element(id, "SettingsScreen", Stretch(0));
     panel.Scale({0, 0, 1}).Add("ClipPlayer", PanelClips());
     panel.Child(Panel("menu_settings_shade", "Shade", Stretch(-400), colour::Shade()));
-    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {640, 690}), colour::Panel());
-    dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 300}, {560, 50}),
+    // Clear of the banner along the bottom edge.
+    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 50}, {640, 600}), colour::Panel());
+    dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 255}, {560, 50}),
                        t.Add("settings", "Settings", "Настройки", "الإعدادات"), 32, colour::Blood()));
-    dialog.Child(SliderRow("menu_quality", "Quality", 230, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
+    dialog.Child(SliderRow("menu_quality", "Quality", 190, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
                            0, 2, 1, true));
-    dialog.Child(SliderRow("menu_music", "Music", 160, t.Add("menu_music", "Music", "Музыка", "الموسيقى"), 0, 1,
+    dialog.Child(SliderRow("menu_music", "Music", 128, t.Add("menu_music", "Music", "Музыка", "الموسيقى"), 0, 1,
                            0.7f, false));
-    dialog.Child(SliderRow("menu_sound", "Sound", 90, t.Add("menu_sound", "Sound", "Звук", "الصوت"), 0, 1, 1, false));
-    dialog.Child(SliderRow("menu_sensitivity", "Sensitivity", 20,
+    dialog.Child(SliderRow("menu_sound", "Sound", 66, t.Add("menu_sound", "Sound", "Звук", "الصوت"), 0, 1, 1, false));
+    dialog.Child(SliderRow("menu_sensitivity", "Sensitivity", 4,
                            t.Add("menu_sensitivity", "Look speed", "Чувствительность", "سرعة النظر"), 0.2f, 3, 1,
                            false));
-    dialog.Child(SliderRow("menu_ads_volume", "AdsVolume", -50,
+    dialog.Child(SliderRow("menu_ads_volume", "AdsVolume", -58,
                            t.Add("menu_ads_volume", "Ads volume", "Громкость рекламы", "صوت الإعلانات"), 0, 1, 1,
                            false, List({Call(Services, "Settings", "OnChangedAdsVolume")})));
     dialog.Child(ToggleRow("menu_vibration", "Vibration", At({0.5f, 0.5f}, {-130, -120}, {300, 60}),
                            t.Add("menu_vibration", "Vibration", "Вибрация", "الاهتزاز"), true,
                            List({Call(Services, "Settings", "SwitchVibro")})));
     // The language button shows the current language's own name and moves to the next.
-    Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -195}, {560, 64}));
+    Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -182}, {560, 64}));
     language.Child(Label("menu_language_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
                          t.Add("menu_language", "Language", "Язык", "اللغة"), 22, colour::Text(), "MiddleLeft"));
     language.Child(MenuButton("menu_language_button", "LanguageButton",
                               Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 64}, {0.5f, 0.5f}}, "",
                               List({Call(Services, "Settings", "NextLanguage")}), colour::Quiet(), 24));
     dialog.Child(std::move(language));
-    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {0, -285}, {300, 76}),
+    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {0, -250}, {300, 72}),
                             t.Add("menu_close", "Close", "Закрыть", "إغلاق"),
                             List({Call(Services, "Settings", "CloseSettings"), ClosePanel(id)})));
     panel.Child(std::move(dialog));

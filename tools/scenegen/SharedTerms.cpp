@@ -5,11 +5,7 @@ namespace scenegen {
 
 void AddSharedTerms(Terms& t) {
     t.Add("escape", "Escape", "Сбежать", "اهرب");
-    // The engine demo room (until the menu replaces it).
-    t.Add("demo_title", "Shut In", "Взаперти", "محبوس");
-    t.Add("demo_hint", "Joystick or WASD to walk, drag to look, E for the flashlight",
-          "Джойстик или WASD — идти, тянуть — смотреть, E — фонарик",
-          "عصا التحكم أو WASD للمشي، اسحب للنظر، E للمصباح");
+    // Labels any scene's buttons and screens may share.
     t.Add("play", "Play", "Играть", "العب");
     t.Add("settings", "Settings", "Настройки", "الإعدادات");
     t.Add("loading", "Loading...", "Загрузка...", "جارٍ التحميل...");

@@ -1,4 +1,4 @@
-#include "app/DemoWalker.h"
+#include "tests/app/RoomWalker.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/CharacterController.h"
@@ -7,41 +7,41 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerEventData.h"
 
-namespace app {
+namespace apptest {
 
-void DemoLookField::Reflect(engine::TypeBuilder<DemoLookField>&) {}
+void RoomLookField::Reflect(engine::TypeBuilder<RoomLookField>&) {}
 
-void DemoLookField::OnPointerDown(const engine::PointerEventData&) { _pressed = true; }
+void RoomLookField::OnPointerDown(const engine::PointerEventData&) { _pressed = true; }
 
-void DemoLookField::OnPointerMove(const engine::PointerEventData& e) {
+void RoomLookField::OnPointerMove(const engine::PointerEventData& e) {
     if (_pressed) _drag += e.delta;
 }
 
-void DemoLookField::OnPointerUp(const engine::PointerEventData&) {
+void RoomLookField::OnPointerUp(const engine::PointerEventData&) {
     _pressed = false;
     _drag = engine::Vec2(0.0f);
 }
 
-void DemoWalker::Reflect(engine::TypeBuilder<DemoWalker>& t) {
-    t.Field("joystick", &DemoWalker::joystick);
-    t.Field("lookField", &DemoWalker::lookField);
-    t.Field("head", &DemoWalker::head);
-    t.Field("flashlight", &DemoWalker::flashlight);
-    t.Field("speed", &DemoWalker::speed);
-    t.Field("lookGain", &DemoWalker::lookGain);
-    t.Method("ToggleFlashlight", &DemoWalker::ToggleFlashlight);
-    t.Method("SetFogDensity", &DemoWalker::SetFogDensity);
+void RoomWalker::Reflect(engine::TypeBuilder<RoomWalker>& t) {
+    t.Field("joystick", &RoomWalker::joystick);
+    t.Field("lookField", &RoomWalker::lookField);
+    t.Field("head", &RoomWalker::head);
+    t.Field("flashlight", &RoomWalker::flashlight);
+    t.Field("speed", &RoomWalker::speed);
+    t.Field("lookGain", &RoomWalker::lookGain);
+    t.Method("ToggleFlashlight", &RoomWalker::ToggleFlashlight);
+    t.Method("SetFogDensity", &RoomWalker::SetFogDensity);
 }
 
-void DemoWalker::ToggleFlashlight() {
+void RoomWalker::ToggleFlashlight() {
     if (flashlight) flashlight->SetActive(!flashlight->ActiveSelf());
 }
 
-void DemoWalker::SetFogDensity(float density) {
+void RoomWalker::SetFogDensity(float density) {
     if (auto* r = GetRuntime().GetModule<engine::Renderer>()) r->Settings().fogDensity = density;
 }
 
-void DemoWalker::Update() {
+void RoomWalker::Update() {
     const float dt = Time().DeltaTime();
     if (lookField) {
         const engine::Vec2 drag = lookField->Drag();
@@ -58,4 +58,4 @@ void DemoWalker::Update() {
     controller->Move(move * speed * dt + engine::Vec3(0.0f, _verticalSpeed * dt, 0.0f));
 }
 
-}  // namespace app
+}  // namespace apptest

@@ -1,8 +1,9 @@
-// DemoWalker and DemoLookField: the engine demo's stand-in for the player, so
-// the demo room can be walked through with the on-screen joystick and looked
-// around by dragging on the look field (or with the keyboard and mouse).
+// RoomWalker and RoomLookField: a stand-in player for the runner tests' room
+// (tests/app/room), so scenarios can walk it with the on-screen joystick and
+// look around by dragging on the look field (or with the keyboard and mouse),
+// independently of the game's own scenes.
 //
-// DemoWalker moves its object's CharacterController at `speed` units/s in the
+// RoomWalker moves its object's CharacterController at `speed` units/s in the
 // joystick's direction relative to its facing, with gravity; it yaws the body
 // and pitches `head` by the look field's drag of the frame (degrees per
 // canvas pixel x `lookGain`). Methods for scene buttons: ToggleFlashlight,
@@ -20,15 +21,15 @@ class Joystick;
 template <typename T> class TypeBuilder;
 }  // namespace engine
 
-namespace app {
+namespace apptest {
 
 // A UI area that turns drags into a per-frame look amount.
-class DemoLookField : public engine::Component,
+class RoomLookField : public engine::Component,
                       public engine::IPointerDownHandler,
                       public engine::IPointerMoveHandler,
                       public engine::IPointerUpHandler {
 public:
-    static void Reflect(engine::TypeBuilder<DemoLookField>& t);
+    static void Reflect(engine::TypeBuilder<RoomLookField>& t);
     // The drag of this frame in screen pixels; zero when untouched.
     engine::Vec2 Drag() const { return _drag; }
 
@@ -44,16 +45,16 @@ private:
     engine::Vec2 _drag{0.0f};
 };
 
-class DemoWalker : public engine::Component {
+class RoomWalker : public engine::Component {
 public:
     engine::Joystick* joystick = nullptr;
-    DemoLookField* lookField = nullptr;
+    RoomLookField* lookField = nullptr;
     engine::SceneTransform* head = nullptr;
     engine::SceneObject* flashlight = nullptr;
     float speed = 3.0f;
     float lookGain = 0.15f;
 
-    static void Reflect(engine::TypeBuilder<DemoWalker>& t);
+    static void Reflect(engine::TypeBuilder<RoomWalker>& t);
     void ToggleFlashlight();
     void SetFogDensity(float density);
 
@@ -65,4 +66,4 @@ private:
     float _verticalSpeed = 0.0f;
 };
 
-}  // namespace app
+}  // namespace apptest
