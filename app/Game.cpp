@@ -4,6 +4,7 @@
 
 #include "app/GameHost.h"
 #include "app/HeadlessRunner.h"
+#include "app/autoplay/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -38,6 +39,7 @@ int RunGame(const Options& options) {
     if (!host.Start(settings)) return 1;
     engine::Log::Info("Shut In " SHUTIN_VERSION);
     if (scenario) return scenario->Run(host);  // loads the first scene itself, after joining the input
+    if (!options.autoplay.empty()) return RunAutoplay(host, options.autoplay, options.difficulty);
     if (!host.LoadScene(0)) return 1;
 
     int64_t frames = options.frames;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/GameHost.h"
 #include "app/ScenarioProbe.h"
@@ -16,11 +17,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 #include "game/enemy/Enemy.h"
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/flow/GameLogic.h"
@@ -132,7 +135,9 @@ int DifficultyIndex(const std::string& name) {
     return -1;
 }
 
-AutoplayBot::AutoplayBot(GameHost& host, AutoplaySettings settings) : _host(host), _settings(std::move(settings)) {}
+AutoplayBot::AutoplayBot(GameHost& host, AutoplaySettings settings) : _host(host), _settings(std::move(settings)) {
+    _debug = std::getenv("SHUTIN_AUTOPLAY_DEBUG") != nullptr;
+}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -143,6 +148,10 @@ void AutoplayBot::Say(const std::string& text) const {
     std::printf("[%7.1f s] %s\n", Now(), text.c_str());
     std::fflush(stdout);
 }
+
+template <typename T> T* AutoplayBot::Live() const { return _host.Runtime().FindObjectOfType<T>(); }
+
+Player* AutoplayBot::Me() const { return _me.Get(); }
 
 SceneObject* AutoplayBot::Find(const std::string& path) const {
     ScenarioProbe probe(_host.Runtime(), _host.Scenes(), _host.Types());
@@ -203,8 +212,10 @@ void AutoplayBot::Finish(bool won, const std::string& outcome) {
 void AutoplayBot::Poll(const engine::Input&, engine::PointerSink*, float) {
     if (_finished) return;
     ++_frame;
+    _me = Live<Player>();
     // A tap lasts one frame.
     if (_tap.down) Lift(_tap);
+    if (Overlays()) return;
     switch (_phase) {
         case Phase::Menu: Menu(); break;
         case Phase::Loading: Loading(); break;
@@ -256,6 +267,11 @@ void AutoplayBot::Stick(const Vec2& deflection) {
     Vec2 d = deflection;
     if (glm::length(d) > 1.0f) d = glm::normalize(d);
     const Vec2 at = r.Center() + d * (r.Size() * 0.5f) * 0.95f;
+    if (_stick.down && stick && !stick->IsHeld()) {
+        // The finger went down on something else (a fade still over the screen): lift it and touch again.
+        Lift(_stick);
+        return;
+    }
     if (!_stick.down) {
         Press(_stick, r.Center());
     }
@@ -288,9 +304,30 @@ void AutoplayBot::Look(float yaw, float pitch) {
 
 // --- the menu --------------------------------------------------------------------
 
+// The ad stand-in's screens over the game: the consent question is declined,
+// a full-screen ad closed once it lets itself be closed.
+bool AutoplayBot::Overlays() {
+    SceneObject* consent = Find("AdConsent");
+    SceneObject* ad = Find("AdHouseAd");
+    const bool shown = (consent && consent->ActiveInHierarchy()) || (ad && ad->ActiveInHierarchy());
+    if (!shown) return false;
+    Lift(_stick);
+    Lift(_look);
+    if (_frame - _overlayFrame < 20) return true;
+    _overlayFrame = _frame;
+    if (consent && consent->ActiveInHierarchy()) {
+        if (!_saidConsent) Say("declining the ad consent question");
+        _saidConsent = true;
+        TapObject(Find("AdConsentDecline"));
+    } else {
+        TapObject(Find("AdClose"));
+    }
+    return true;
+}
+
 void AutoplayBot::Menu() {
-    DifficultyLevelManager* levels = DifficultyLevelManager::Instance;
-    if (!levels || !GameLogic::Instance || _frame - _phaseFrame < 30) return;
+    DifficultyLevelManager* levels = Live<DifficultyLevelManager>();
+    if (!levels || !Live<GameLogic>() || _frame - _phaseFrame < 30) return;
     const int index = DifficultyIndex(_settings.difficulty);
     if (index < 0) {
         Finish(false, "unknown difficulty '" + _settings.difficulty + "'");
@@ -311,7 +348,12 @@ void AutoplayBot::Menu() {
         const engine::Rect r = area->WorldRect();
         const float range = slider->maxValue - slider->minValue;
         const float fraction = range != 0.0f ? (float(index) - slider->minValue) / range : 0.0f;
-        Press(_tap, {r.x + r.width * std::clamp(fraction, 0.0f, 1.0f), r.y + r.height * 0.5f});
+        const Vec2 at{r.x + r.width * std::clamp(fraction, 0.0f, 1.0f), r.y + r.height * 0.5f};
+        Press(_tap, at);
+        if (_menuStep > 0) {
+            SceneObject* hit = _host.Ui().Raycast(at);
+            Say("the slider did not take the tap; at that point is " + (hit ? "'" + hit->Path() + "'" : std::string("nothing")));
+        }
         ++_menuStep;
         _phaseFrame = _frame - 20;  // judge it 10 frames later
         return;
@@ -337,10 +379,19 @@ void AutoplayBot::Menu() {
 }
 
 void AutoplayBot::Loading() {
-    Player* player = Player::Instance;
+    Player* player = Me();
     auto* surface = _host.Runtime().FindObjectOfType<engine::NavMeshSurface>();
-    const bool ready = player && player->Owner().ActiveInHierarchy() && LevelLogic::Instance && surface &&
-                       surface->Baked() && Find(kJoystick) && Find(kLookField);
+    bool ready = player && player->Owner().ActiveInHierarchy() && Live<LevelLogic>() && surface && surface->Baked() &&
+                 Find(kJoystick) && Find(kLookField);
+    // Nothing over the controls any more (the level's fade from black).
+    if (ready) {
+        SceneObject* stick = Find(kJoystick);
+        const engine::Rect r = stick->GetComponent<engine::RectTransform>()->WorldRect();
+        SceneObject* top = _host.Ui().Raycast(r.Center());
+        for (; top && top != stick; top = top->Parent()) {
+        }
+        ready = top == stick;
+    }
     if (!ready) {
         if (_frame - _phaseFrame > 60 * 60) Finish(false, "the level did not load within a minute");
         return;
@@ -361,7 +412,7 @@ bool AutoplayBot::StartLevel() {
     }
     Say("level loaded: " + _graph->Describe());
     Reflected fields(_host.Types());
-    if (LevelLogic* logic = LevelLogic::Instance) {
+    if (LevelLogic* logic = Live<LevelLogic>()) {
         _logic = &logic->Owner();
         _winPanel = fields.Object(*logic, "_gameWinPanel");
         _overPanel = fields.Object(*logic, "_gameOverPanel");
@@ -378,9 +429,9 @@ bool AutoplayBot::StartLevel() {
             if (auto j = fields.Read(*field, "_invertYOutputValue"); j.is_boolean()) invertY = j.get<bool>();
             if (SceneObject* c = fields.Object(*field, "_canvas"))
                 if (auto* canvas = c->GetComponent<engine::Canvas>()) scale = std::max(0.01f, canvas->ScaleFactor());
-            if (auto* fps = Player::Instance->GetComponent<MyFPSController::FPSController>())
+            if (auto* fps = Me()->GetComponent<MyFPSController::FPSController>())
                 if (auto j = fields.Read(*fps, "_rotationSpeed"); j.is_number()) rotation = j.get<float>();
-            if (Settings::Instance) sensitivity = std::max(0.05f, Settings::Instance->Sensitivity());
+            if (Live<Settings>()) sensitivity = std::max(0.05f, Live<Settings>()->Sensitivity());
             const float perPixel = gain * rotation * sensitivity / scale;
             _yawPerPixel = invertX ? -perPixel : perPixel;
             _pitchPerPixel = invertY ? -perPixel : perPixel;
@@ -399,9 +450,9 @@ void AutoplayBot::Level() {
         Finish(false, "game over (caught with no lives left)");
         return;
     }
-    if (_frame % 30 == 0 && LevelLogic::Instance) {
+    if (_frame % 30 == 0 && Live<LevelLogic>()) {
         Reflected fields(_host.Types());
-        const engine::Json lives = fields.Read(*LevelLogic::Instance, "_lifeCount");
+        const engine::Json lives = fields.Read(*Live<LevelLogic>(), "_lifeCount");
         if (lives.is_number_integer() && lives.get<int>() != _lives) {
             _lives = lives.get<int>();
             Say("caught: " + std::to_string(_lives) + " lives left");
@@ -410,7 +461,7 @@ void AutoplayBot::Level() {
             _hide = -1;
         }
     }
-    Player* player = Player::Instance;
+    Player* player = Me();
     if (!player || !player->Owner().ActiveInHierarchy() || player->IsLocked()) {
         Stop();
         return;
@@ -463,7 +514,7 @@ void AutoplayBot::Replan() {
 }
 
 void AutoplayBot::RunTask() {
-    Player* player = Player::Instance;
+    Player* player = Me();
     Inventory* inventory = player->GetComponent<Inventory>();
     Item* held = inventory ? inventory->Item() : nullptr;
     const bool settling = _frame - _tapFrame < kTapSettle;
@@ -565,7 +616,7 @@ void AutoplayBot::RunTask() {
 // Opens a closed, unlocked door that stands across the next stretch of the path.
 bool AutoplayBot::HandleDoors() {
     const auto& barriers = _graph->Barriers();
-    const Vec3 at = Player::Instance->Owner().Transform().Position();
+    const Vec3 at = Me()->Owner().Transform().Position();
     if (_door >= 0) {
         Door* d = barriers[size_t(_door)].door.Get();
         if (!d || d->IsOpen() || _frame - _doorFrame > 60 * 6) {
@@ -580,6 +631,7 @@ bool AutoplayBot::HandleDoors() {
         }
         Stop();
         const Vec3 aim = LevelGraph::AimPoint(d->Owner());
+        if (_debug && _frame % 60 == 0) Debug(&d->Owner(), aim);
         if (AimAt(aim) || ProbeHits(&d->Owner())) {
             if (ProbeHits(&d->Owner()) && Visible(Find(kInteract)) && _frame - _tapFrame > kTapGap) {
                 TapObject(Find(kInteract));
@@ -590,7 +642,7 @@ bool AutoplayBot::HandleDoors() {
         if (Horizontal(at, barriers[size_t(_door)].centre) < 0.6f) {
             const Vec3 away = glm::normalize(Vec3(at.x - barriers[size_t(_door)].centre.x, 0.0f,
                                                   at.z - barriers[size_t(_door)].centre.z) + Vec3(1e-4f));
-            const Vec3 f = Player::Instance->Owner().Transform().Forward(), r = Player::Instance->Owner().Transform().Right();
+            const Vec3 f = Me()->Owner().Transform().Forward(), r = Me()->Owner().Transform().Right();
             Stick({glm::dot(away, r), glm::dot(away, f)});
         }
         return true;
@@ -622,10 +674,10 @@ bool AutoplayBot::HandleDoors() {
 
 // Outside ghost mode: hide from an enemy that sees the player or comes near in the open.
 bool AutoplayBot::HandleEnemy() {
-    DifficultyLevelManager* levels = DifficultyLevelManager::Instance;
+    DifficultyLevelManager* levels = Live<DifficultyLevelManager>();
     if (!levels || levels->GhostMode()) return false;
     Enemy* enemy = _host.Runtime().FindObjectOfType<Enemy>();
-    Player* player = Player::Instance;
+    Player* player = Me();
     if (!enemy) return false;
     const Vec3 me = player->Owner().Transform().Position();
     const Vec3 it = enemy->Owner().Transform().Position();
@@ -702,7 +754,7 @@ bool AutoplayBot::HandleEnemy() {
 void AutoplayBot::Stop() { Stick({0.0f, 0.0f}); }
 
 void AutoplayBot::WalkTo(const Vec3& point) {
-    const engine::SceneTransform& body = Player::Instance->Owner().Transform();
+    const engine::SceneTransform& body = Me()->Owner().Transform();
     const Vec3 at = body.Position();
     if (_path.empty() || glm::distance(point, _pathGoal) > 0.2f || _frame - _pathFrame > 120) {
         engine::NavMeshPath path;
@@ -746,17 +798,17 @@ void AutoplayBot::WalkTo(const Vec3& point) {
     // Face the way it goes, eyes level.
     const float yawError = Wrap180(YawOf(dir) - YawOf(f));
     float pitch = 0.0f;
-    if (auto* eye = Player::Instance->PlayerEyesCamera()) pitch = -glm::degrees(std::asin(std::clamp(eye->Forward().y, -1.0f, 1.0f)));
+    if (auto* eye = Me()->PlayerEyesCamera()) pitch = -glm::degrees(std::asin(std::clamp(eye->Forward().y, -1.0f, 1.0f)));
     Look(yawError * 0.25f, (0.0f - pitch) * 0.25f);
 }
 
 bool AutoplayBot::AimAt(const Vec3& point) {
-    engine::SceneTransform* eye = Player::Instance->PlayerEyesCamera();
+    engine::SceneTransform* eye = Me()->PlayerEyesCamera();
     if (!eye) return false;
     const Vec3 from = eye->Position();
     const Vec3 d = point - from;
     const Vec3 f = eye->Forward();
-    const float yawError = Wrap180(YawOf(d) - YawOf(Player::Instance->Owner().Transform().Forward()));
+    const float yawError = Wrap180(YawOf(d) - YawOf(Me()->Owner().Transform().Forward()));
     const float wantPitch = -glm::degrees(std::atan2(d.y, glm::length(glm::vec2(d.x, d.z))));
     const float pitch = -glm::degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
     const float pitchError = wantPitch - pitch;
@@ -765,9 +817,38 @@ bool AutoplayBot::AimAt(const Vec3& point) {
     return there;
 }
 
+void AutoplayBot::Debug(const SceneObject* target, const Vec3& aim) const {
+    engine::SceneTransform* eye = Me()->PlayerEyesCamera();
+    engine::RaycastHit hit;
+    const bool any = engine::PhysicsWorld::Of(_host.Runtime())
+                         .SphereCast(eye->Position(), 0.03f, glm::normalize(eye->Forward()), _graph->InteractDistance(),
+                                     _graph->InteractMask(), engine::QueryTriggerInteraction::UseGlobal, &hit);
+    const Vec3 p = Me()->Owner().Transform().Position(), e = eye->Position(), f = eye->Forward();
+    std::printf("  debug: at (%.2f %.2f %.2f) eye (%.2f %.2f %.2f) fwd (%.2f %.2f %.2f) target '%s' aim (%.2f %.2f %.2f) "
+                "dist %.2f reaches %d probe '%s' path %zu stands %zu\n",
+                p.x, p.y, p.z, e.x, e.y, e.z, f.x, f.y, f.z, target ? target->Name().c_str() : "-", aim.x, aim.y, aim.z,
+                glm::distance(e, aim), int(_graph->Reaches(e, aim, target)),
+                any && hit.Object() ? hit.Object()->Name().c_str() : "-", _path.size(), _stands.size());
+    SceneObject* o = Find(kJoystick);
+    auto* stick = o ? o->GetComponent<engine::Joystick>() : nullptr;
+    const Vec2 d = stick ? stick->Direction() : Vec2(-9.0f);
+    if (stick && stick->background.Get()) {
+        const engine::Rect r = stick->background.Get()->WorldRect();
+        SceneObject* top = _host.Ui().Raycast(r.Center());
+        std::printf("         stick rect (%.0f %.0f %.0f %.0f) on top '%s' time scale %.2f dt %.4f\n", r.x, r.y, r.width, r.height,
+                    top ? top->Path().c_str() : "-", _host.Runtime().Time().TimeScale(), _host.Runtime().Time().DeltaTime());
+        if (top)
+            if (auto* g = top->GetComponent<engine::CanvasGroup>())
+                std::printf("         its group: alpha %.3f blocks %d\n", g->alpha, int(g->blocksRaycasts));
+    }
+    std::printf("         stick %d at (%.0f %.0f) dir (%.2f %.2f) locked %d grounded %d path0 (%.2f %.2f %.2f)\n", int(_stick.down),
+                _stick.at.x, _stick.at.y, d.x, d.y, int(Me()->IsMovementLocked()), int(Me()->IsGrounded()),
+                _path.empty() ? 0.f : _path[0].x, _path.empty() ? 0.f : _path[0].y, _path.empty() ? 0.f : _path[0].z);
+}
+
 // What the player's probe would hit now, the same cast it makes.
 bool AutoplayBot::ProbeHits(const SceneObject* target) const {
-    engine::SceneTransform* eye = Player::Instance->PlayerEyesCamera();
+    engine::SceneTransform* eye = Me()->PlayerEyesCamera();
     if (!eye || !target) return false;
     engine::RaycastHit hit;
     Vec3 dir = eye->Forward();
@@ -781,9 +862,10 @@ bool AutoplayBot::ProbeHits(const SceneObject* target) const {
 }
 
 bool AutoplayBot::ApproachAndTap(SceneObject* target, const Vec3& aim) {
-    Player* player = Player::Instance;
+    Player* player = Me();
     engine::SceneTransform* eye = player->PlayerEyesCamera();
     const Vec3 at = player->Owner().Transform().Position();
+    if (_debug && _frame % 60 == 0) Debug(target, aim);
     // In reach with a clear line: stop and aim.
     const bool inReach = eye && glm::distance(eye->Position(), aim) < _graph->InteractDistance() - 0.15f &&
                          _graph->Reaches(eye->Position(), aim, target);

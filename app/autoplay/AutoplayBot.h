@@ -28,6 +28,8 @@
 #include "engine/math/Math.h"
 #include "engine/platform/InputSource.h"
 
+class Player;
+
 namespace engine {
 class Input;
 class SceneObject;
@@ -80,6 +82,7 @@ private:
     };
 
     // Phases.
+    bool Overlays();
     void Menu();
     void Loading();
     void Level();
@@ -107,10 +110,15 @@ private:
     void Stick(const engine::Vec2& deflection);
     void Look(float yawDegrees, float pitchDegrees);
 
-    // Reading.
+    // Reading. The game's singletons outlive their scenes (a test runs several
+    // games in one process), so the live scenes are asked instead.
+    template <typename T> T* Live() const;
+    ::Player* Me() const;
     engine::SceneObject* Find(const std::string& path) const;
     bool Visible(engine::SceneObject* uiObject) const;
     void Say(const std::string& text) const;
+    // With SHUTIN_AUTOPLAY_DEBUG set: where it stands and what the probe hits.
+    void Debug(const engine::SceneObject* target, const engine::Vec3& aim) const;
     double Now() const;
 
     GameHost& _host;
@@ -118,11 +126,14 @@ private:
     engine::Input* _input = nullptr;
     Phase _phase = Phase::Menu;
     bool _won = false;
+    bool _debug = false;
     bool _finished = false;
     std::string _outcome;
     int64_t _frame = 0;
     int64_t _phaseFrame = 0;
     int _menuStep = 0;
+    int64_t _overlayFrame = -1000;
+    bool _saidConsent = false;
     int64_t _nextDevice = 1;
 
     Finger _tap, _stick, _look;
@@ -130,6 +141,7 @@ private:
     engine::Vec2 _lookCentre{0.0f};
     float _yawPerPixel = 0.15f, _pitchPerPixel = -0.15f;
 
+    engine::Ref<::Player> _me;  // the live player, found each frame
     std::unique_ptr<autoplay::LevelGraph> _graph;
     engine::SceneObject* _logic = nullptr;
     engine::SceneObject* _winPanel = nullptr;

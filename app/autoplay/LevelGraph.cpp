@@ -461,7 +461,8 @@ std::shared_ptr<engine::NavMesh> LevelGraph::Bake(const std::vector<bool>& shut,
         barrierColliders.insert(cs.begin(), cs.end());
     }
     engine::NavMeshGeometry geometry;
-    const int scene = Player::Instance ? Player::Instance->Owner().Scene() : -1;
+    const Player* player = _runtime->FindObjectOfType<Player>();
+    const int scene = player ? player->Owner().Scene() : -1;
     for (engine::Collider* c : _runtime->FindObjectsOfType<engine::Collider>()) {
         if (c->isTrigger || !c->IsLive() || c->AttachedRigidbody() || dynamic_cast<engine::CharacterController*>(c))
             continue;
@@ -637,8 +638,8 @@ GraphState LevelGraph::InitialState(const std::vector<Vec3>& positions) const {
 
 GraphState LevelGraph::LiveState() {
     Item* held = nullptr;
-    if (Player::Instance)
-        if (auto* inv = Player::Instance->GetComponent<Inventory>()) held = inv->Item();
+    if (const Player* player = _runtime->FindObjectOfType<Player>())
+        if (auto* inv = player->GetComponent<Inventory>()) held = inv->Item();
     // Items that appeared since the graph was read (left by breakers).
     for (Item* it : _runtime->FindObjectsOfType<Item>()) {
         bool known = false;
