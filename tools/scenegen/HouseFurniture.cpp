@@ -190,7 +190,7 @@ std::vector<Obj> BuildFurniture(Context&, const Ids& id) {
     out.push_back(Room(id, "house_furn_cellar", {
         Shelves(id("house_cellar_shelves_w"), {0.4f, B, 10.0f}, {0.6f, 2.0f, 3.0f}, light, 4),
         Shelves(id("house_cellar_shelves_n"), {4.0f, B, 13.6f}, {3.0f, 2.0f, 0.6f}, light, 4),
-        Cabinet(id("house_cellar_barrel_a"), "Barrel", {10.3f, B, 13.3f}, {0.8f, 1.0f, 0.8f}, paint::Plain(0.35f, 0.22f, 0.12f, "Wood")),
+        Cabinet(id("house_cellar_barrel_a"), "Barrel", {10.3f, B, 11.0f}, {0.8f, 1.0f, 0.8f}, paint::Plain(0.35f, 0.22f, 0.12f, "Wood")),
         Cabinet(id("house_cellar_barrel_b"), "Barrel", {10.3f, B, 6.0f}, {0.8f, 1.0f, 0.8f}, paint::Plain(0.35f, 0.22f, 0.12f, "Wood")),
         Table(id("house_cellar_table"), {8.8f, B, 6.2f}, {1.2f, 0.8f, 0.7f}, light),
         PushBucket(id("house_cellar_bucket"), {5.5f, B, 6.3f}, metal, "clatter"),

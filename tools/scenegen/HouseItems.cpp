@@ -293,8 +293,8 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
         {"house_stash_study_floor", {12.0f, G, 3.8f}, 2},
         {"house_stash_cellar_table", {8.8f, B + 0.8f, 6.2f}, 0},
         {"house_stash_cellar_shelf", {4.0f, B + 1.0f, 13.55f}, 1},
-        {"house_stash_cellar_floor", {2.0f, B, 6.5f}, 2},
-        {"house_stash_cellar_barrel", {10.3f, B + 1.0f, 13.3f}, 1},
+        {"house_stash_cellar_floor", {2.5f, B, 8.6f}, 2},
+        {"house_stash_cellar_barrel", {10.3f, B + 1.0f, 11.0f}, 1},
         {"house_stash_bath_sink", {12.0f, U + 0.85f, 9.5f}, 0},
         {"house_stash_bath_floor", {15.5f, U, 12.8f}, 2},
     };
@@ -414,6 +414,95 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
             .Add("MeshRenderer", {{"mesh", "Box"}, {"color", Color(0.05f, 0.04f, 0.03f)}});
         web.Child(std::move(webView)).Child(std::move(scorch));
         handlers.Child(std::move(web));
+    }
+    // The study's safe: the handler is its front; opened, the door swings on
+    // its vertical hinge (the handle turns about its parent's Z, which the
+    // hinge frame points up) and the front goes to PlayerIgnore, so the
+    // probe reaches the skull inside.
+    {
+        Json fields = HandlerFields(context, "SafeCode",
+                                    {"house/handler/safe", {"Safe", "Сейф", "خزنة"}, "house/handler/safe_hint",
+                                     {"A code lock with four dials. The code must be written down somewhere.",
+                                      "Кодовый замок с четырьмя дисками. Код где-то записан.",
+                                      "قفل برمز من أربعة أقراص. لا بد أن الرمز مكتوب في مكان ما."}},
+                                    "study_safe", true, "safe_open");
+        fields["_handle"] = Ref(id("house_safe_door"));
+        Obj safe(id("house_safe"), "Safe");
+        safe.Layer("Interact").Pos({12.2f, G, 0.5f})
+            .Add("BoxCollider", {{"center", Json::array({0, 0.45f, 0.37f})}, {"size", Json::array({0.8f, 0.9f, 0.08f})}})
+            .Add("Safe", fields);
+        const Paint steel = paint::Plain(0.25f, 0.27f, 0.3f, "Metal");
+        safe.Child(Box(id("house_safe_back"), "Back", {0, 0.45f, -0.32f}, {0.8f, 0.9f, 0.06f}, steel));
+        safe.Child(Box(id("house_safe_left"), "Side", {-0.37f, 0.45f, 0}, {0.06f, 0.9f, 0.7f}, steel));
+        safe.Child(Box(id("house_safe_right"), "Side", {0.37f, 0.45f, 0}, {0.06f, 0.9f, 0.7f}, steel));
+        safe.Child(Box(id("house_safe_top"), "Top", {0, 0.87f, 0}, {0.8f, 0.06f, 0.7f}, steel));
+        safe.Child(Box(id("house_safe_bottom"), "Bottom", {0, 0.03f, 0}, {0.8f, 0.06f, 0.7f}, steel));
+        Obj hinge(id("house_safe_hinge"), "Hinge");
+        hinge.Pos({0.38f, 0.45f, 0.36f}).Rot({-90, 0, 0});
+        Obj door(id("house_safe_door"), "Door");
+        // In the hinge frame: X along the front, Y out of the wall's face (negative), Z up.
+        door.Child(Box(id("house_safe_door_leaf"), "Leaf", {-0.38f, 0, 0}, {0.76f, 0.05f, 0.86f}, steel, false));
+        door.Child(Shape(id("house_safe_dial"), "Dial", "Cylinder", {-0.5f, -0.04f, 0.1f}, {0.14f, 0.02f, 0.14f},
+                         paint::Plain(0.7f, 0.65f, 0.4f, "Metal")));
+        hinge.Child(std::move(door));
+        safe.Child(std::move(hinge));
+        handlers.Child(std::move(safe));
+    }
+    // The nailed crate in the cellar: a hammer knocks it apart and frees the fan.
+    {
+        Json fields = HandlerFields(context, "Hammer",
+                                    {"house/handler/crate", {"Nailed crate", "Заколоченный ящик", "صندوق مسمّر"},
+                                     "house/handler/crate_hint",
+                                     {"Something rattles inside. It is nailed shut; knock it open with a hammer.",
+                                      "Внутри что-то гремит. Ящик заколочен, вскройте его молотком.",
+                                      "شيء يخشخش في الداخل. الصندوق مسمّر؛ افتحه بمطرقة."}},
+                                    "cellar_crate", false, "break");
+        fields["_itemPrefab"] = "world/item_car_fan";
+        fields["_callEnemy"] = true;
+        fields["_destroyGameObject"] = true;
+        Obj crate(id("house_crate"), "Crate");
+        crate.Layer("Interact").Pos({8.6f, B + 0.4f, 9.5f})
+            .Add("BoxCollider", {{"size", Json::array({0.8f, 0.8f, 0.8f})}})
+            .Add("ItemBreaker", fields);
+        crate.Child(Box(id("house_crate_box"), "Box", {0, 0, 0}, {0.8f, 0.8f, 0.8f}, paint::Plain(0.5f, 0.38f, 0.22f, "Wood"), false));
+        crate.Child(Box(id("house_crate_slat"), "Slat", {0, 0, 0.41f}, {0.82f, 0.12f, 0.02f}, paint::DarkWood(), false));
+        handlers.Child(std::move(crate));
+    }
+    // The boiler room's cracked wall: three blows with the sledgehammer. The
+    // whole view carries the collider, so the broken wall lets the player
+    // through; the kinematic body keeps the doorway in the navmesh and makes
+    // the wall the object the probe reports. Its portal hides the boiler
+    // room until it is broken.
+    {
+        Json fields = HandlerFields(context, "Sledgehammer",
+                                    {"house/handler/wall", {"Cracked wall", "Треснувшая стена", "جدار متصدّع"},
+                                     "house/handler/wall_hint",
+                                     {"The wall sounds hollow here. Something heavy could break it.",
+                                      "Здесь стена звучит гулко. Её можно пробить чем-то тяжёлым.",
+                                      "الجدار أجوف هنا. يمكن كسره بشيء ثقيل."}},
+                                    "boiler_wall", false, "break");
+        fields["_originalView"] = Ref(id("house_boiler_wall_whole"));
+        fields["_breakedView"] = Ref(id("house_boiler_wall_rubble"));
+        fields["_breakClips"] = Json::array({"wall_hit"});
+        fields["_usageCount"] = 3;
+        fields["_destroyGameObject"] = false;
+        Obj wall(id("house_boiler_wall"), "CrackedWall");
+        wall.Layer("Interact").Pos({3.0f, B, 5.0f}).Rot({0, 180, 0})
+            .Add("Rigidbody", {{"isKinematic", true}, {"useGravity", false}})
+            .Add("WallBreaker", fields)
+            .Add("OcclusionPortal", {{"open", false}})
+            .Add("PortalOcclusion", {{"hides", List({Ref(id("house_furn_boiler"))})}});
+        Obj whole(id("house_boiler_wall_whole"), "Whole");
+        whole.Layer("Interact").Pos({0, 1.4f, 0}).Scale({1.4f, 2.8f, 0.2f})
+            .Add("MeshRenderer", {{"mesh", "Box"}, {"color", Color(0.5f, 0.34f, 0.28f)}, {"pattern", "Tiles"}, {"patternScale", 3.0f}})
+            .Add("BoxCollider");
+        Obj rubble(id("house_boiler_wall_rubble"), "Rubble");
+        rubble.Active(false);
+        rubble.Child(Box(id("house_boiler_rubble_a"), "Rubble", {-0.4f, 0.12f, 0.3f}, {0.5f, 0.24f, 0.4f}, paint::Brick(), false));
+        rubble.Child(Box(id("house_boiler_rubble_b"), "Rubble", {0.45f, 0.08f, -0.3f}, {0.4f, 0.16f, 0.3f}, paint::Brick(), false));
+        rubble.Child(Box(id("house_boiler_rubble_top"), "Broken", {0, 2.5f, 0}, {1.4f, 0.6f, 0.2f}, paint::Brick(), false));
+        wall.Child(std::move(whole)).Child(std::move(rubble));
+        handlers.Child(std::move(wall));
     }
     // --- the tutorial: brick -> mouse trap -> padlock -------------------------------------
     {
