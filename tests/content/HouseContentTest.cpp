@@ -236,8 +236,9 @@ TEST(HouseContent, EverySoundNamedExists) {
     std::vector<std::string> missing;
     int named = 0;
     std::function<void(const Json&)> walk = [&](const Json& o) {
-        for (const Json& c : o.value("components", Json::array()))
-            for (const auto& [field, value] : c.value("fields", Json::object()).items()) {
+        for (const Json& c : o.value("components", Json::array())) {
+            const Json fields = c.value("fields", Json::object());
+            for (const auto& [field, value] : fields.items()) {
                 if (!clipFields.count(field)) continue;
                 const Json list = value.is_array() ? value : Json::array({value});
                 for (const Json& clip : list) {
@@ -249,9 +250,11 @@ TEST(HouseContent, EverySoundNamedExists) {
                         missing.push_back(o.value("id", o.value("name", "?")) + "." + field + ": " + n);
                 }
             }
+        }
         for (const Json& child : o.value("children", Json::array())) walk(child);
     };
-    for (const Json& o : ReadJson(ContentDir() / "scenes" / "level.json")["objects"]) walk(o);
+    const Json level = ReadJson(ContentDir() / "scenes" / "level.json");
+    for (const Json& o : level["objects"]) walk(o);
     for (const auto& entry : fs::recursive_directory_iterator(ContentDir() / "prefabs" / "world"))
         if (entry.path().extension() == ".json") walk(ReadJson(entry.path()));
     EXPECT_GT(named, 20);

@@ -46,8 +46,8 @@ Obj MakeDoor(const Ids& id, const DoorSpec& d) {
     if (d.sliding) {
         fields["_openedPosition"] = Json::array({d.slideTo[0], d.slideTo[1], d.slideTo[2]});
         fields["_closedPosition"] = Json::array({d.at[0], d.at[1], d.at[2]});
-        fields["_openSound"] = "door_open";
-        fields["_closeSound"] = "door_close";
+        fields["_openSound"] = "slide_open";
+        fields["_closeSound"] = "slide_close";
     } else {
         fields["_closedRotation"] = Json::array({0, d.closedYaw, 0});
         fields["_openedRotation"] = Json::array({0, d.openedYaw, 0});

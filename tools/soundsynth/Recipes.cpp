@@ -336,6 +336,86 @@ Buffer AdJingle(Rng& /*rng*/) {
     return out;
 }
 
+// --- the house's own sounds ------------------------------------------------------
+
+// A sliding door running in its track: a low rolling rumble and a stop.
+Buffer SlideRun(Rng& rng, bool closing) {
+    const double len = 0.8;
+    Buffer out = Silence(len);
+    Buffer roll = WhiteNoise(0.6, rng);
+    LowPass(roll, 500);
+    BandPass(roll, 220, 1.2);
+    Envelope(roll, [](double t) { return std::sin(3.14159 * std::min(1.0, t / 0.6)) * (0.7 + 0.3 * std::sin(6.28318 * 23.0 * t)); });
+    MixInto(out, roll, 0.0, 1.0f);
+    MixInto(out, Thump(0.2, closing ? 160 : 120, 70, closing ? 0.06 : 0.03), 0.58, closing ? 0.9f : 0.4f);
+    MixInto(out, Click(rng, 2400, 4, 0.01), 0.6, closing ? 0.5f : 0.2f);
+    return out;
+}
+Buffer SlideOpen(Rng& rng) { return SlideRun(rng, false); }
+Buffer SlideClose(Rng& rng) { return SlideRun(rng, true); }
+
+// Tin and metal bouncing on the floor.
+Buffer Clatter(Rng& rng) {
+    Buffer out = Silence(0.7);
+    const double hits[] = {0.0, 0.16, 0.28, 0.37, 0.43};
+    for (int i = 0; i < 5; ++i) {
+        const float g = 1.0f - 0.17f * i;
+        MixInto(out, Ring(0.25, 780 + 90 * i, 0.06), hits[i], 0.5f * g);
+        MixInto(out, Click(rng, 3000, 2, 0.01), hits[i], 0.6f * g);
+    }
+    return out;
+}
+
+// Pottery or glass breaking on the floor: a bright crack, shards.
+Buffer Glass(Rng& rng) {
+    Buffer out = Silence(0.8);
+    Buffer crack = WhiteNoise(0.3, rng);
+    HighPass(crack, 3000);
+    ExpDecay(crack, 0.001, 0.04);
+    MixInto(out, crack, 0.0, 1.0f);
+    MixInto(out, Ring(0.4, 2900, 0.12), 0.0, 0.35f);
+    for (int i = 0; i < 10; ++i)
+        MixInto(out, Ring(0.12, rng.Range(3500, 6500), 0.03), rng.Range(0.05f, 0.6f), rng.Range(0.1f, 0.3f));
+    return out;
+}
+
+// Flame catching: a soft whoosh, then crackling.
+Buffer Burn(Rng& rng) {
+    const double len = 1.2;
+    Buffer out = Silence(len);
+    Buffer whoosh = WhiteNoise(0.6, rng);
+    BandPass(whoosh, 700, 0.8);
+    Envelope(whoosh, [](double t) { return std::min(1.0, t / 0.15) * std::exp(-t / 0.25); });
+    MixInto(out, whoosh, 0.0, 1.0f);
+    for (int i = 0; i < 18; ++i)
+        MixInto(out, Click(rng, rng.Range(1500, 4000), 3, 0.006), rng.Range(0.1f, 1.1f), rng.Range(0.15f, 0.45f));
+    return out;
+}
+
+// Something set down in its place: a hollow wooden knock and a soft click.
+Buffer Place(Rng& rng) {
+    Buffer out = Silence(0.5);
+    MixInto(out, Thump(0.3, 260, 180, 0.05), 0.0, 0.8f);
+    MixInto(out, Click(rng, 1600, 5, 0.015), 0.0, 0.5f);
+    MixInto(out, Ring(0.35, 540, 0.1), 0.03, 0.15f);
+    return out;
+}
+
+// The bookcase turning on a hidden hinge: a stone grind under a long creak.
+Buffer SecretDoor(Rng& rng) {
+    const double len = 3.2;
+    Buffer out = Silence(len);
+    Buffer grind = WhiteNoise(3.0, rng);
+    LowPass(grind, 260);
+    Envelope(grind, [](double t) { return std::min(1.0, t / 0.3) * std::min(1.0, (3.0 - t) / 0.4) * (0.6 + 0.4 * std::sin(6.28318 * 3.0 * t)); });
+    MixInto(out, grind, 0.0, 1.0f);
+    Buffer creak = Creak(rng, 2.8, [](double t) { return 14.0 + 6.0 * t; }, 380.0);
+    Envelope(creak, [](double t) { return std::sin(3.14159 * std::min(1.0, t / 2.8)); });
+    MixInto(out, creak, 0.1, 0.6f);
+    MixInto(out, Thump(0.4, 90, 40, 0.15), 2.9, 0.8f);
+    return out;
+}
+
 }  // namespace
 
 const std::vector<Recipe>& Recipes() {
@@ -363,6 +443,13 @@ const std::vector<Recipe>& Recipes() {
         {"menu_music", "a slow minor arpeggio (loop)", true, MenuMusic},
         {"ui_click", "a button click", false, UiClick},
         {"ad_jingle", "a bright rising chime", false, AdJingle},
+        {"slide_open", "a sliding door rolling open in its track", false, SlideOpen},
+        {"slide_close", "a sliding door rolling shut with a bump", false, SlideClose},
+        {"clatter", "tin and metal bouncing on the floor", false, Clatter},
+        {"glass", "pottery breaking on the floor", false, Glass},
+        {"burn", "flame catching, then crackling", false, Burn},
+        {"place", "something set down in its place", false, Place},
+        {"secret_door", "a bookcase grinding round on a hidden hinge", false, SecretDoor},
     };
     return recipes;
 }
