@@ -522,3 +522,4 @@ TEST(EnemyInHouse, EveryLyingHidePlaceHasItsAttack) {
 }
 
 }  // namespace
+

@@ -29,7 +29,7 @@ const Json kCoatDark = Color(0.03f, 0.028f, 0.027f);
 const Json kTrousers = Color(0.035f, 0.035f, 0.04f);
 const Json kSkin = Color(0.42f, 0.44f, 0.39f);
 const Json kMouth = Color(0.08f, 0.02f, 0.02f);
-const Json kEyes = Color(1.0f, 0.93f, 0.62f);
+const Json kEyes = Color(1.0f, 0.86f, 0.4f);
 
 // A bone: an unscaled pivot on the Enemy layer.
 Obj Bone(const std::string& id, const std::string& name, V3 position, V3 rotation = {0, 0, 0}) {
@@ -57,9 +57,9 @@ Obj Leg(const std::string& side, float x) {
 Obj Arm(const std::string& side, float x) {
     const bool left = side == "l";
     const std::string s = left ? "L" : "R";
-    return Bone("enemy_arm_" + side, "Arm" + s, {x, 0.66f, 0}, {-26, 0, left ? -5.0f : 5.0f})
+    return Bone("enemy_arm_" + side, "Arm" + s, {x, 0.54f, 0}, {-30, 0, left ? -5.0f : 5.0f})
         .Child(Part("UpperArm", "Box", {0, -0.3f, 0}, {0.085f, 0.6f, 0.085f}, kCoat))
-        .Child(Bone("enemy_forearm_" + side, "Forearm" + s, {0, -0.6f, 0}, {-15, 0, 0})
+        .Child(Bone("enemy_forearm_" + side, "Forearm" + s, {0, -0.6f, 0}, {-10, 0, 0})
                    .Child(Part("Sleeve", "Box", {0, -0.29f, 0}, {0.075f, 0.58f, 0.075f}, kCoat))
                    .Child(Part("Hand", "Box", {0, -0.68f, 0}, {0.09f, 0.2f, 0.035f}, kSkin))
                    .Child(Part("Fingers", "Box", {0, -0.85f, 0.01f}, {0.08f, 0.16f, 0.02f}, kSkin, {-8, 0, 0})));
@@ -69,28 +69,32 @@ Obj Arm(const std::string& side, float x) {
 // hanging jaw and two eyes drawn unlit so they glow in the dark.
 Obj Head() {
     const Json eye = {{"mesh", "Sphere"}, {"color", kEyes}, {"emission", kEyes}, {"unlit", true}};
-    return Bone("enemy_head", "Head", {0, 0.72f, -0.04f}, {-16, 0, 0})
-        .Child(Part("Skull", "Sphere", {0, 0.04f, -0.04f}, {0.2f, 0.27f, 0.23f}, kSkin))
-        .Child(Part("Hood", "Box", {0, 0.06f, -0.1f}, {0.27f, 0.33f, 0.2f}, kCoatDark))
+    return Bone("enemy_head", "Head", {0, 0.72f, -0.04f}, {-22, 0, 0})
+        .Child(Part("Skull", "Sphere", {0, 0.04f, -0.03f}, {0.19f, 0.27f, 0.22f}, kSkin))
+        .Child(Part("Hood", "Sphere", {0, 0.07f, -0.075f}, {0.25f, 0.32f, 0.25f}, kCoatDark))
         .Child(Part("Jaw", "Box", {0, -0.11f, 0.0f}, {0.12f, 0.09f, 0.1f}, kSkin, {18, 0, 0}))
         .Child(Part("Mouth", "Box", {0, -0.085f, 0.045f}, {0.08f, 0.035f, 0.02f}, kMouth))
-        .Child(Obj("", "EyeL").Layer("Enemy").Pos({-0.045f, 0, 0.075f}).Scale({0.045f, 0.03f, 0.03f})
+        .Child(Obj("", "EyeL").Layer("Enemy").Pos({-0.045f, 0.01f, 0.08f}).Scale({0.05f, 0.035f, 0.04f})
                    .Add("MeshRenderer", eye))
-        .Child(Obj("", "EyeR").Layer("Enemy").Pos({0.045f, 0, 0.075f}).Scale({0.045f, 0.03f, 0.03f})
+        .Child(Obj("", "EyeR").Layer("Enemy").Pos({0.045f, 0.01f, 0.08f}).Scale({0.05f, 0.035f, 0.04f})
                    .Add("MeshRenderer", eye));
 }
 
 Obj Body() {
-    Obj spine = Bone("enemy_spine", "Spine", {0, 0.06f, 0}, {16, 0, 0});
-    spine.Child(Part("Torso", "Box", {0, 0.36f, 0}, {0.42f, 0.68f, 0.24f}, kCoat))
-        .Child(Part("Shoulders", "Box", {0, 0.67f, -0.01f}, {0.58f, 0.1f, 0.22f}, kCoat))
-        .Child(Part("Neck", "Box", {0, 0.73f, 0.01f}, {0.08f, 0.14f, 0.08f}, kSkin, {20, 0, 0}))
+    Obj spine = Bone("enemy_spine", "Spine", {0, 0.06f, 0}, {22, 0, 0});
+    // A narrow waist under a broad, bony chest.
+    spine.Child(Part("Waist", "Box", {0, 0.1f, 0}, {0.3f, 0.3f, 0.19f}, kCoat))
+        .Child(Part("Chest", "Box", {0, 0.38f, 0}, {0.4f, 0.34f, 0.23f}, kCoat))
+        .Child(Part("Shoulders", "Box", {0, 0.55f, -0.01f}, {0.58f, 0.09f, 0.22f}, kCoat))
+        // The neck juts forward out of the shoulders; the head hangs on it.
+        .Child(Part("Neck", "Box", {0, 0.6f, 0.0f}, {0.09f, 0.16f, 0.09f}, kSkin, {30, 0, 0}))
         .Child(Arm("l", -0.31f))
         .Child(Arm("r", 0.31f))
         .Child(Head());
     return Bone("enemy_hips", "Hips", {0, 1.05f, 0})
         .Child(Part("Pelvis", "Box", {0, 0, 0}, {0.36f, 0.18f, 0.22f}, kCoat))
-        .Child(Part("CoatTail", "Box", {0, -0.24f, -0.02f}, {0.46f, 0.42f, 0.27f}, kCoat))
+        // The coat hangs to below the knees.
+        .Child(Part("CoatTail", "Box", {0, -0.3f, -0.02f}, {0.42f, 0.56f, 0.25f}, kCoat))
         .Child(Leg("l", -0.12f))
         .Child(Leg("r", 0.12f))
         .Child(std::move(spine));
