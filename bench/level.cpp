@@ -190,6 +190,7 @@ struct Options {
     double minutes = 120.0;
     bool breakdown = false;
     bool window = false;
+    int lights = -1;  // render: lights per object (-1: the quality level's)
 };
 
 class Game {
@@ -472,6 +473,7 @@ int RunRender(const Options& o) {
         for (DynamicResolutionOld* d : game.Rt().FindObjectsOfType<DynamicResolutionOld>(true)) d->SetEnabled(false);
         for (const float scale : {1.0f, 0.5f}) {
             renderer.CurrentPipeline().SetRenderScale(scale);
+            if (o.lights >= 0) renderer.CurrentPipeline().SetMaxLightsPerObject(o.lights);
             for (int i = 0; i < 30; ++i) game.Frame();
             glFinish();
             std::vector<double> ms;
@@ -485,10 +487,13 @@ int RunRender(const Options& o) {
             }
             const double median = Percentile(ms, 0.5);
             const double fps = 1000.0 / median;
+            const engine::RenderStats& stats = renderer.Server().LastStats();
             const bool target = scale == 1.0f;
             Row(level + " render " + std::to_string(renderer.OutputWidth()) + "x" +
                     std::to_string(renderer.OutputHeight()) + ", scale " + Fixed(scale, 1) + (dark ? ", dark" : ", normal") +
-                    ": fps (median frame " + Fixed(median, 2) + " ms, p99 " + Fixed(Percentile(ms, 0.99), 2) + " ms)",
+                    ": fps (median frame " + Fixed(median, 2) + " ms, p99 " + Fixed(Percentile(ms, 0.99), 2) + " ms; " +
+                    std::to_string(stats.drawCalls) + " draws, " + std::to_string(stats.instancesCulled) + " culled, " +
+                    std::to_string(renderer.CurrentPipeline().MaxLightsPerObject()) + " lights per object)",
                 Fixed(fps, 1), target ? ">= 60" : "", target ? std::optional<bool>(fps >= 60.0) : std::nullopt);
         }
     }
@@ -624,7 +629,7 @@ int RunSoak(const Options& o) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_level frames|load|render|session|soak [LEVEL] [--frames N] [--runs N] "
-                 "[--minutes M] [--breakdown] [--window]\n");
+                 "[--minutes M] [--breakdown] [--window] [--lights N]\n");
     return 2;
 }
 
@@ -651,6 +656,10 @@ int main(int argc, char** argv) {
             o.minutes = std::atof(v);
         } else if (a == "--breakdown") {
             o.breakdown = true;
+        } else if (a == "--lights") {
+            const char* v = next();
+            if (!v) return Usage();
+            o.lights = std::atoi(v);
         } else if (a == "--window") {
             o.window = true;
         } else if (!a.empty() && a[0] != '-') {
