@@ -3,7 +3,7 @@
 // real loader with the game's registry, on a small baked floor:
 //
 //        z
-//   10   |         ========== wall (x -4..4, z 8) ==========
+//   10   |   wardrobe  ====== wall (x -4..4, z 8) ======  door (x 4..8)
 //        |   W3 (-8, 0, 6)                      W2 (8, 0, 6)
 //        |
 //        |                 enemy starts at (0, 0, 0)
@@ -27,6 +27,7 @@
 #include "app/GameHost.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMesh.h"
@@ -94,8 +95,9 @@ Json& ComponentFields(Json& object, const std::string& type) {
     return none = Json::object();
 }
 
-Json Box(const std::string& id, Vec3 position, Vec3 size) {
+Json Box(const std::string& id, Vec3 position, Vec3 size, const std::string& layer = "Default") {
     return {{"id", id},
+            {"layer", layer},
             {"transform", {{"position", {position.x, position.y, position.z}}}},
             {"components", Json::array({{{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y, size.z}}}}}})}};
 }
@@ -122,6 +124,9 @@ public:
                            {"components", Json::array({{{"type", "Settings"}}, {{"type", "DifficultyLevelManager"}}})}});
         objects.push_back(Box("floor", {0, -0.1f, 0}, {30, 0.2f, 30}));
         objects.push_back(Box("wall", {0, 1.5f, 8}, {8, 3, 0.3f}));
+        // A shut door and a wardrobe beside the wall.
+        objects.push_back(Box("door", {6, 1.1f, 8}, {4, 2.2f, 0.06f}, "Door"));
+        objects.push_back(Box("wardrobe", {-6, 1.1f, 8}, {4, 2.2f, 0.6f}, "Interact"));
         objects.push_back({{"id", "navmesh"},
                            {"components", Json::array({{{"type", "NavMeshSurface"},
                                                         {"fields", {{"walkableLayers", {"Default"}},
@@ -288,13 +293,16 @@ TEST(EnemyContent, GraphReactsToEveryParameterTheEnemyDrives) {
     }
 }
 
-// Footfalls: two per walk or run cycle, none while standing or looking around.
+// Footfalls: two per walk or run cycle, none while standing or looking
+// around; each plays one of the enemy's footstep clips on its own source.
 TEST(EnemyContent, FootstepsFallWhileWalkingAndRunning) {
     EnemyLevel level;
     ASSERT_NE(level.animator, nullptr);
     level.enemy_->SetEnabled(false);
     level.agent->SetEnabled(false);
     engine::Animator& a = *level.animator;
+    auto* source = level.enemyObject->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
 
     struct Case {
         float magnitude;
@@ -305,11 +313,16 @@ TEST(EnemyContent, FootstepsFallWhileWalkingAndRunning) {
     for (const Case& c : cases) {
         a.SetFloat("Magnitude", c.magnitude);
         a.SetBool("Patrol", c.patrol);
-        level.Frame(3);
+        level.Run(1.0f);  // past the last case's steps
         level.probe->footsteps = 0;
-        level.Run(3.0f);
+        bool heard = false;
+        for (int frame = 0; frame < int(3.0f / kFrame); ++frame) {
+            level.Frame();
+            heard = heard || source->IsPlaying();
+        }
         EXPECT_GE(level.probe->footsteps, c.minSteps) << a.CurrentStateName();
         EXPECT_LE(level.probe->footsteps, c.maxSteps) << a.CurrentStateName();
+        EXPECT_EQ(heard, c.maxSteps > 0) << a.CurrentStateName();
     }
 }
 
@@ -340,7 +353,8 @@ TEST(EnemyContent, PatrolsTheWaypointsOnTheNavmesh) {
 }
 
 // Sight: a player standing in front within the field of view and the seeing
-// distance is seen; one behind the enemy, or behind a wall, is not.
+// distance is seen; one behind the enemy, or behind a wall, a door or
+// furniture, is not.
 TEST(EnemyContent, SeesAPlayerInFrontAndNotBehindOrThroughAWall) {
     struct Case {
         const char* what;
@@ -357,6 +371,8 @@ TEST(EnemyContent, SeesAPlayerInFrontAndNotBehindOrThroughAWall) {
         {"behind", 0, {0, 0, -4}, false},
         {"beside", 0, {7, 0, 1}, false},
         {"behind the wall", 0, {0, 0, 10}, false},
+        {"behind a shut door", 0, {6, 0, 10}, false},
+        {"behind a wardrobe", 0, {-6, 0, 10}, false},
         {"beyond the seeing distance", 180, {0, 0, -16}, false},
     };
     for (const Case& c : cases) {
