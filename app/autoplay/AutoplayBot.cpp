@@ -33,6 +33,7 @@
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
+#include "game/ui/PausePanel.h"
 #include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
 #include "game/world/HidePlace.h"
@@ -393,7 +394,28 @@ void AutoplayBot::Loading() {
         ready = top == stick;
     }
     if (!ready) {
-        if (_frame - _phaseFrame > 60 * 60) Finish(false, "the level did not load within a minute");
+        if (_frame - _phaseFrame > 60 * 60) {
+            std::string what;
+            if (!player) what += " no player;";
+            else if (!player->Owner().ActiveInHierarchy()) what += " the player is inactive;";
+            if (!Live<LevelLogic>()) what += " no level logic;";
+            if (!surface) what += " no navmesh surface;";
+            else if (!surface->Baked()) what += " the navmesh did not bake;";
+            if (!Find(kJoystick) || !Find(kLookField)) what += " no joystick or look field;";
+            if (what.empty()) {
+                SceneObject* stick = Find(kJoystick);
+                SceneObject* top = _host.Ui().Raycast(stick->GetComponent<engine::RectTransform>()->WorldRect().Center());
+                what = " '" + (top ? top->Path() : std::string("nothing")) + "' lies over the joystick";
+                if (top)
+                    if (auto* g = top->GetComponent<engine::CanvasGroup>())
+                        what += " (alpha " + std::to_string(g->alpha) + ", time scale " +
+                                std::to_string(_host.Runtime().Time().TimeScale()) + ")";
+                for (PausePanel* p : _host.Runtime().FindObjectsOfType<PausePanel>())
+                    what += " paused by '" + p->Owner().Path() + "'";
+                what += ";";
+            }
+            Finish(false, "the level did not load within a minute:" + what.substr(0, what.size() - 1));
+        }
         return;
     }
     if (_frame - _phaseFrame < 60) return;  // let the level settle (placement, fades)

@@ -163,8 +163,10 @@ std::unique_ptr<LevelGraph> LevelGraph::Build(engine::Runtime& runtime, const en
 Vec3 LevelGraph::AimPoint(const SceneObject& object) {
     std::vector<const engine::Collider*> colliders;
     CollidersIn(object, colliders);
+    // Live colliders first; an object shown later (the secret door's handlers) by its hidden ones.
+    std::stable_partition(colliders.begin(), colliders.end(),
+                          [](const engine::Collider* c) { return c->Owner().ActiveInHierarchy(); });
     for (const engine::Collider* c : colliders) {
-        if (!c->Owner().ActiveInHierarchy()) continue;
         const std::vector<Vec3> corners = Corners(*c);
         if (corners.empty()) continue;
         Vec3 lo = corners[0], hi = corners[0];
@@ -361,8 +363,9 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
     _walkMesh = Bake(_walkShut, error);
     if (!_walkMesh) return false;
 
+    // A hidden handler cannot be hit yet: what lies at its place stands in for it.
     for (const GraphHandler& h : _handlers)
-        _handlerRegions.push_back(RegionsReaching(h.position, h.handler ? &h.handler->Owner() : nullptr));
+        _handlerRegions.push_back(RegionsReaching(h.position, h.handler && h.active ? &h.handler->Owner() : nullptr));
 
     // The car and the way out behind the secret door.
     std::vector<bool> beyondSecret(size_t(_regionCount), false);
