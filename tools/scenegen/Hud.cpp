@@ -68,11 +68,16 @@ Json TextFields(float size, const std::string& alignment = "MiddleCenter", Json 
 }
 
 // A fixed label over its whole parent, in the player's language.
-Obj Label(const std::string& id, const std::string& name, const std::string& term, float size) {
+Obj Label(const std::string& id, const std::string& name, const std::string& term, float size,
+          Json color = Color(1, 1, 1)) {
     Obj o = Stretch(id, name);
-    o.Add("Text", TextFields(size)).Add("LocalizedText", {{"term", term}});
+    o.Add("Text", TextFields(size, "MiddleCenter", std::move(color))).Add("LocalizedText", {{"term", term}});
     return o;
 }
+
+// Labels of the buttons the HUD hides stay drawn when their button's image is
+// hidden, so they are dark: readable on the bright button, lost in the dark house.
+Json HiddenButtonLabelColor() { return Color(0.06f, 0.05f, 0.04f, 0.9f); }
 
 // A solid block that pointers pass through (icons drawn from rectangles).
 Obj Block(const std::string& id, const std::string& name, V2 centre, V2 size, Json color) {
@@ -149,13 +154,13 @@ Obj Controls() {
     crouchLabel.Add("Text", TextFields(20, "UpperCenter")).Add("LocalizedText", {{"term", "hud_crouch"}});
     crouch.Child(std::move(crouchLabel));
 
-    Obj drop = ControlButton(ids::HudDropButton, "DropButton", {-160, 400}, 120, Color(0.9f, 0.55f, 0.2f, 0.5f),
+    Obj drop = ControlButton(ids::HudDropButton, "DropButton", {-160, 400}, 120, Color(0.95f, 0.62f, 0.28f, 0.85f),
                              "OnDropInput");
-    drop.Child(Label("hud_drop_label", "Label", "hud_drop", 24));
+    drop.Child(Label("hud_drop_label", "Label", "hud_drop", 26, HiddenButtonLabelColor()));
 
     Obj unhide = ControlButton("hud_unhide_button", "UnhideButton", {-355, 300}, 120,
-                               Color(0.3f, 0.6f, 0.9f, 0.5f), "OnUnhideInput");
-    unhide.Child(Label("hud_unhide_label", "Label", "hud_unhide", 24));
+                               Color(0.5f, 0.72f, 0.95f, 0.85f), "OnUnhideInput");
+    unhide.Child(Label("hud_unhide_label", "Label", "hud_unhide", 26, HiddenButtonLabelColor()));
 
     controls.Child(std::move(lookField))
         .Child(std::move(joystick))
