@@ -1,0 +1,303 @@
+// The main scene as shipped: generated, loaded headless by the game host with
+// the game's build table, and played through the UI's pointer events on its
+// own controls, as a finger does.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/GameHost.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Bitmap.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameServices.h"
+#include "game/ads/AdsMain.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/DifficultyLevelManager.h"
+#include "game/flow/GameControll.h"
+#include "game/flow/GameLogic.h"
+#include "game/flow/LevelLogic.h"
+#include "game/player/CustomInputs.h"
+#include "game/player/Player.h"
+#include "game/settings/Settings.h"
+#include "game/ui/PopUpEnabler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string Errors(const engine::LogCapture& log) {
+    std::string out;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) out += line.text + "\n";
+    return out;
+}
+
+// The game as it starts: the main scene (build index 0) with the level behind it.
+class Menu {
+public:
+    explicit Menu(bool window = false) {
+        static int runs = 0;
+        _dir = fs::temp_directory_path() / ("shutin-menu-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        app::HostSettings s;
+        s.headless = !window;
+        s.hiddenWindow = window;
+        s.width = 1280;
+        s.height = 720;
+        s.dataDirectory = _dir;
+        const char* content = std::getenv("SHUTIN_CONTENT_DIR");
+        s.contentDirectory = content ? content : SHUTIN_TEST_CONTENT_DIR;
+        s.buildTable = {"scenes/main.json", "scenes/level.json"};
+        EXPECT_TRUE(host.Start(s));
+        // Answered before, so the ads back end does not cover the menu with its question.
+        host.Services().Prefs().SetInt("sdk_ads_consent", 1);
+        loaded = host.LoadScene(0);
+        Frame(2);
+    }
+    ~Menu() {
+        // The services' singletons are never cleared by the game; the next fixture must not see these.
+        GameLogic::Instance = nullptr;
+        AnalyticsManager::Instance = nullptr;
+        AdsMain::Agent = nullptr;
+        PopUpEnabler::Instance = nullptr;
+        DifficultyLevelManager::Instance = nullptr;
+        Settings::Instance = nullptr;
+        Player::Instance = nullptr;
+        MyFPSController::CustomInputs::Instance = nullptr;
+        LevelLogic::Instance = nullptr;
+        GameControll::Instance = nullptr;
+        SoundManager::Instance = nullptr;
+        fs::remove_all(_dir);
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
+    }
+    // Runs frames until `done` holds or `limit` frames have run; whether it held.
+    bool FrameUntil(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit && !done(); ++i) Frame();
+        return done();
+    }
+    engine::SceneObject* Object(const std::string& id) { return host.Scenes().FindById(id); }
+    template <typename T> T* Get(const std::string& id) {
+        engine::SceneObject* o = Object(id);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    bool Active(const std::string& id) { return Object(id) && Object(id)->ActiveInHierarchy(); }
+    float Scale(const std::string& id) { return Object(id)->Transform().LocalScale().x; }
+    std::string TextOf(const std::string& id) { return Get<engine::Text>(id)->text; }
+    std::string Translate(const std::string& term) { return host.Services().Localization().Translate(term); }
+    // A finger tap on the element's centre; the UI delivers it in the next frame.
+    void Tap(const std::string& id) {
+        const Vec2 at = Get<engine::RectTransform>(id)->WorldRect().Center();
+        host.Ui().PointerDown(40, engine::PointerButton::Left, at);
+        host.Ui().PointerUp(40, engine::PointerButton::Left, at);
+        Frame(2);
+    }
+
+    engine::LogCapture log;
+    app::GameHost host;
+    bool loaded = false;
+
+private:
+    fs::path _dir;
+};
+
+}  // namespace
+
+TEST(MainScene, LoadsWithoutErrorsAndBootsTheServicesOffline) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    ASSERT_NE(GameLogic::Instance, nullptr);
+    ASSERT_NE(AnalyticsManager::Instance, nullptr);
+    ASSERT_NE(AdsMain::Agent, nullptr);
+    ASSERT_NE(PopUpEnabler::Instance, nullptr);
+    ASSERT_NE(DifficultyLevelManager::Instance, nullptr);
+    ASSERT_NE(Settings::Instance, nullptr);
+    EXPECT_TRUE(menu.FrameUntil([] { return GameLogic::Instance->IsBooted(); })) << "the offline fetch settles";
+    EXPECT_TRUE(menu.FrameUntil([] { return AdsMain::Agent->IsInitialized(); }));
+    menu.Frame(30);
+    EXPECT_EQ(Errors(menu.log), "");
+    EXPECT_EQ(menu.TextOf("menu_version"), menu.host.Services().Application().Version());
+    EXPECT_EQ(menu.TextOf("menu_title"), menu.Translate("menu_title"));
+    EXPECT_TRUE(menu.Active("menu_canvas"));
+    EXPECT_FALSE(menu.Active("menu_loading"));
+    EXPECT_TRUE(menu.Get<engine::AudioListener>("menu_camera")->IsActiveListener());
+    EXPECT_TRUE(menu.Active("menu_dev_button")) << "the developer panel shows its button when it starts";
+    EXPECT_FALSE(menu.Active("menu_dev_items"));
+    // Settings restores and applies the music volume through the mixer group the menu music plays in.
+    float decibels = 0;
+    ASSERT_TRUE(menu.host.Runtime().GetModule<engine::AudioSystem>()->Mixer().GetFloat("MusicVolume", &decibels));
+    EXPECT_NEAR(decibels, Settings::Decibels(0.7f), 1e-3f);
+}
+
+// Each step of the difficulty control, tapped on its name: the level, the rules, the play button, dark mode.
+TEST(MainScene, TheDifficultyStepsChooseTheLevelAndItsRules) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    DifficultyLevelManager& levels = *DifficultyLevelManager::Instance;
+    EXPECT_EQ(levels.LevelIndex(), 1) << "every run starts at Easy";
+    for (int step : {2, 4, 3, 0, 1}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        menu.Tap("menu_step_" + std::to_string(step));
+        EXPECT_EQ(levels.LevelIndex(), step);
+        EXPECT_FLOAT_EQ(menu.Get<engine::Slider>("menu_difficulty")->Value(), float(step));
+        EXPECT_EQ(menu.TextOf("menu_rules"), menu.Translate(levels.Difficulty().DifficultyRules));
+        EXPECT_EQ(menu.Active("menu_play_ghost"), step == 0);
+        EXPECT_EQ(menu.Active("menu_play"), step != 0);
+        auto* dark = menu.Get<engine::Toggle>("menu_dark_toggle");
+        EXPECT_EQ(dark->IsOn(), step == 4) << "Extreme forces dark mode";
+        EXPECT_EQ(dark->interactable, step != 4) << "and locks the switch";
+        EXPECT_EQ(levels.DarkMode(), step == 4);
+    }
+    menu.Tap("menu_dark_toggle");
+    EXPECT_TRUE(levels.DarkMode()) << "the player's own dark mode";
+}
+
+TEST(MainScene, TheSettingsScreenOpensChangesTheSettingsAndCloses) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    Settings& settings = *Settings::Instance;
+    engine::PreferenceStore& prefs = menu.host.Services().Prefs();
+    EXPECT_EQ(menu.Scale("menu_settings_panel"), 0.0f) << "closed";
+    menu.Tap("menu_settings_button");
+    menu.Frame(20);
+    EXPECT_FLOAT_EQ(menu.Scale("menu_settings_panel"), 1.0f);
+
+    struct Case {
+        const char* slider;
+        float value;
+        std::function<bool()> applied;
+    };
+    const Case sliders[] = {
+        {"menu_sensitivity", 2.5f, [&] { return settings.Sensitivity() == 2.5f; }},
+        {"menu_sound", 0.25f, [&] { return settings.SoundVolume() == 0.25f; }},
+        {"menu_music", 0.5f, [&] { return prefs.GetFloat("MusicVolume", 0) == 0.5f; }},
+        {"menu_quality", 0, [&] { return menu.host.Renderer().Quality().QualityLevel() == 0; }},
+        {"menu_quality", 2, [&] { return menu.host.Renderer().Quality().QualityLevel() == 2; }},
+        {"menu_ads_volume", 0, [&] { return prefs.GetFloat("AdsVolume", 1) == 0.001f; }},
+    };
+    for (const Case& c : sliders) {
+        // A slider's change reaches Settings as a finger's drag would: through its value-changed event.
+        menu.Get<engine::Slider>(c.slider)->SetValue(c.value);
+        EXPECT_TRUE(c.applied()) << c.slider << " = " << c.value;
+    }
+    menu.Tap("menu_vibration");
+    EXPECT_EQ(prefs.GetInt("VibroEnabled", 1), 0);
+    EXPECT_FALSE(menu.host.Platform().GetVibration().Enabled());
+
+    engine::Localization& localization = menu.host.Services().Localization();
+    EXPECT_EQ(menu.TextOf("menu_language_button_label"), "English");
+    menu.Tap("menu_language_button");
+    EXPECT_EQ(localization.CurrentLanguage(), "ru");
+    EXPECT_EQ(menu.TextOf("menu_language_button_label"), "Русский");
+    EXPECT_EQ(menu.TextOf("menu_play_label"), "Играть") << "fixed labels follow the language";
+    EXPECT_EQ(menu.TextOf("menu_rules"), localization.Translate("difficulty_level_info/easy"));
+    menu.Tap("menu_language_button");
+    EXPECT_EQ(localization.CurrentLanguage(), "ar");
+    EXPECT_TRUE(menu.Get<engine::Text>("menu_language_button_label")->rightToLeft);
+    menu.Tap("menu_language_button");
+    EXPECT_EQ(localization.CurrentLanguage(), "en");
+
+    int announced = 0;
+    auto subscription = Settings::ChangedAdsVolumeEvent.Subscribe([&] { ++announced; });
+    menu.Tap("menu_settings_close");
+    menu.Frame(20);
+    EXPECT_EQ(announced, 1) << "the ads volume changed while the screen was open";
+    EXPECT_EQ(menu.Scale("menu_settings_panel"), 0.0f);
+    // Closed, it takes no touches: the dark-mode switch it covered answers again.
+    menu.Tap("menu_dark_toggle");
+    EXPECT_TRUE(DifficultyLevelManager::Instance->DarkMode());
+}
+
+TEST(MainScene, ThePopUpsOpenAndClose) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    // Rate us: a rating closes it and thanks the player; the thanks go away by themselves.
+    menu.Tap("menu_rate_button");
+    menu.Frame(20);
+    EXPECT_TRUE(menu.Active("menu_rate_popup"));
+    EXPECT_FLOAT_EQ(menu.Scale("menu_rate_popup"), 1.0f);
+    menu.Tap("menu_rate_popup_star_3");
+    EXPECT_TRUE(AnalyticsManager::Instance->IsRated());
+    EXPECT_TRUE(menu.Active("menu_thanks_popup"));
+    menu.Frame(20);
+    EXPECT_EQ(menu.Scale("menu_rate_popup"), 0.0f);
+    menu.Frame(120);
+    EXPECT_FALSE(menu.Active("menu_thanks_popup")) << "gone after its two seconds";
+    // It opens again, and "later" closes it without a thanks.
+    menu.Tap("menu_rate_button");
+    menu.Frame(20);
+    EXPECT_FLOAT_EQ(menu.Scale("menu_rate_popup"), 1.0f);
+    menu.Tap("menu_rate_popup_later");
+    menu.Frame(20);
+    EXPECT_EQ(menu.Scale("menu_rate_popup"), 0.0f);
+    EXPECT_FALSE(menu.Active("menu_thanks_popup"));
+
+    PopUpEnabler::Instance->ShowAdsErrorPopUp();
+    EXPECT_TRUE(menu.Active("menu_ads_error_popup"));
+    menu.Frame(130);
+    EXPECT_FALSE(menu.Active("menu_ads_error_popup"));
+
+    // The hidden developer button opens its panel; its ghost switch sets ghost mode.
+    menu.Tap("menu_dev_button");
+    menu.Frame(20);
+    EXPECT_FLOAT_EQ(menu.Scale("menu_dev_panel"), 1.0f);
+    menu.Tap("menu_dev_ghost");
+    EXPECT_TRUE(DifficultyLevelManager::Instance->GhostMode());
+    menu.Tap("menu_dev_items_toggle");
+    EXPECT_TRUE(menu.Active("menu_dev_items"));
+    menu.Tap("menu_dev_close");
+    menu.Frame(20);
+    EXPECT_EQ(menu.Scale("menu_dev_panel"), 0.0f);
+}
+
+// Play loads the level behind the loading screen (whatever level.json holds now); exit brings the menu back.
+TEST(MainScene, PlayLoadsTheLevelAndExitReturnsToTheMenu) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    auto* listener = menu.Get<engine::AudioListener>("menu_camera");
+    menu.Tap("menu_play");
+    EXPECT_FALSE(menu.Active("menu_canvas"));
+    EXPECT_FALSE(listener->Enabled());
+    EXPECT_TRUE(menu.FrameUntil([&] { return menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));
+    EXPECT_TRUE(menu.FrameUntil([&] { return !menu.Active("menu_loading"); }));
+    EXPECT_FALSE(menu.Active("menu_canvas"));
+    EXPECT_TRUE(menu.Active("menu_overlay")) << "pop-ups and the ads countdown stay available in the game";
+
+    GameLogic::Instance->ExitToMainMenu();
+    EXPECT_TRUE(menu.Active("menu_canvas"));
+    EXPECT_TRUE(menu.FrameUntil([&] { return !menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));
+    menu.Frame(2);
+    EXPECT_TRUE(listener->Enabled());
+    EXPECT_TRUE(listener->IsActiveListener());
+}
+
+TEST(MainScene, RendersInAWindow) {
+    Menu menu(true);
+    if (menu.host.IsHeadless() || !menu.host.Renderer().HasGl()) GTEST_SKIP() << "no display or no GL 3.3";
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    ASSERT_TRUE(menu.host.Run(5));
+    const engine::Bitmap pixels = menu.host.Renderer().Server().ReadPixels();
+    ASSERT_FALSE(pixels.Empty());
+    EXPECT_FALSE(pixels.IsUniform());
+}
