@@ -16,7 +16,8 @@
 //           ForearmL / ForearmR
 //         Head             at eye height: the sight and door rays start here
 //
-// The rest pose below is the first frame of the idle clip.
+// The bones' names and rest pose are in EnemyBody.h, shared with the clips.
+#include "EnemyBody.h"
 #include "Generators.h"
 
 namespace scenegen {
@@ -31,9 +32,9 @@ const Json kSkin = Color(0.42f, 0.44f, 0.39f);
 const Json kMouth = Color(0.08f, 0.02f, 0.02f);
 const Json kEyes = Color(1.0f, 0.86f, 0.4f);
 
-// A bone: an unscaled pivot on the Enemy layer.
-Obj Bone(const std::string& id, const std::string& name, V3 position, V3 rotation = {0, 0, 0}) {
-    return Obj(id, name).Layer("Enemy").Pos(position).Rot(rotation);
+// A bone: an unscaled pivot on the Enemy layer, in its rest pose.
+Obj Bone(enemy::Bone bone, const std::string& id, V3 position) {
+    return Obj(id, enemy::BoneName(bone)).Layer("Enemy").Pos(position).Rot(enemy::kBones[bone].rotation);
 }
 
 // A visible part: a primitive mesh hung on a bone (no collider; the root's capsule is the body).
@@ -45,9 +46,10 @@ Obj Part(const std::string& name, const std::string& mesh, V3 position, V3 size,
 
 // One leg from the hip joint down: thigh, knee, shin and a long flat foot.
 Obj Leg(const std::string& side, float x) {
-    return Bone("enemy_leg_" + side, "Leg" + std::string(side == "l" ? "L" : "R"), {x, -0.04f, 0})
+    const bool left = side == "l";
+    return Bone(left ? enemy::LegL : enemy::LegR, "enemy_leg_" + side, {x, -0.04f, 0})
         .Child(Part("Thigh", "Box", {0, -0.25f, 0}, {0.13f, 0.5f, 0.13f}, kTrousers))
-        .Child(Bone("enemy_knee_" + side, "Knee" + std::string(side == "l" ? "L" : "R"), {0, -0.5f, 0}, {5, 0, 0})
+        .Child(Bone(left ? enemy::KneeL : enemy::KneeR, "enemy_knee_" + side, {0, -0.5f, 0})
                    .Child(Part("Shin", "Box", {0, -0.24f, 0}, {0.11f, 0.48f, 0.11f}, kTrousers))
                    .Child(Part("Foot", "Box", {0, -0.485f, 0.07f}, {0.11f, 0.05f, 0.27f}, kCoatDark)));
 }
@@ -56,10 +58,9 @@ Obj Leg(const std::string& side, float x) {
 // splayed outward, and its bony hand ends below the knee.
 Obj Arm(const std::string& side, float x) {
     const bool left = side == "l";
-    const std::string s = left ? "L" : "R";
-    return Bone("enemy_arm_" + side, "Arm" + s, {x, 0.54f, 0}, {-30, 0, left ? -5.0f : 5.0f})
+    return Bone(left ? enemy::ArmL : enemy::ArmR, "enemy_arm_" + side, {x, 0.54f, 0})
         .Child(Part("UpperArm", "Box", {0, -0.3f, 0}, {0.085f, 0.6f, 0.085f}, kCoat))
-        .Child(Bone("enemy_forearm_" + side, "Forearm" + s, {0, -0.6f, 0}, {-10, 0, 0})
+        .Child(Bone(left ? enemy::ForearmL : enemy::ForearmR, "enemy_forearm_" + side, {0, -0.6f, 0})
                    .Child(Part("Sleeve", "Box", {0, -0.29f, 0}, {0.075f, 0.58f, 0.075f}, kCoat))
                    .Child(Part("Hand", "Box", {0, -0.68f, 0}, {0.09f, 0.2f, 0.035f}, kSkin))
                    .Child(Part("Fingers", "Box", {0, -0.85f, 0.01f}, {0.08f, 0.16f, 0.02f}, kSkin, {-8, 0, 0})));
@@ -69,7 +70,7 @@ Obj Arm(const std::string& side, float x) {
 // hanging jaw and two eyes drawn unlit so they glow in the dark.
 Obj Head() {
     const Json eye = {{"mesh", "Sphere"}, {"color", kEyes}, {"emission", kEyes}, {"unlit", true}};
-    return Bone("enemy_head", "Head", {0, 0.72f, -0.04f}, {-22, 0, 0})
+    return Bone(enemy::Head, "enemy_head", {0, 0.72f, -0.04f})
         .Child(Part("Skull", "Sphere", {0, 0.04f, -0.03f}, {0.19f, 0.27f, 0.22f}, kSkin))
         .Child(Part("Hood", "Sphere", {0, 0.07f, -0.075f}, {0.25f, 0.32f, 0.25f}, kCoatDark))
         .Child(Part("Jaw", "Box", {0, -0.11f, 0.0f}, {0.12f, 0.09f, 0.1f}, kSkin, {18, 0, 0}))
@@ -81,7 +82,7 @@ Obj Head() {
 }
 
 Obj Body() {
-    Obj spine = Bone("enemy_spine", "Spine", {0, 0.06f, 0}, {22, 0, 0});
+    Obj spine = Bone(enemy::Spine, "enemy_spine", {0, 0.06f, 0});
     // A narrow waist under a broad, bony chest.
     spine.Child(Part("Waist", "Box", {0, 0.1f, 0}, {0.3f, 0.3f, 0.19f}, kCoat))
         .Child(Part("Chest", "Box", {0, 0.38f, 0}, {0.4f, 0.34f, 0.23f}, kCoat))
@@ -91,7 +92,7 @@ Obj Body() {
         .Child(Arm("l", -0.31f))
         .Child(Arm("r", 0.31f))
         .Child(Head());
-    return Bone("enemy_hips", "Hips", {0, 1.05f, 0})
+    return Bone(enemy::Hips, "enemy_hips", enemy::kHipsPosition)
         .Child(Part("Pelvis", "Box", {0, 0, 0}, {0.36f, 0.18f, 0.22f}, kCoat))
         // The coat hangs to below the knees.
         .Child(Part("CoatTail", "Box", {0, -0.3f, -0.02f}, {0.42f, 0.56f, 0.25f}, kCoat))
