@@ -22,7 +22,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/OcclusionPortal.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
@@ -32,11 +35,13 @@
 #include "game/flow/LevelLogic.h"
 #include "game/player/CustomInputs.h"
 #include "game/player/Player.h"
+#include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
 #include "game/world/HidePlace.h"
 #include "game/world/Item.h"
 #include "game/world/ItemHandler.h"
 #include "game/world/ItemPlacementGenerator.h"
+#include "game/world/Puzzle.h"
 #include "game/world/Stash.h"
 
 namespace {
@@ -146,6 +151,8 @@ TEST(HouseContent, LoadsAndRunsWithoutErrors) {
     ASSERT_TRUE(house.loaded) << Errors(house.log);
     house.Frame(300);
     EXPECT_EQ(Errors(house.log), "");
+    // A board that starts solved wins at once: it must start scrambled.
+    EXPECT_FALSE(house.Field(*house.Object("house_puzzle")->GetComponent<Puzzle>(), "activated").get<bool>());
     // The spawn points and the waypoints the other modules point at exist.
     for (const char* id : {"player_spawn", "enemy_spawn", "house_wp_hall_south", "house_wp_cellar"})
         EXPECT_NE(house.Object(id), nullptr) << id;
@@ -301,6 +308,75 @@ TEST(HouseContent, NavmeshReachesEveryStashFromTheSpawn) {
         ASSERT_TRUE(nav.Mesh()->CalculatePath(start, end, &path)) << what;
         EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << what << " cannot be reached from the spawn";
     }
+}
+
+// Every handler of the playable house can be aimed at from the floor in
+// front of it or behind it (nothing of the house is in the interaction
+// probe's way) and opens with its item; then every door is unlocked, the car
+// is complete and usable (the seat hook ran), and the secret door is open.
+TEST(HouseContent, EveryHandlerIsReachableAndOpensWithItsItem) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(house.host.Runtime());
+    const uint32_t probeMask = (1u << 0) | (1u << 8) | (1u << 10) | (1u << 16);
+    engine::SceneObject* world = house.Object("house_world");
+    ASSERT_NE(world, nullptr);
+    std::map<std::string, Item*> items;
+    auto collect = [&] {
+        for (engine::SceneObject* root : house.host.Runtime().Roots(house.host.Runtime().ActiveScene()))
+            for (Item* item : root->GetComponentsInChildren<Item>(true))
+                items.emplace(house.Field(*item, "_itemID").get<std::string>(), item);
+    };
+    collect();
+
+    auto aimAndUse = [&](ItemHandler* handler) {
+        const std::string path = handler->Owner().Path();
+        auto* box = handler->Owner().GetComponentInChildren<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr) << path;
+        const Vec3 target = box->Transform().Position() + box->Transform().Rotation() * box->center;
+        const Vec3 forward = handler->Transform().Forward();
+        bool aimed = false;
+        std::string blocked;
+        for (float side : {1.0f, -1.0f}) {
+            engine::NavMeshHit stand;
+            const Vec3 from = target + forward * (0.9f * side);
+            if (!nav.SamplePosition(Vec3(from.x, FloorBelow(target), from.z), 1.0f, &stand)) continue;
+            const Vec3 eye = stand.position + Vec3(0, 1.6f, 0);
+            engine::RaycastHit hit;
+            if (!physics.Raycast(eye, target - eye, 4.0f, probeMask, engine::QueryTriggerInteraction::Ignore, &hit))
+                continue;
+            if (hit.Object() == &handler->Owner()) aimed = true;
+            else blocked += " " + hit.Object()->Path();
+        }
+        EXPECT_TRUE(aimed) << path << " cannot be aimed at from the floor; the probe hits" << blocked;
+        const std::string needs = house.Field(*handler, "_itemID").get<std::string>();
+        Item* item = items.count(needs) ? items[needs] : nullptr;
+        if (needs != "Empty") ASSERT_NE(item, nullptr) << path << " needs " << needs;
+        const int uses = house.TypeName(*handler) == "WallBreaker" ? 3 : 1;
+        for (int i = 0; i < uses; ++i) EXPECT_TRUE(handler->TryUse(item)) << path;
+        EXPECT_FALSE(handler->IsLocked()) << path;
+        house.Frame(2);
+    };
+    // The breakers free the picklock and the fan: the mouse trap and the crate first.
+    for (const char* id : {"house_mouse_trap", "house_crate"}) aimAndUse(house.Object(id)->GetComponent<ItemHandler>());
+    collect();
+    for (const char* id : {"Picklock", "Car_Fan"}) EXPECT_TRUE(items.count(id)) << "nothing freed the " << id;
+    for (ItemHandler* handler : world->GetComponentsInChildren<ItemHandler>(false))
+        if (handler->IsLocked() && handler->Owner().ActiveInHierarchy()) aimAndUse(handler);
+    // The secret door's second piece shows once the first is in.
+    ItemHandler* candle = house.Object("house_secret_candle")->GetComponent<ItemHandler>();
+    ASSERT_TRUE(candle->Owner().ActiveInHierarchy());
+    aimAndUse(candle);
+    house.Frame(int(6.0f / kFrame));
+
+    for (Door* door : world->GetComponentsInChildren<Door>(true)) EXPECT_FALSE(door->IsLocked()) << door->Owner().Path();
+    CarConstructor* car = house.Object("house_car")->GetComponent<CarConstructor>();
+    EXPECT_TRUE(house.Field(*car, "_canEscape").get<bool>());
+    EXPECT_EQ(car->Owner().Layer(), 8) << "the seat hook did not make the car usable";
+    const Vec3 bookcase = house.Object("house_secret_door")->Transform().LocalEulerAngles();
+    EXPECT_NEAR(bookcase.y, 0.0f, 1.0f) << "the secret door did not open";
+    EXPECT_EQ(Errors(house.log), "");
 }
 
 }  // namespace

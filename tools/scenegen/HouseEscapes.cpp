@@ -232,15 +232,35 @@ std::vector<Obj> PuzzleBoard(Context& context, const Ids& id) {
     const Json colors[8] = {Color(0.85f, 0.2f, 0.15f), Color(0.9f, 0.55f, 0.1f), Color(0.9f, 0.85f, 0.2f),
                             Color(0.35f, 0.75f, 0.2f), Color(0.15f, 0.6f, 0.6f), Color(0.2f, 0.35f, 0.85f),
                             Color(0.5f, 0.25f, 0.75f), Color(0.85f, 0.35f, 0.65f)};
+    // The board starts scrambled: a solved board is never shuffled and would
+    // count as solved at once. The scramble is a fixed walk of legal moves
+    // from the solved layout, so it stays solvable; the puzzle's own
+    // shuffle then scrambles it further at every start.
+    int slotOf[9];
+    for (int i = 0; i < 9; ++i) slotOf[i] = i;  // entry 8 is the empty slot
+    unsigned rng = 12345u;
+    int previous = -1;
+    for (int step = 0; step < 41; ++step) {
+        const int e = slotOf[8];
+        std::vector<int> next;
+        for (int n : {e - 3, e + 3, (e % 3) ? e - 1 : -1, (e % 3 != 2) ? e + 1 : -1})
+            if (n >= 0 && n < 9 && n != previous) next.push_back(n);
+        rng = rng * 1103515245u + 12345u;
+        const int to = next[(rng >> 16) % next.size()];
+        for (int b = 0; b < 8; ++b)
+            if (slotOf[b] == to) slotOf[b] = e;
+        slotOf[8] = to;
+        previous = e;
+    }
     Obj board(id("house_puzzle"), "PuzzleBoard");
     board.Pos({21.86f, U + 1.5f, 4.5f}).Rot({0, -90, 0});
     Json blocks = Json::array();
     for (int i = 0; i < 9; ++i) {
-        const int col = i % 3, row = i / 3;
+        const int slot = slotOf[i], col = slot % 3, row = slot / 3;
         const bool empty = i == 8;
         const std::string bid = id(empty ? "house_puzzle_empty" : "house_puzzle_block_" + std::to_string(i));
         Obj block(bid, empty ? "EmptySlot" : "Block");
-        block.Pos({(col - 1) * 0.3f, (1 - row) * 0.3f, 0}).Add("PuzzleBlock", {{"puzzle", Ref(id("house_puzzle"))}, {"ID", i}});
+        block.Pos({(col - 1) * 0.3f, (1 - row) * 0.3f, 0}).Add("PuzzleBlock", {{"puzzle", Ref(id("house_puzzle"))}, {"ID", slot}});
         if (!empty) {
             Obj face(bid + "_face", "Face");
             face.Scale({0.27f, 0.27f, 0.05f})
