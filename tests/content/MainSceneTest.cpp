@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -178,10 +179,13 @@ TEST(MainScene, TheSettingsScreenOpensChangesTheSettingsAndCloses) {
     ASSERT_TRUE(menu.loaded) << Errors(menu.log);
     Settings& settings = *Settings::Instance;
     engine::PreferenceStore& prefs = menu.host.Services().Prefs();
+    auto* group = menu.Get<engine::CanvasGroup>("menu_settings_panel");
     EXPECT_EQ(menu.Scale("menu_settings_panel"), 0.0f) << "closed";
+    EXPECT_EQ(group->alpha, 0.0f) << "and nothing of it drawn";
     menu.Tap("menu_settings_button");
     menu.Frame(20);
     EXPECT_FLOAT_EQ(menu.Scale("menu_settings_panel"), 1.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
 
     struct Case {
         const char* slider;
@@ -224,6 +228,7 @@ TEST(MainScene, TheSettingsScreenOpensChangesTheSettingsAndCloses) {
     menu.Frame(20);
     EXPECT_EQ(announced, 1) << "the ads volume changed while the screen was open";
     EXPECT_EQ(menu.Scale("menu_settings_panel"), 0.0f);
+    EXPECT_EQ(group->alpha, 0.0f);
     // Closed, it takes no touches: the dark-mode switch it covered answers again.
     menu.Tap("menu_dark_toggle");
     EXPECT_TRUE(DifficultyLevelManager::Instance->DarkMode());

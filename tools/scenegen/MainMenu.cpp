@@ -114,7 +114,7 @@ Obj Difficulty(Terms& t) {
 Obj SettingsScreen(Terms& t) {
     const std::string id = "menu_settings_panel";
     Obj panel = Element(id, "SettingsScreen", Stretch(0));
-    panel.Scale({0, 0, 1}).Add("ClipPlayer", PanelClips());
+    panel.Scale({0, 0, 1}).Add("CanvasGroup", {{"alpha", 0}}).Add("ClipPlayer", PanelClips());
     panel.Child(Panel("menu_settings_shade", "Shade", Stretch(-400), colour::Shade()));
     // Clear of the banner along the bottom edge.
     Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 50}, {640, 600}), colour::Panel());
@@ -152,7 +152,7 @@ Obj SettingsScreen(Terms& t) {
 Obj DeveloperPanel(Terms& t) {
     const std::string id = "menu_dev_panel";
     Obj panel = Element(id, "DeveloperPanel", Stretch(0));
-    panel.Scale({0, 0, 1}).Add("ClipPlayer", PanelClips());
+    panel.Scale({0, 0, 1}).Add("CanvasGroup", {{"alpha", 0}}).Add("ClipPlayer", PanelClips());
     panel.Child(Panel("menu_dev_shade", "Shade", Stretch(-400), colour::Shade()));
     Obj dialog = Panel("menu_dev_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {520, 420}), colour::Panel());
     dialog.Child(Label("menu_dev_title", "Title", At({0.5f, 0.5f}, {0, 165}, {460, 44}),

@@ -35,7 +35,7 @@ Obj RateUs(Terms& t) {
     const std::string id = "menu_rate_popup";
     Obj popup = Element(id, "RateUsPopUp", Stretch(0));
     popup.Active(false).Add("UI_PopUpAnimator", {{"_zoomOut", false}, {"_punch", false}, {"_zoomTime", Num(0.2f)}});
-    popup.Add("ClipPlayer", PanelClips());
+    popup.Add("CanvasGroup").Add("ClipPlayer", PanelClips());
     popup.Child(Panel(id + "_shade", "Shade", Stretch(-400), colour::Shade()));
     Obj dialog = Panel(id + "_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {620, 400}), colour::Panel());
     dialog.Child(Label(id + "_question", "Question", At({0.5f, 0.5f}, {0, 130}, {560, 90}),

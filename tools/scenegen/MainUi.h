@@ -75,8 +75,9 @@ Obj SliderRow(const std::string& id, const std::string& name, float y, const std
 Obj ToggleRow(const std::string& id, const std::string& name, const Box& box, const std::string& term, bool isOn,
               Json onValueChanged = Json::array());
 
-// The panel clips: a panel at scale 0 is closed (nothing to see or touch);
-// these zoom it open and shut.
+// The panel clips: a closed panel is at scale 0 (nothing to touch) and at
+// alpha 0 on its CanvasGroup (nothing drawn, not even its labels shrunk to a
+// dot); these zoom and fade it open and shut.
 inline constexpr const char* OpenClip = "menu_panel_open";
 inline constexpr const char* CloseClip = "menu_panel_close";
 // The ClipPlayer that opens and closes a panel (on the panel's own object).
