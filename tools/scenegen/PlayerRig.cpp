@@ -30,7 +30,7 @@ Json WorldLayers() {
 
 Obj BuildPlayer(Context&, const HouseLinks& links) {
     Obj flashLight("player_flashlight", "FlashLight");
-    flashLight.Pos({0.15f, -0.1f, 0.0f})
+    flashLight.Pos({0.05f, -0.08f, 0.0f})
         .Active(false)
         .Add("Light", {{"type", "Spot"},
                        {"color", Color(1.0f, 0.93f, 0.8f)},
