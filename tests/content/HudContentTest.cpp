@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
@@ -207,6 +208,36 @@ TEST(HudContent, JoystickWalksThePlayer) {
     level.host.Ui().PointerUp(41, engine::PointerButton::Left, centre + Vec2(0.0f, half));
     level.Frame(2);
     EXPECT_EQ(level.inputs->Move(), Vec2(0.0f));
+}
+
+// The desktop keys press the same on-screen controls: W walks, C crouches,
+// P pauses and Escape resumes.
+TEST(HudContent, DesktopKeysDriveTheHud) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    engine::Input& input = level.host.Platform().GetInput();
+    auto key = [&](engine::Key k) {
+        input.KeyDown(k);
+        level.Frame(2);
+        input.KeyUp(k);
+        level.Frame(2);
+    };
+    engine::SceneTransform& body = level.player->Owner().Transform();
+    const Vec3 start = body.Position();
+    input.KeyDown(engine::Key::W);
+    level.Frame(30);
+    input.KeyUp(engine::Key::W);
+    level.Frame(2);
+    EXPECT_GT(glm::dot(body.Position() - start, body.Forward()), 1.0f);
+
+    key(engine::Key::C);
+    EXPECT_TRUE(level.player->IsCrouch());
+    key(engine::Key::P);
+    EXPECT_TRUE(level.Object("hud_pause_panel")->ActiveSelf());
+    EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 0.0f);
+    key(engine::Key::Escape);
+    EXPECT_FALSE(level.Object("hud_pause_panel")->ActiveSelf());
+    EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 1.0f);
 }
 
 // A drag over the look field turns the body (sideways) and the pivot (up and down).
