@@ -12,6 +12,7 @@
 
 #include "app/GameHost.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -145,6 +146,7 @@ TEST(MainScene, LoadsWithoutErrorsAndBootsTheServicesOffline) {
     EXPECT_TRUE(menu.Get<engine::AudioListener>("menu_camera")->IsActiveListener());
     EXPECT_TRUE(menu.Active("menu_dev_button")) << "the developer panel shows its button when it starts";
     EXPECT_FALSE(menu.Active("menu_dev_items"));
+    EXPECT_TRUE(menu.Get<engine::AudioSource>("menu_music_source")->IsPlaying()) << "the menu music";
     // Settings restores and applies the music volume through the mixer group the menu music plays in.
     float decibels = 0;
     ASSERT_TRUE(menu.host.Runtime().GetModule<engine::AudioSystem>()->Mixer().GetFloat("MusicVolume", &decibels));
@@ -262,6 +264,12 @@ TEST(MainScene, ThePopUpsOpenAndClose) {
     EXPECT_TRUE(menu.Active("menu_ads_error_popup"));
     menu.Frame(130);
     EXPECT_FALSE(menu.Active("menu_ads_error_popup"));
+
+    // The ads countdown's bar runs out over its three seconds.
+    menu.Object("menu_ads_info")->SetActive(true);
+    menu.Frame(90);
+    EXPECT_NEAR(menu.Scale("menu_ads_info_bar"), 0.5f, 0.05f);
+    menu.Object("menu_ads_info")->SetActive(false);
 
     // The hidden developer button opens its panel; its ghost switch sets ghost mode.
     menu.Tap("menu_dev_button");
