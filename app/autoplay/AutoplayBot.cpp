@@ -525,8 +525,9 @@ void AutoplayBot::Replan() {
         return;
     }
     _replans = 0;
-    if (next.kind != _task.kind || next.handler != _task.handler || next.item != _task.item) {
+    if (next.kind != _said.kind || next.handler != _said.handler || next.item != _said.item) {
         Say(next.what);
+        _said = next;
         _failures = 0;
         _standTarget = nullptr;
         _standIndex = 0;
@@ -669,11 +670,11 @@ bool AutoplayBot::HandleDoors() {
         }
         return true;
     }
-    if (_path.size() < 2) return false;
+    if (_path.empty()) return false;
     // The stretch ahead: up to 2.5 m of the path.
     std::vector<Vec3> ahead{at};
     float length = 0.0f;
-    for (size_t i = 1; i < _path.size() && length < 2.5f; ++i) {
+    for (size_t i = 0; i < _path.size() && length < 2.5f; ++i) {
         length += Horizontal(ahead.back(), _path[i]);
         ahead.push_back(_path[i]);
     }
@@ -782,14 +783,15 @@ void AutoplayBot::WalkTo(const Vec3& point) {
         engine::NavMeshPath path;
         _path.clear();
         if (_graph->WalkMesh().CalculatePath(at, point, &path)) _path = path.corners;
-        if (_path.empty()) _path = {at, point};
+        // The first corner is where the path starts: the feet.
+        if (!_path.empty()) _path.erase(_path.begin());
+        if (_path.empty()) _path = {point};
         _pathGoal = point;
         _pathFrame = _frame;
     }
-    // Drop the corners already reached.
-    while (_path.size() > 1 && Horizontal(at, _path[1]) < 0.25f) _path.erase(_path.begin());
-    if (_path.size() > 1 && Horizontal(at, _path[0]) < 0.25f) _path.erase(_path.begin());
-    const Vec3 next = _path.size() > 1 ? _path[1] : _path[0];
+    // The corner to head for: the first one not reached yet.
+    while (_path.size() > 1 && Horizontal(at, _path[0]) < 0.25f) _path.erase(_path.begin());
+    const Vec3 next = _path[0];
     // Stuck on a corner or a leaf: side-step for a moment, then plan again.
     if (glm::distance(at, _progressAt) > 0.25f) {
         _progressAt = at;
@@ -920,6 +922,15 @@ bool AutoplayBot::ApproachAndTap(SceneObject* target, const Vec3& aim) {
         _stands = _graph->StandPoints(aim, target, at);
         _standTarget = target;
         if (_stands.empty()) {
+            if (_debug) {
+                engine::NavMeshPath path;
+                engine::NavMeshHit hit;
+                const bool on = _graph->WalkMesh().SamplePosition(at, 1.0f, &hit);
+                _graph->WalkMesh().CalculatePath(at, aim, &path);
+                std::printf("  debug: no stand for '%s' from (%.2f %.2f %.2f): on mesh %d (%.2f %.2f %.2f), path to it %d with %zu corners\n",
+                            target->Name().c_str(), at.x, at.y, at.z, int(on), hit.position.x, hit.position.y,
+                            hit.position.z, int(path.status), path.corners.size());
+            }
             if (++_failures > 6) {
                 Finish(false, "no place from which to reach '" + target->Name() + "'");
                 return false;

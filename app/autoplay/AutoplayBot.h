@@ -148,6 +148,7 @@ private:
     engine::SceneObject* _overPanel = nullptr;
     int _lives = -1;
     Task _task;
+    Task _said;  // the last task announced
     int64_t _taskFrame = 0;
     int _replans = 0;
     int _failures = 0;          // taps that changed nothing, in a row

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <random>
@@ -357,7 +358,9 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
     std::vector<bool> all(_barriers.size(), true);
     _regionMesh = Bake(all, error);
     if (!_regionMesh) return false;
-    FindRegions();
+    std::shared_ptr<engine::NavMesh> open = Bake(std::vector<bool>(_barriers.size(), false), error);
+    if (!open) return false;
+    FindRegions(*open);
     GraphState start = InitialState({});
     _walkShut = ShutSet(start);
     _walkMesh = Bake(_walkShut, error);
@@ -494,19 +497,32 @@ std::shared_ptr<engine::NavMesh> LevelGraph::Bake(const std::vector<bool>& shut,
     return mesh;
 }
 
-void LevelGraph::FindRegions() {
+void LevelGraph::FindRegions(const engine::NavMesh& open) {
     _regionSeeds.clear();
     _regionCount = 0;
     _reachCache.clear();
     _spawnRegion = RegionOf(_spawn);
     for (GraphBarrier& b : _barriers) {
         const float reach = std::min(b.halfSize.x, b.halfSize.z) + 0.6f;
+        Vec3 side[2];
         for (int s = 0; s < 2; ++s) {
-            const Vec3 p = b.centre + b.normal * (s == 0 ? -reach : reach) - Vec3(0.0f, b.halfSize.y, 0.0f);
+            side[s] = b.centre + b.normal * (s == 0 ? -reach : reach) - Vec3(0.0f, b.halfSize.y, 0.0f);
             engine::NavMeshHit hit;
             int region = -1;
-            if (_regionMesh->SamplePosition(p, 1.0f, &hit)) region = RegionOf(hit.position);
+            if (_regionMesh->SamplePosition(side[s], 1.0f, &hit)) region = RegionOf(hit.position);
             (s == 0 ? b.regionA : b.regionB) = region;
+        }
+        // Open, the doorway must join its two sides directly: furniture across it,
+        // or floor that stops short, makes it no way through.
+        engine::NavMeshPath path;
+        const bool through = open.CalculatePath(side[0], side[1], &path) &&
+                             path.status == engine::NavMeshPathStatus::Complete && path.Length() < 2.0f * reach + 2.0f;
+        if (!through && b.regionA >= 0 && b.regionB >= 0 && b.regionA != b.regionB) {
+            b.blocked = "the floor does not pass through '" + b.name + "' at " + Fmt(b.centre) +
+                        (path.status == engine::NavMeshPathStatus::Complete
+                             ? " (the way round is " + std::to_string(int(path.Length())) + " m)"
+                             : "");
+            b.regionA = b.regionB = -1;
         }
     }
 }
@@ -586,13 +602,19 @@ std::vector<Reach> LevelGraph::RegionsReaching(const Vec3& position, const Scene
 std::vector<Vec3> LevelGraph::StandPoints(const Vec3& position, const SceneObject* target, const Vec3& from) const {
     std::vector<std::pair<float, Vec3>> ranked;
     engine::NavMeshPath path;
-    for (const Vec3& stand : CandidateStands(position, *_walkMesh)) {
+    const std::vector<Vec3> candidates = CandidateStands(position, *_walkMesh);
+    int seen = 0;
+    for (const Vec3& stand : candidates) {
         if (!ProbeReaches(stand + Vec3(0.0f, _eyeHeight, 0.0f), position, target)) continue;
+        ++seen;
         if (!_walkMesh->CalculatePath(from, stand, &path) || path.status != engine::NavMeshPathStatus::Complete)
             continue;
         // Shorter walks first; a little preference for standing nearer the target.
         ranked.push_back({path.Length() + 0.5f * Horizontal(stand, position), stand});
     }
+    if (ranked.empty() && std::getenv("SHUTIN_AUTOPLAY_DEBUG"))
+        std::printf("  debug: %zu stand candidates around %s, %d with a clear probe, none with a whole path\n",
+                    candidates.size(), Fmt(position).c_str(), seen);
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Vec3> out;
     for (const auto& r : ranked) out.push_back(r.second);
@@ -743,17 +765,21 @@ std::string LevelGraph::WhyUnreachable(const std::vector<Reach>& reaches, const 
                                        const GraphState& state) const {
     if (reaches.empty()) return "no floor within reach of it";
     std::string out;
+    for (const GraphBarrier& b : _barriers)
+        if (!b.blocked.empty()) out += (out.empty() ? "" : "; ") + b.blocked;
+    if (!out.empty()) out += "; ";
+    const size_t notes = out.size();
     for (const Reach& e : reaches)
         if (e.blocker >= 0 && !state.used[size_t(e.blocker)] && reachable[size_t(e.region)])
-            out += (out.empty() ? "" : "; ") + std::string("inside ") + _handlers[size_t(e.blocker)].type + " '" +
+            out += (out.size() == notes ? "" : "; ") + std::string("inside ") + _handlers[size_t(e.blocker)].type + " '" +
                    _handlers[size_t(e.blocker)].name + "'";
-    if (!out.empty()) return out;
+    if (out.size() != notes) return out;
     for (size_t i = 0; i < _barriers.size(); ++i) {
         const GraphBarrier& b = _barriers[i];
         if (b.regionA < 0 || b.regionB < 0 || !BarrierShut(int(i), state)) continue;
         const bool edge = (reachable[size_t(b.regionA)] != reachable[size_t(b.regionB)]);
         if (!edge) continue;
-        if (!out.empty()) out += "; ";
+        if (out.size() != notes) out += "; ";
         out += "'" + b.name + "'";
         std::string needs;
         for (int h : b.locks)
@@ -762,7 +788,8 @@ std::string LevelGraph::WhyUnreachable(const std::vector<Reach>& reaches, const 
                          ItemName(_handlers[size_t(h)].needs);
         if (!needs.empty()) out += " (" + needs + ")";
     }
-    return out.empty() ? "no barrier leads there" : "behind " + out;
+    if (out.size() == notes) return out + "no way leads there";
+    return out.substr(0, notes) + "behind " + out.substr(notes);
 }
 
 SolveResult LevelGraph::Solve(Route route, GraphState state, int closedBarrier) const {
@@ -892,10 +919,11 @@ std::string LevelGraph::Describe() const {
     for (const GraphBarrier& b : _barriers) {
         std::string locks;
         for (int h : b.locks) locks += (locks.empty() ? "" : ", ") + _handlers[size_t(h)].name + "[" + ItemName(_handlers[size_t(h)].needs) + "]";
-        std::snprintf(line, sizeof line, "  barrier '%s' %s: regions %d | %d, locks: %s\n", b.name.c_str(),
+        std::snprintf(line, sizeof line, "  barrier '%s' %s at %s: regions %d | %d, locks: %s\n", b.name.c_str(),
                       b.kind == BarrierKind::Door ? "door" : b.kind == BarrierKind::Wall ? "wall" : "secret door",
-                      b.regionA, b.regionB, locks.empty() ? "none" : locks.c_str());
+                      Fmt(b.centre).c_str(), b.regionA, b.regionB, locks.empty() ? "none" : locks.c_str());
         out += line;
+        if (!b.blocked.empty()) out += "    " + b.blocked + "\n";
     }
     for (size_t h = 0; h < _handlers.size(); ++h) {
         std::string regions;

@@ -98,7 +98,8 @@ struct GraphBarrier {
     engine::Vec3 normal{0.0f};      // horizontal, across the doorway
     engine::Vec3 halfSize{0.0f};    // of its blocking box, world axes of `rotation`
     engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    int regionA = -1, regionB = -1;  // regions on its two sides (-1: no floor there)
+    int regionA = -1, regionB = -1;  // regions on its two sides (-1: no floor there, or no way through)
+    std::string blocked;             // why the open doorway joins nothing (empty: it does)
 };
 
 struct GraphHidePlace {
@@ -224,7 +225,7 @@ private:
     bool Read(engine::Runtime& runtime, const engine::TypeRegistry& types, std::string& error);
     void ReadBarrierBox(GraphBarrier& b) const;
     std::shared_ptr<engine::NavMesh> Bake(const std::vector<bool>& shut, std::string& error) const;
-    void FindRegions();
+    void FindRegions(const engine::NavMesh& open);
     std::vector<engine::Vec3> CandidateStands(const engine::Vec3& position, const engine::NavMesh& mesh) const;
     bool ProbeReaches(const engine::Vec3& eye, const engine::Vec3& position, const engine::SceneObject* target,
                       int* blocker = nullptr) const;
