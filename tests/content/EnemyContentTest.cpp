@@ -389,11 +389,11 @@ TEST(EnemyContent, SeesAPlayerInFrontAndNotBehindOrThroughAWall) {
 // --- the enemy in the generated level ---------------------------------------------
 
 // The level (build index 1) as shipped, with a difficulty manager beside it
-// (the main scene's, which the enemy reads at its start) in ghost mode, so
-// that the enemy never chases; the player is locked and left outside the house.
+// (the main scene's, which the enemy reads at its start), by default in ghost
+// mode so that the enemy never chases; the player is left outside the house.
 class HouseLevel {
 public:
-    HouseLevel() {
+    explicit HouseLevel(bool ghostMode = true) {
         static int runs = 0;
         _dir = fs::temp_directory_path() / ("shutin-enemy-house-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         app::HostSettings s;
@@ -402,11 +402,12 @@ public:
         s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
         s.buildTable = {"scenes/main.json", "scenes/level.json"};
         EXPECT_TRUE(host.Start(s));
+        host.Types().Register<EnemyEventProbe>("EnemyEventProbe");
         level = ReadJson(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenes/level.json");
         loaded = host.LoadScene(1);
         const Json services = {{"objects", Json::array({{{"id", "difficulty"},
                                                          {"components", Json::array({{{"type", "DifficultyLevelManager"},
-                                                                                      {"fields", {{"GhostMode", true}}}}})}}})}};
+                                                                                      {"fields", {{"GhostMode", ghostMode}}}}})}}})}};
         EXPECT_TRUE(host.Scenes().LoadSceneFromJson(services.dump(), "difficulty").ok);
         if (Player::Instance) {
             Player::Instance->Transform().SetPosition({-60.0f, 0.0f, -60.0f});
@@ -417,6 +418,7 @@ public:
             enemy = enemyObject->GetComponent<Enemy>();
             agent = enemyObject->GetComponent<engine::NavMeshAgent>();
             animator = enemyObject->GetComponent<engine::Animator>();
+            probe = enemyObject->AddComponent<EnemyEventProbe>();
         }
         Json enemyJson = LevelObject(level, "enemy");
         for (const Json& ref : ComponentFields(enemyJson, "Enemy")["_wayPoints"])
@@ -448,6 +450,7 @@ public:
     Enemy* enemy = nullptr;
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* animator = nullptr;
+    EnemyEventProbe* probe = nullptr;
     std::vector<engine::SceneObject*> wayPoints;
 
 private:
@@ -537,5 +540,26 @@ TEST(EnemyInHouse, EveryLyingHidePlaceHasItsAttack) {
     }
 }
 
-}  // namespace
+// A catch in the open, end to end: the enemy sees the player standing within
+// its reach in the hall, turns him to its face, plays its attack and lands
+// the blow, which the level logic shows as blood.
+TEST(EnemyInHouse, CatchPlaysTheAttackAndLandsTheBlow) {
+    HouseLevel house(false);
+    ASSERT_NE(house.enemy, nullptr);
+    ASSERT_NE(Player::Instance, nullptr);
+    const Vec3 hall = house.host.Scenes().FindById("house_wp_hall_south")->Transform().Position();
+    house.agent->SetEnabled(false);
+    house.enemyObject->Transform().SetPositionAndRotation(hall, engine::math::FromEuler({0, 0, 0}));
+    house.agent->SetEnabled(true);
+    Player::Instance->Transform().SetPositionAndRotation(hall + Vec3(0, 0, 1.4f), engine::math::FromEuler({0, 0, 0}));
+    bool attacked = false;
+    for (int frame = 0; frame < int(4.0f / kFrame) && house.probe->blows == 0; ++frame) {
+        house.Frame();
+        attacked = attacked || house.animator->CurrentStateName() == "Attack";
+    }
+    EXPECT_EQ(house.enemy->CatchPlayerState(), 2);
+    EXPECT_TRUE(attacked);
+    EXPECT_EQ(house.probe->blows, 1);
+}
 
+}  // namespace
