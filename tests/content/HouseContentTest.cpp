@@ -29,6 +29,8 @@
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/flow/GameControll.h"
@@ -42,6 +44,7 @@
 #include "game/world/ItemHandler.h"
 #include "game/world/ItemPlacementGenerator.h"
 #include "game/world/Puzzle.h"
+#include "game/world/PuzzleBlock.h"
 #include "game/world/Stash.h"
 
 namespace {
@@ -61,14 +64,14 @@ fs::path ContentDir() {
 // difficulty service stood in), woken and stepped once.
 class House {
 public:
-    House() {
+    explicit House(const std::string& level = "scenes/level.json") {
         static int runs = 0;
         _dir = fs::temp_directory_path() / ("shutin-house-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         app::HostSettings s;
         s.headless = true;
         s.dataDirectory = _dir;
         s.contentDirectory = ContentDir();
-        s.buildTable = {"scenes/main.json", "scenes/level.json"};
+        s.buildTable = {"scenes/main.json", level};
         EXPECT_TRUE(host.Start(s));
         engine::SceneObject* services = host.Runtime().CreateObject("MainSceneServices");
         services->AddComponent<DifficultyLevelManager>();
@@ -377,6 +380,59 @@ TEST(HouseContent, EveryHandlerIsReachableAndOpensWithItsItem) {
     const Vec3 bookcase = house.Object("house_secret_door")->Transform().LocalEulerAngles();
     EXPECT_NEAR(bookcase.y, 0.0f, 1.0f) << "the secret door did not open";
     EXPECT_EQ(Errors(house.log), "");
+}
+
+// The puzzle is played through the screen: stepping up to its stand opens
+// the block buttons, a tap on the button of a block next to the empty slot
+// slides that block; stepping back folds the buttons away again.
+TEST(HouseContent, PuzzleIsPlayedThroughItsButtons) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    auto* panel = house.Object("house_puzzle_panel")->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(panel->sizeDelta, engine::Vec2(0, 0));
+    HidePlace* stand = house.Object("house_puzzle_stand")->GetComponent<HidePlace>();
+    stand->Interact();
+    house.Frame(40);
+    EXPECT_GT(panel->sizeDelta.x, 500.0f);
+
+    PuzzleBlock* empty = house.Object("house_puzzle_empty")->GetComponent<PuzzleBlock>();
+    int moved = -1;
+    for (int i = 0; i < 8 && moved < 0; ++i) {
+        PuzzleBlock* block = house.Object("house_puzzle_block_" + std::to_string(i))->GetComponent<PuzzleBlock>();
+        const int d = std::abs(block->ID - empty->ID);
+        if ((d == 3) || (d == 1 && block->ID / 3 == empty->ID / 3)) moved = i;
+    }
+    ASSERT_GE(moved, 0);
+    PuzzleBlock* block = house.Object("house_puzzle_block_" + std::to_string(moved))->GetComponent<PuzzleBlock>();
+    const int from = block->ID, emptyAt = empty->ID;
+    const engine::Vec2 at =
+        house.Object("house_puzzle_button_" + std::to_string(moved))->GetComponent<engine::RectTransform>()->WorldRect().Center();
+    house.host.Ui().PointerDown(7, engine::PointerButton::Left, at);
+    house.host.Ui().PointerUp(7, engine::PointerButton::Left, at);
+    house.Frame(2);
+    EXPECT_EQ(block->ID, emptyAt);
+    EXPECT_EQ(empty->ID, from);
+
+    house.Frame(int(1.6f / kFrame));  // the hide place's own lock
+    stand->Interact();
+    house.Frame(30);
+    EXPECT_EQ(panel->sizeDelta, engine::Vec2(0, 0));
+    EXPECT_EQ(Errors(house.log), "");
+}
+
+// The benchmark variants hold two and four furnished copies of the house
+// (one player, one enemy) and load and run as cleanly as the game's level.
+TEST(HouseContent, BenchmarkVariantsCopyTheWorld) {
+    for (const auto& [file, copies] : {std::pair{"scenes/level.json", 1}, std::pair{"scenes/bench/level_x2.json", 2},
+                                       std::pair{"scenes/bench/level_x4.json", 4}}) {
+        House house(file);
+        ASSERT_TRUE(house.loaded) << file << "\n" << Errors(house.log);
+        house.Frame(60);
+        EXPECT_EQ(house.All<Door>().size(), 14u * copies) << file;
+        EXPECT_EQ(house.All<ItemPlacementGenerator>().size(), 4u * copies) << file;
+        EXPECT_EQ(house.All<Player>().size(), 1u) << file;
+        EXPECT_EQ(Errors(house.log), "") << file;
+    }
 }
 
 }  // namespace

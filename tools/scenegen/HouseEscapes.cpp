@@ -263,14 +263,14 @@ std::vector<Obj> PuzzleBoard(Context& context, const Ids& id) {
         block.Pos({(col - 1) * 0.3f, (1 - row) * 0.3f, 0}).Add("PuzzleBlock", {{"puzzle", Ref(id("house_puzzle"))}, {"ID", slot}});
         if (!empty) {
             Obj face(bid + "_face", "Face");
-            face.Scale({0.27f, 0.27f, 0.05f})
+            face.Pos({0, 0, 0.02f}).Scale({0.27f, 0.27f, 0.05f})
                 .Add("MeshRenderer", {{"mesh", "Box"}, {"color", colors[i]}, {"pattern", "Wood"}, {"patternScale", 6.0f}});
             block.Child(std::move(face));
             blocks.push_back(Ref(bid, "PuzzleBlock"));
         }
         board.Child(std::move(block));
     }
-    board.Child(Box(id("house_puzzle_frame"), "Frame", {0, 0, 0.05f}, {1.0f, 1.0f, 0.04f}, paint::DarkWood(), false));
+    board.Child(Box(id("house_puzzle_frame"), "Frame", {0, 0, -0.05f}, {1.0f, 1.0f, 0.04f}, paint::DarkWood(), false));
     board.Add("Puzzle", {{"emptyPuzzle", Ref(id("house_puzzle_empty"), "PuzzleBlock")},
                          {"blocks", blocks},
                          {"randomize", true},
@@ -322,7 +322,8 @@ std::vector<Obj> PuzzleBoard(Context& context, const Ids& id) {
     Obj panel = ui(id("house_puzzle_panel"), "Panel", {0.5f, 0.22f}, {0.5f, 0.22f}, {0, 0});
     panel.Add("Image", {{"color", Color(0.05f, 0.05f, 0.06f, 0.7f)}});
     Obj title = ui(id("house_puzzle_title"), "Title", {0, 0.62f}, {1, 1}, {0, 0});
-    title.Add("Text", {{"color", Color(0.95f, 0.9f, 0.8f)}, {"raycastTarget", false}, {"fontSize", 26.0f},
+    // Text is drawn whatever its rect: its colour fades in with the panel.
+    title.Add("Text", {{"color", Color(0.95f, 0.9f, 0.8f, 0.0f)}, {"raycastTarget", false}, {"fontSize", 26.0f},
                        {"alignment", "MiddleCenter"}})
         .Add("LocalizedText", {{"term", "house/puzzle/title"}});
     panel.Child(std::move(title));
