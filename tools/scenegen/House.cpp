@@ -76,14 +76,14 @@
 //   G2 stashes behind D5, D9, D13 (study, cellar, bathroom), all opened by G1
 //      items: Hacksaw, Spanner, SafeCode, BackDoorKey, SecretDoor_Candle, Car_Battery
 //   G3 stashes behind D3/D4, D8 and the boiler wall (yard, garage, boiler
-//      room): ShedKey, Car_CoolerRadiator, Sledgehammer is not here (it opens the
-//      boiler room) -- see below
+//      room), all opened by G1/G2 items and the fixed Sledgehammer:
+//      ShedKey, Car_CoolerRadiator
 //   G4 stashes in the shed (behind D14, opened by the G3 ShedKey): Car_Wheel
 // Fixed places: Brick and the mouse trap (tutorial), the Picklock (freed by
 // the trap), the Skull (in the safe), the Car_Fan (in the crate), the
 // Sledgehammer (on the workbench in the garage).
 //
-// Waypoints: eleven, at floor height in open floor, over both floors and the
+// Waypoints: twelve, at floor height in open floor, over both floors and the
 // cellar; the enemy patrols them in random order.
 #include "HouseSections.h"
 
