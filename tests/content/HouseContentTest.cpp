@@ -23,6 +23,7 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/OcclusionPortal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
@@ -432,6 +433,36 @@ TEST(HouseContent, BenchmarkVariantsCopyTheWorld) {
         EXPECT_EQ(house.All<ItemPlacementGenerator>().size(), 4u * copies) << file;
         EXPECT_EQ(house.All<Player>().size(), 1u) << file;
         EXPECT_EQ(Errors(house.log), "") << file;
+    }
+}
+
+// The player's own capsule walks both flights: up the main stairs to the
+// upper floor and down the cellar stairs (with the cellar door out of the way).
+TEST(HouseContent, PlayerWalksBothFlights) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::SceneObject* player = house.Object("player");
+    ASSERT_NE(player, nullptr);
+    auto* controller = player->GetComponent<engine::CharacterController>();
+    ASSERT_NE(controller, nullptr);
+    house.Object("house_door_cellar")->SetActive(false);
+    house.Object("house_lock_cobweb")->SetActive(false);
+    struct Walk {
+        const char* what;
+        Vec3 from;
+        Vec3 step;  // per move, horizontal
+        int moves;
+        float endHeight;
+    };
+    for (const Walk& w : {Walk{"up the main stairs", {10.25f, 0.05f, 7.2f}, {0, 0, 0.05f}, 140, 3.0f},
+                          Walk{"down the cellar stairs", {6.8f, 0.05f, 7.2f}, {0, 0, 0.05f}, 140, -3.0f}}) {
+        player->SetActive(false);
+        player->Transform().SetPosition(w.from);
+        player->SetActive(true);
+        house.Frame(1);
+        for (int i = 0; i < w.moves; ++i) controller->Move(w.step + Vec3(0, -0.08f, 0));
+        EXPECT_NEAR(player->Transform().Position().y, w.endHeight, 0.15f) << w.what;
+        EXPECT_GT(player->Transform().Position().z, 12.5f) << w.what;
     }
 }
 
