@@ -39,6 +39,7 @@
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
 #include "game/ui/PopUpEnabler.h"
+#include "sdk/analytics/AnalyticsService.h"
 
 namespace {
 
@@ -114,6 +115,13 @@ public:
         host.Ui().PointerDown(40, engine::PointerButton::Left, at);
         host.Ui().PointerUp(40, engine::PointerButton::Left, at);
         Frame(2);
+    }
+
+    // Whether an analytics event `name` was recorded with `fragment` in its line.
+    bool Logged(const std::string& name, const std::string& fragment = "") {
+        for (const auto& e : sdk::analytics::AnalyticsService::Recorder()->RecentEvents())
+            if (e.name == name && e.line.find(fragment) != std::string::npos) return true;
+        return false;
     }
 
     engine::LogCapture log;
@@ -289,7 +297,10 @@ TEST(MainScene, PlayLoadsTheLevelAndExitReturnsToTheMenu) {
     Menu menu;
     ASSERT_TRUE(menu.loaded) << Errors(menu.log);
     auto* listener = menu.Get<engine::AudioListener>("menu_camera");
+    menu.Tap("menu_step_2");
     menu.Tap("menu_play");
+    EXPECT_TRUE(menu.Logged("click_main_menu_playbutton"));
+    EXPECT_TRUE(menu.Logged("start_new_game", "\"Normal\"")) << "the start carries the chosen level";
     EXPECT_FALSE(menu.Active("menu_canvas"));
     EXPECT_FALSE(listener->Enabled());
     EXPECT_TRUE(menu.FrameUntil([&] { return menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));

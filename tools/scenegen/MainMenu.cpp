@@ -74,6 +74,9 @@ Obj Backdrop() {
     return root;
 }
 
+// The main menu's own buttons log their clicks ("click_main_menu_<name>").
+constexpr const char* Counted = "main_menu";
+
 // The difficulty control: five steps, Ghost to Extreme, with their names
 // under the handle's positions and the rules of the chosen one.
 Obj Difficulty(Terms& t) {
@@ -103,10 +106,10 @@ Obj Difficulty(Terms& t) {
                           t.Add("menu_dark_mode", "Dark mode", "Тёмный режим", "الوضع المظلم"), false));
     const Json play = List({Call(Services, "GameLogic", "StartNewGame")});
     block.Child(MenuButton("menu_play", "PlayButton", At({0.5f, 0.5f}, {0, -140}, {380, 88}),
-                           t.Add("play", "Play", "Играть", "العب"), play, colour::Button(), 34));
+                           t.Add("play", "Play", "Играть", "العب"), play, colour::Button(), 34, Counted));
     block.Child(MenuButton("menu_play_ghost", "GhostPlayButton", At({0.5f, 0.5f}, {0, -140}, {380, 88}),
                            t.Add("menu_play_ghost", "Play as a ghost", "Играть призраком", "العب كشبح"), play,
-                           Color(0.12f, 0.14f, 0.2f, 0.92f), 30)
+                           Color(0.12f, 0.14f, 0.2f, 0.92f), 30, Counted)
                     .Active(false));
     return block;
 }
@@ -207,11 +210,11 @@ Obj BuildMenuCanvas(Context& context) {
 
     safe.Child(MenuButton("menu_settings_button", "SettingsButton",
                           Corner(150), "settings",
-                          List({OpenPanel("menu_settings_panel")}), colour::Quiet(), 22));
+                          List({OpenPanel("menu_settings_panel")}), colour::Quiet(), 22, Counted));
     safe.Child(MenuButton("menu_rate_button", "RateUsButton", Corner(228),
                           t.Add("menu_rate_us", "Rate us", "Оценить", "قيّمنا"),
                           List({Call(Services, "PopUpEnabler", "ShowRateUsPopUp"), OpenPanel("menu_rate_popup")}),
-                          colour::Quiet(), 22));
+                          colour::Quiet(), 22, Counted));
 
     // The links are engine buttons (the link components listen to them) with a click sound of their own.
     auto link = [&](const std::string& id, const std::string& name, float y, const std::string& term,

@@ -56,9 +56,10 @@ Obj Label(const std::string& id, const std::string& name, const Box& box, const 
 // is a tap on the button. The UI_Button leaves the label to LocalizedText
 // (no _tmpText), so its default "Button" text never shows.
 Obj MenuButton(const std::string& id, const std::string& name, const Box& box, const std::string& term, Json onClick,
-               Json background, float fontSize) {
+               Json background, float fontSize, const std::string& placement) {
     Obj o = Panel(id, name, box, std::move(background));
     o.Add("CanvasGroup");
+    if (!placement.empty()) o.Add("ButtonClickAnalyticEventSender", {{"_placement", placement}});
     o.Add("UI_Button", {{"_useClickSound", true},
                         {"_clickSound", "ui_click"},
                         {"_soundSource", Ref(UiAudio)},

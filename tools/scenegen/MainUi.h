@@ -60,9 +60,12 @@ Obj Label(const std::string& id, const std::string& name, const Box& box, const 
 Obj CodeLabel(const std::string& id, const std::string& name, const Box& box, float fontSize,
               Json colour = colour::Text(), const char* alignment = "MiddleCenter");
 // A UI_Button with a label, the click sound and `onClick` (a list of calls).
-// An empty `term` leaves the label (id + "_label") to code.
+// An empty `term` leaves the label (id + "_label") to code. A non-empty
+// `placement` logs each click as "click_<placement>_<object name>"; the
+// logger comes before the button, so it still hears a click whose calls
+// switch the button off.
 Obj MenuButton(const std::string& id, const std::string& name, const Box& box, const std::string& term, Json onClick,
-               Json background = colour::Button(), float fontSize = 26);
+               Json background = colour::Button(), float fontSize = 26, const std::string& placement = "");
 // A slider with a fill and a handle, touchable over a 64-unit strip.
 // `onValueChanged` may be empty (code connects it).
 Obj SliderTrack(const std::string& id, const std::string& name, const Box& box, float minValue, float maxValue,
