@@ -355,7 +355,8 @@ std::string GraphText() {
 std::vector<std::pair<std::string, std::string>> BuildEnemyAnimations() {
     const ClipSpec clips[] = {
         Idle(),
-        Locomotion("enemy_walk", 1.1, {24, 42, 6, -30, 10, -10, 23, 0.03, 4}),
+        // Long slow strides: a metre a step, so at the easy 2 m/s the feet hardly slide.
+        Locomotion("enemy_walk", 1.0, {30, 45, 6, -30, 10, -10, 23, 0.03, 4}),
         // Lurching forward with both arms reaching out.
         Locomotion("enemy_run", 0.64, {38, 75, 12, -80, 16, -20, 27, 0.06, 6}),
         LookAround(),
