@@ -276,8 +276,8 @@ TEST(EnemyContent, GraphReactsToEveryParameterTheEnemyDrives) {
         EXPECT_EQ(settle(), c.state) << c.what;
     }
 
-    // One attack per HitID: 0 in the open, 1 and 2 for players lying in hide places.
-    const std::pair<int, const char*> attacks[] = {{0, "Attack"}, {1, "AttackLying"}, {2, "AttackLow"}};
+    // One attack per HitID: 0 in the open, 1 under a bed, 2 in a chest.
+    const std::pair<int, const char*> attacks[] = {{0, "Attack"}, {1, "AttackLow"}, {2, "AttackOver"}};
     for (const auto& [hitId, state] : attacks) {
         level.probe->blows = 0;
         a.SetInteger("HitID", hitId);

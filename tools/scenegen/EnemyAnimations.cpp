@@ -10,7 +10,8 @@
 // Graph: Idle, Walk and Run by "Magnitude" (the agent's speed: Easy and
 // Normal walk, Hard and Extreme run), LookAround while "Patrol" holds, and
 // from any state one attack per "HitID", entered by "HitPlayer": 0 for a
-// catch in the open, 1 and 2 for players lying in hide places.
+// catch in the open, 1 for a player lying under a bed, 2 for one lying in a
+// chest (the values the house's lying hide places carry).
 #include "EnemyAnimations.h"
 
 #include <algorithm>
@@ -217,9 +218,9 @@ ClipSpec AttackStanding() {
     return {"enemy_attack", 1.8, false, Keyed(keys), KeyTimes(keys, 1.8, 18), {{0.78, "PlayAnimationSound"}}};
 }
 
-// A player lying in a hide place (HitID 1): it bends over the place and
-// brings both fists down.
-ClipSpec AttackLying() {
+// A player lying in a chest (HitID 2): it bends over the place and brings
+// both fists down.
+ClipSpec AttackOver() {
     using namespace enemy;
     const std::vector<std::pair<double, Pose>> keys = {
         {0.0, Rest()},
@@ -236,11 +237,11 @@ ClipSpec AttackLying() {
                    {0, 0.9, -0.08})},
         {2.0, Rest()},
     };
-    return {"enemy_attack_lying", 2.0, false, Keyed(keys), KeyTimes(keys, 2.0, 20), {{0.85, "PlayAnimationSound"}}};
+    return {"enemy_attack_over", 2.0, false, Keyed(keys), KeyTimes(keys, 2.0, 20), {{0.85, "PlayAnimationSound"}}};
 }
 
-// A player lying low, near the floor (HitID 2): it drops to a crouch and
-// reaches in with one long arm.
+// A player lying under a bed (HitID 1): it drops to a crouch and reaches in
+// under the frame with one long arm.
 ClipSpec AttackLow() {
     using namespace enemy;
     const std::vector<std::pair<double, Pose>> keys = {
@@ -316,14 +317,14 @@ std::string GraphText() {
                                      Json{{"name", "Run"}, {"clip", "enemy_run"}},
                                      Json{{"name", "LookAround"}, {"clip", "enemy_look_around"}},
                                      Json{{"name", "Attack"}, {"clip", "enemy_attack"}},
-                                     Json{{"name", "AttackLying"}, {"clip", "enemy_attack_lying"}},
-                                     Json{{"name", "AttackLow"}, {"clip", "enemy_attack_low"}}});
+                                     Json{{"name", "AttackLow"}, {"clip", "enemy_attack_low"}},
+                                     Json{{"name", "AttackOver"}, {"clip", "enemy_attack_over"}}});
     auto hit = [](int id) { return Json::array({Condition("HitPlayer", "If"), Condition("HitID", "Equals", id)}); };
     auto one = [](Json c) { return Json::array({std::move(c)}); };
     const Json transitions = Json::array({
         Transition("Any", "Attack", hit(0)),
-        Transition("Any", "AttackLying", hit(1)),
-        Transition("Any", "AttackLow", hit(2)),
+        Transition("Any", "AttackLow", hit(1)),
+        Transition("Any", "AttackOver", hit(2)),
         Transition("Idle", "LookAround", one(Condition("Patrol", "If"))),
         Transition("Idle", "Run", one(Condition("Magnitude", "Greater", kRunUp))),
         Transition("Idle", "Walk", one(Condition("Magnitude", "Greater", kWalk))),
@@ -337,8 +338,8 @@ std::string GraphText() {
         Transition("LookAround", "Idle", one(Condition("Patrol", "IfNot"))),
         // The respawn keeps the animator's state: each attack ends standing.
         AfterClip("Attack", "Idle"),
-        AfterClip("AttackLying", "Idle"),
         AfterClip("AttackLow", "Idle"),
+        AfterClip("AttackOver", "Idle"),
     });
     auto lines = [](const Json& list) {
         std::string s;
@@ -361,8 +362,8 @@ std::vector<std::pair<std::string, std::string>> BuildEnemyAnimations() {
         Locomotion("enemy_run", 0.64, {38, 75, 12, -80, 16, -20, 27, 0.06, 6}),
         LookAround(),
         AttackStanding(),
-        AttackLying(),
         AttackLow(),
+        AttackOver(),
     };
     std::vector<std::pair<std::string, std::string>> files;
     files.emplace_back("animators/enemy.json", GraphText());
