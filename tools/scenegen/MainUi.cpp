@@ -104,7 +104,10 @@ Obj SliderRow(const std::string& id, const std::string& name, float y, const std
 Obj ToggleRow(const std::string& id, const std::string& name, const Box& box, const std::string& term, bool isOn,
               Json onValueChanged) {
     Obj toggle = Panel(id, name, box, Color(0, 0, 0, 0));
-    Json fields{{"isOn", isOn}, {"graphic", Ref(id + "_check")}};
+    // The check is also the tinted graphic: a switch that is locked (dark mode
+    // forced by Extreme) shows its check dimmed.
+    Json fields{{"isOn", isOn}, {"graphic", Ref(id + "_check")}, {"targetGraphic", Ref(id + "_check")},
+                {"disabledColor", Color(0.45f, 0.4f, 0.4f, 0.6f)}};
     if (!onValueChanged.empty()) fields["onValueChanged"] = std::move(onValueChanged);
     toggle.Add("Toggle", std::move(fields));
     toggle.Child(Panel(id + "_box", "Box", Box{{0, 0.5f}, {0, 0.5f}, {24, 0}, {44, 44}, {0.5f, 0.5f}},
