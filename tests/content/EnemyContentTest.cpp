@@ -481,7 +481,9 @@ TEST(EnemyInHouse, EveryWaypointIsReachableFromTheSpawn) {
     ASSERT_GE(house.wayPoints.size(), 2u) << "the enemy patrols at least two waypoints";
     engine::NavMesh* mesh = engine::NavigationWorld::Of(house.host.Runtime()).Mesh();
     ASSERT_NE(mesh, nullptr) << "the level bakes no navmesh";
-    const Vec3 spawn = house.host.Scenes().FindById("enemy_spawn")->Transform().Position();
+    engine::SceneObject* spawnPoint = house.host.Scenes().FindById("enemy_spawn");
+    ASSERT_NE(spawnPoint, nullptr);
+    const Vec3 spawn = spawnPoint->Transform().Position();
     const float stop = house.agent->StoppingDistance();
     for (engine::SceneObject* w : house.wayPoints) {
         ASSERT_NE(w, nullptr);
@@ -547,7 +549,10 @@ TEST(EnemyInHouse, CatchPlaysTheAttackAndLandsTheBlow) {
     HouseLevel house(false);
     ASSERT_NE(house.enemy, nullptr);
     ASSERT_NE(Player::Instance, nullptr);
-    const Vec3 hall = house.host.Scenes().FindById("house_wp_hall_south")->Transform().Position();
+    // The south end of the ground-floor hall: open floor with the hall running along +z.
+    engine::SceneObject* marker = house.host.Scenes().FindById("house_wp_hall_south");
+    ASSERT_NE(marker, nullptr);
+    const Vec3 hall = marker->Transform().Position();
     house.agent->SetEnabled(false);
     house.enemyObject->Transform().SetPositionAndRotation(hall, engine::math::FromEuler({0, 0, 0}));
     house.agent->SetEnabled(true);
