@@ -107,18 +107,18 @@ const std::vector<ItemSpec>& ItemSpecs(Terms& t) {
          "بطارية السيارة", 2,
          {{"Box", {0, 0.1f, 0}, {0.3f, 0.2f, 0.18f}, Color(0.12f, 0.12f, 0.16f)},
           {"Box", {0, 0.2f, 0}, {0.2f, 0.02f, 0.12f}, Color(0.95f, 0.8f, 0.1f)},
-          {"Cylinder", {0.1f, 0.22f, 0}, {0.03f, 0.02f, 0.03f}, Color(0.85f, 0.1f, 0.1f)}}, 6.0f, {0, -0.15f, 0.2f}});
+          {"Cylinder", {0.1f, 0.22f, 0}, {0.03f, 0.02f, 0.03f}, Color(0.85f, 0.1f, 0.1f)}}, 6.0f, {0.05f, -0.25f, 0.3f}});
     add({"house_item_radiator", "Car_CoolerRadiator", "house/item/radiator", "Radiator", "Радиатор",
          "مشعاع السيارة", 2,
          {{"Box", {0, 0.2f, 0}, {0.6f, 0.4f, 0.06f}, Color(0.65f, 0.67f, 0.7f)},
-          {"Box", {0, 0.42f, 0}, {0.62f, 0.04f, 0.08f}, Color(0.3f, 0.3f, 0.32f)}}, 4.0f, {0, -0.2f, 0.3f}});
+          {"Box", {0, 0.42f, 0}, {0.62f, 0.04f, 0.08f}, Color(0.3f, 0.3f, 0.32f)}}, 4.0f, {0.05f, -0.35f, 0.45f}});
     add({"house_item_fan", "Car_Fan", "house/item/fan", "Radiator fan", "Вентилятор радиатора", "مروحة المبرد", 1,
          {{"Cylinder", {0, 0.02f, 0}, {0.34f, 0.02f, 0.34f}, Color(0.15f, 0.55f, 0.3f)},
           {"Box", {0, 0.04f, 0}, {0.32f, 0.01f, 0.06f}, Color(0.1f, 0.35f, 0.2f)},
           {"Box", {0, 0.04f, 0}, {0.06f, 0.01f, 0.32f}, Color(0.1f, 0.35f, 0.2f)}}, 1.5f, {0, -0.1f, 0.15f}, {-70, 0, 0}});
     add({"house_item_seat", "Car_Seat", "house/item/seat", "Driver's seat", "Водительское сиденье", "مقعد السائق", 2,
          {{"Box", {0, 0.08f, 0}, {0.5f, 0.16f, 0.5f}, Color(0.45f, 0.22f, 0.1f)},
-          {"Box", {0, 0.4f, -0.22f}, {0.5f, 0.6f, 0.12f}, Color(0.45f, 0.22f, 0.1f)}}, 8.0f, {0, -0.45f, 0.35f},
+          {"Box", {0, 0.4f, -0.22f}, {0.5f, 0.6f, 0.12f}, Color(0.45f, 0.22f, 0.1f)}}, 8.0f, {0.05f, -0.6f, 0.55f},
          {0, 180, 0}});
     add({"house_item_water", "Car_Water_Container", "house/item/water", "Water canister", "Канистра с водой",
          "عبوة ماء", 1,
@@ -127,7 +127,7 @@ const std::vector<ItemSpec>& ItemSpecs(Terms& t) {
     add({"house_item_wheel", "Car_Wheel", "house/item/wheel", "Wheel", "Колесо", "عجلة", 2,
          {{"Cylinder", {0, 0.3f, 0}, {0.6f, 0.1f, 0.6f}, black, {0, 0, 90}},
           {"Cylinder", {0, 0.3f, 0}, {0.3f, 0.11f, 0.3f}, Color(0.6f, 0.6f, 0.62f), {0, 0, 90}}}, 8.0f,
-         {0, -0.35f, 0.4f}});
+         {0.15f, -0.5f, 0.6f}, {0, 90, 0}});
     add({"house_item_brick", "Brick", "house/item/brick", "Brick", "Кирпич", "طوبة", 1,
          {{"Box", {0, 0.035f, 0}, {0.2f, 0.07f, 0.1f}, Color(0.72f, 0.3f, 0.2f)}}, 2.0f});
     for (const ItemSpec& s : specs) t.Add(s.term, s.en, s.ru, s.ar);
