@@ -652,9 +652,26 @@ bool AutoplayBot::HandleDoors() {
             Stop();
             return true;
         }
-        Stop();
+        const auto& g = barriers[size_t(_door)];
         const Vec3 aim = LevelGraph::AimPoint(d->Owner());
         if (_debug && _frame % 60 == 0) Debug(&d->Owner(), aim);
+        engine::SceneTransform* eye = Me()->PlayerEyesCamera();
+        if (eye && glm::distance(eye->Position(), aim) > _graph->InteractDistance() - 0.35f) {
+            // Not in reach yet: step up to the leaf on this side.
+            const float side = glm::dot(at - g.centre, g.normal) < 0.0f ? -1.0f : 1.0f;
+            Vec3 near = g.centre + g.normal * (side * 0.9f);
+            near.y = at.y;
+            Vec3 dir = near - at;
+            dir.y = 0.0f;
+            const Vec3 f = Me()->Owner().Transform().Forward(), r = Me()->Owner().Transform().Right();
+            if (glm::length(dir) > 0.05f) {
+                dir = glm::normalize(dir);
+                Stick({glm::dot(dir, r) * 0.6f, glm::dot(dir, f) * 0.6f});
+            }
+            AimAt(aim);
+            return true;
+        }
+        Stop();
         if (AimAt(aim) || ProbeHits(&d->Owner())) {
             if (ProbeHits(&d->Owner()) && Visible(Find(kInteract)) && _frame - _tapFrame > kTapGap) {
                 TapObject(Find(kInteract));

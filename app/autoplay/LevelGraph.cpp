@@ -297,7 +297,7 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
         GraphItem g;
         g.item = it;
         g.id = it->KeyID();
-        g.name = it->Owner().Name();
+        g.name = it->Owner().Name() == "Item" ? ItemName(it->KeyID()) : it->Owner().Name();
         g.position = AimPoint(it->Owner());
         g.placed = placed.count(it) != 0;
         _items.push_back(std::move(g));
@@ -571,8 +571,10 @@ bool LevelGraph::ProbeReaches(const Vec3& eye, const Vec3& position, const Scene
     if (!physics.SphereCast(eye, kProbeRadius, dir, length + 0.3f, _interactMask,
                             engine::QueryTriggerInteraction::UseGlobal, &hit))
         return false;
+    // Without a target (a stash seen for another placement) an item there, or the point itself, counts.
     const bool reached = target ? IsWithin(hit.Object(), target) || (hit.collider && IsWithin(&hit.collider->Owner(), target))
-                                : glm::distance(hit.point, position) < 0.45f;
+                                : glm::distance(hit.point, position) < 0.15f ||
+                                      (hit.collider && hit.collider->Owner().GetComponentInParent<Item>());
     if (reached) return true;
     // A handler in the way (a crate over the item, the trap holding it) may go once used.
     if (blocker && hit.collider)
@@ -612,9 +614,20 @@ std::vector<Vec3> LevelGraph::StandPoints(const Vec3& position, const SceneObjec
         // Shorter walks first; a little preference for standing nearer the target.
         ranked.push_back({path.Length() + 0.5f * Horizontal(stand, position), stand});
     }
-    if (ranked.empty() && std::getenv("SHUTIN_AUTOPLAY_DEBUG"))
+    if (ranked.empty() && std::getenv("SHUTIN_AUTOPLAY_DEBUG")) {
         std::printf("  debug: %zu stand candidates around %s, %d with a clear probe, none with a whole path\n",
                     candidates.size(), Fmt(position).c_str(), seen);
+        for (size_t i = 0; i < candidates.size() && i < 4; ++i) {
+            const Vec3 eye = candidates[i] + Vec3(0.0f, _eyeHeight, 0.0f);
+            engine::RaycastHit hit;
+            const bool any = engine::PhysicsWorld::Of(*_runtime).SphereCast(eye, kProbeRadius, glm::normalize(position - eye),
+                                                                            glm::distance(eye, position) + 0.3f, _interactMask,
+                                                                            engine::QueryTriggerInteraction::UseGlobal, &hit);
+            std::printf("    from %s: %s at %.2f of %.2f (layer %d)\n", Fmt(candidates[i]).c_str(),
+                        any && hit.collider ? hit.collider->Owner().Path().c_str() : "nothing", hit.distance,
+                        glm::distance(eye, position), any && hit.collider ? hit.collider->Layer() : -1);
+        }
+    }
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Vec3> out;
     for (const auto& r : ranked) out.push_back(r.second);
@@ -673,11 +686,12 @@ GraphState LevelGraph::LiveState() {
         GraphItem g;
         g.item = it;
         g.id = it->KeyID();
-        g.name = it->Owner().Name();
+        g.name = it->Owner().Name() == "Item" ? ItemName(it->KeyID()) : it->Owner().Name();
         g.position = AimPoint(it->Owner());
         _items.push_back(std::move(g));
     }
     GraphState s;
+    s.live = true;
     s.used.resize(_handlers.size());
     int used = 0;
     for (size_t i = 0; i < _handlers.size(); ++i) {
@@ -761,9 +775,39 @@ bool LevelGraph::Usable(const std::vector<Reach>& reaches, const std::vector<boo
 }
 
 // The shut barriers at the edge of what is reachable, with what each needs.
+// What the probe meets first on its way to `position` from the floor around it.
+std::string LevelGraph::Occluder(const Vec3& position, const SceneObject* target) const {
+    std::map<std::string, int> hits;
+    for (const Vec3& stand : CandidateStands(position, *_regionMesh)) {
+        const Vec3 eye = stand + Vec3(0.0f, _eyeHeight, 0.0f);
+        engine::RaycastHit hit;
+        if (engine::PhysicsWorld::Of(*_runtime)
+                .SphereCast(eye, kProbeRadius, glm::normalize(position - eye + Vec3(1e-5f)),
+                            glm::distance(eye, position) + 0.3f, _interactMask, engine::QueryTriggerInteraction::UseGlobal,
+                            &hit) &&
+            hit.collider && !IsWithin(&hit.collider->Owner(), target))
+            ++hits[hit.collider->Owner().Path()];
+    }
+    std::string best;
+    int most = 0;
+    for (const auto& [path, n] : hits)
+        if (n > most) {
+            most = n;
+            best = path;
+        }
+    return best;
+}
+
 std::string LevelGraph::WhyUnreachable(const std::vector<Reach>& reaches, const std::vector<bool>& reachable,
-                                       const GraphState& state) const {
-    if (reaches.empty()) return "no floor within reach of it";
+                                       const GraphState& state, const Vec3* position, const SceneObject* target) const {
+    if (reaches.empty()) {
+        if (position && !CandidateStands(*position, *_regionMesh).empty()) {
+            const std::string in = Occluder(*position, target);
+            return "the interaction probe cannot reach it from the floor around it" +
+                   (in.empty() ? std::string() : " ('" + in + "' is in the way)");
+        }
+        return "no floor within reach of it";
+    }
     std::string out;
     for (const GraphBarrier& b : _barriers)
         if (!b.blocked.empty()) out += (out.empty() ? "" : "; ") + b.blocked;
@@ -805,7 +849,12 @@ SolveResult LevelGraph::Solve(Route route, GraphState state, int closedBarrier) 
     }
     const std::vector<Reach> carRegions =
         _car ? RegionsReaching(AimPoint(_car->Owner()), nullptr) : std::vector<Reach>{};
-    auto itemRegions = [&](int i) { return RegionsReaching(state.itemPosition[size_t(i)], nullptr); };
+    // Live items are aimed at themselves; items placed for another seed by what lies at their stash.
+    auto itemTarget = [&](int i) -> const SceneObject* {
+        const Item* it = _items[size_t(i)].item.Get();
+        return state.live && it ? &it->Owner() : nullptr;
+    };
+    auto itemRegions = [&](int i) { return RegionsReaching(state.itemPosition[size_t(i)], itemTarget(i)); };
 
     for (int guard = 0; guard < 1000; ++guard) {
         const std::vector<bool> reach = ReachableRegions(_spawnRegion, state, closedBarrier);
@@ -879,7 +928,9 @@ SolveResult LevelGraph::Solve(Route route, GraphState state, int closedBarrier) 
         if (gh.role == HandlerRole::SecretLock && gh.secretIndex != state.secretIndex) continue;
         const std::string what = gh.type + " '" + gh.name + "' at " + Fmt(gh.position);
         if (!Usable(_handlerRegions[size_t(h)], reach, state)) {
-            add(what + " cannot be reached: " + WhyUnreachable(_handlerRegions[size_t(h)], reach, state));
+            add(what + " cannot be reached: " +
+                WhyUnreachable(_handlerRegions[size_t(h)], reach, state, &gh.position,
+                               gh.handler && gh.active ? &gh.handler->Owner() : nullptr));
             continue;
         }
         if (gh.needs == ItemID::Empty) continue;
@@ -889,7 +940,7 @@ SolveResult LevelGraph::Solve(Route route, GraphState state, int closedBarrier) 
             any = true;
             add(what + " needs " + ItemName(gh.needs) + ": '" + _items[i].name + "' at " +
                 Fmt(state.itemPosition[i]) + " cannot be reached: " +
-                WhyUnreachable(itemRegions(int(i)), reach, state));
+                WhyUnreachable(itemRegions(int(i)), reach, state, &state.itemPosition[i], itemTarget(int(i))));
         }
         if (!any) add(what + " needs " + ItemName(gh.needs) + ", and there is none left in the level");
     }

@@ -115,6 +115,7 @@ struct GraphState {
     std::vector<bool> itemAvailable;     // per item: lies in the world (not consumed, made already)
     std::vector<engine::Vec3> itemPosition;
     int heldItem = -1;                   // in the hand: usable anywhere
+    bool live = false;                   // read from the scene: items are aimed at themselves
     int secretIndex = 0;                 // next handler of the secret sequence
 };
 
@@ -233,7 +234,9 @@ private:
     int HandlerIndex(const ::ItemHandler* handler) const;
     std::vector<bool> ShutSet(const GraphState& state) const;
     std::string WhyUnreachable(const std::vector<Reach>& reaches, const std::vector<bool>& reachable,
-                               const GraphState& state) const;
+                               const GraphState& state, const engine::Vec3* position = nullptr,
+                               const engine::SceneObject* target = nullptr) const;
+    std::string Occluder(const engine::Vec3& position, const engine::SceneObject* target) const;
 
     engine::Runtime* _runtime = nullptr;
     const engine::TypeRegistry* _types = nullptr;
