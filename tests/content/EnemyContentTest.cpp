@@ -521,6 +521,32 @@ TEST(EnemyInHouse, PatrolsSeveralWaypoints) {
                                   << house.enemy->WayPointID();
 }
 
+// The enemy waits in front of a hide place it saw the player enter only once
+// it comes to rest within its stopping distance of the place's enemy pose:
+// each pose must be reachable like a waypoint, or a hidden player is safe there.
+TEST(EnemyInHouse, EveryHidePlaceCanBeReachedFromTheSpawn) {
+    HouseLevel house;
+    ASSERT_NE(house.enemy, nullptr);
+    engine::NavMesh* mesh = engine::NavigationWorld::Of(house.host.Runtime()).Mesh();
+    ASSERT_NE(mesh, nullptr);
+    engine::SceneObject* spawnPoint = house.host.Scenes().FindById("enemy_spawn");
+    ASSERT_NE(spawnPoint, nullptr);
+    const float stop = house.agent->StoppingDistance();
+    for (HidePlace* place : house.HidePlaces()) {
+        if (!place->enemyPosition) continue;  // reported by the test below
+        const Vec3 at = place->enemyPosition->Position();
+        std::ostringstream where;
+        where << place->Owner().Path() << " enemy pose at (" << at.x << ", " << at.y << ", " << at.z << ")";
+        engine::NavMeshPath path;
+        ASSERT_TRUE(mesh->CalculatePath(spawnPoint->Transform().Position(), at, &path)) << where.str();
+        EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << where.str();
+        ASSERT_FALSE(path.corners.empty());
+        const Vec3 end = path.corners.back();
+        EXPECT_LE(glm::distance(RestPoint(path, stop), at), stop)
+            << where.str() << ": the path ends at (" << end.x << ", " << end.y << ", " << end.z << ")";
+    }
+}
+
 // Every hide place has the pose the enemy walks to, and each lying place's
 // HitID starts an attack of the enemy's graph.
 TEST(EnemyInHouse, EveryLyingHidePlaceHasItsAttack) {
