@@ -147,9 +147,9 @@ std::vector<Obj> Waypoints(HouseLinks& links) {
         V3 at;
     };
     const Point points[] = {
-        {"house_wp_hall_south", {8.5f, kGround, 2.5f}},   {"house_wp_living", {3.0f, kGround, 2.5f}},
-        {"house_wp_kitchen", {3.0f, kGround, 10.5f}},     {"house_wp_hall_north", {8.5f, kGround, 13.2f}},
-        {"house_wp_dining", {14.5f, kGround, 10.5f}},     {"house_wp_study", {14.0f, kGround, 2.5f}},
+        {"house_wp_hall_south", {8.5f, kGround, 2.5f}},   {"house_wp_living", {4.2f, kGround, 4.6f}},
+        {"house_wp_kitchen", {4.5f, kGround, 11.8f}},     {"house_wp_hall_north", {8.5f, kGround, 13.2f}},
+        {"house_wp_dining", {14.5f, kGround, 8.4f}},     {"house_wp_study", {14.0f, kGround, 2.5f}},
         {"house_wp_upper_south", {8.0f, kUpper, 2.5f}},   {"house_wp_child", {3.0f, kUpper, 4.0f}},
         {"house_wp_bedroom", {3.5f, kUpper, 10.0f}},      {"house_wp_upper_north", {8.0f, kUpper, 12.5f}},
         {"house_wp_library", {14.5f, kUpper, 6.5f}},      {"house_wp_cellar", {4.0f, kBasement, 10.0f}},
@@ -189,7 +189,7 @@ std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
     // trap; the enemy starts in the dining room.
     links.playerSpawn = {2.0f, kGround, 5.5f};
     links.playerSpawnYaw = 160.0f;
-    links.enemySpawn = {15.5f, kGround, 11.5f};
+    links.enemySpawn = {16.8f, kGround, 12.2f};
     links.enemySpawnYaw = 225.0f;
     out.push_back(Marker(ids::PlayerSpawn, "PlayerSpawn", links.playerSpawn, links.playerSpawnYaw));
     out.push_back(Marker(ids::EnemySpawn, "EnemySpawn", links.enemySpawn, links.enemySpawnYaw));

@@ -120,7 +120,7 @@ std::vector<Obj> BuildFurniture(Context&, const Ids& id) {
     out.push_back(Room(id, "house_furn_living", {
         Cabinet(id("house_living_sofa"), "Sofa", {3, G, 0.55f}, {2.2f, 0.8f, 0.9f}, paint::Fabric(0.3f, 0.12f, 0.12f)),
         Table(id("house_living_table"), {3, G, 2.0f}, {1.2f, 0.45f, 0.6f}, dark),
-        Cabinet(id("house_living_tv"), "TvCabinet", {3, G, 6.6f}, {1.6f, 0.6f, 0.5f}, dark),
+        Cabinet(id("house_living_tv"), "TvCabinet", {5.6f, G, 1.2f}, {0.5f, 0.6f, 1.6f}, dark),
         Shelves(id("house_living_shelves"), {0.35f, G, 5.5f}, {0.5f, 2.0f, 1.6f}, light, 4),
         PushChair(id("house_living_chair"), {1.2f, G, 3.2f}, 30, dark),
     }));
@@ -146,7 +146,7 @@ std::vector<Obj> BuildFurniture(Context&, const Ids& id) {
     out.push_back(Room(id, "house_furn_study", {
         Table(id("house_study_desk"), {15.0f, G, 1.2f}, {1.6f, 0.78f, 0.8f}, dark),
         Shelves(id("house_study_shelves"), {17.6f, G, 6.0f}, {0.5f, 2.2f, 1.6f}, dark, 5),
-        Cabinet(id("house_study_cabinet"), "FileCabinet", {11.6f, G, 6.5f}, {0.6f, 1.3f, 0.5f}, metal),
+        Cabinet(id("house_study_cabinet"), "FileCabinet", {12.6f, G, 6.5f}, {0.6f, 0.9f, 0.5f}, metal),
         PushChair(id("house_study_chair"), {15.0f, G, 2.1f}, 180, dark),
     }));
     out.push_back(Room(id, "house_furn_dining", {

@@ -289,10 +289,10 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
     // G2: behind the study, cellar and bathroom doors (opened by G1 items).
     const std::vector<StashSpot> g2 = {
         {"house_stash_study_desk", {15.4f, G + 0.78f, 1.2f}, 0},
-        {"house_stash_study_cabinet", {11.6f, G + 1.3f, 6.5f}, 1},
+        {"house_stash_study_cabinet", {12.6f, G + 0.9f, 6.45f}, 1},
         {"house_stash_study_floor", {12.0f, G, 3.8f}, 2},
         {"house_stash_cellar_table", {8.8f, B + 0.8f, 6.2f}, 0},
-        {"house_stash_cellar_shelf", {4.0f, B + 1.0f, 13.55f}, 1},
+        {"house_stash_cellar_barrel_b", {10.3f, B + 1.0f, 6.0f}, 1},
         {"house_stash_cellar_floor", {2.5f, B, 8.6f}, 2},
         {"house_stash_cellar_barrel", {10.3f, B + 1.0f, 11.0f}, 1},
         {"house_stash_bath_sink", {12.0f, U + 0.85f, 9.5f}, 0},
@@ -306,7 +306,7 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
     const std::vector<StashSpot> g3 = {
         {"house_stash_yard_woodpile", {2.0f, G + 0.9f, -7.2f}, 1},
         {"house_stash_yard_tree", {-3.0f, G, 7.2f}, 2},
-        {"house_stash_garage_shelf", {25.6f, G + 0.67f, 6.5f}, 1},
+        {"house_stash_garage_drum", {25.4f, G + 0.9f, 1.0f}, 1},
         {"house_stash_garage_floor", {19.2f, G, 1.2f}, 2},
         {"house_stash_boiler_bench", {3.0f, B + 0.85f, 0.5f}, 0},
     };
@@ -315,7 +315,7 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
     // G4: the shed (opened by the G3 shed key).
     const std::vector<StashSpot> g4 = {
         {"house_stash_shed_floor", {-5.0f, G, -4.2f}, 2},
-        {"house_stash_shed_shelf", {-6.6f, G + 0.58f, -5.0f}, 2},
+        {"house_stash_shed_mower", {-5.0f, G + 0.6f, -6.4f}, 2},
     };
     out.push_back(Generator(context, id, "shed", g4, {"house_item_wheel"}, {-5, G, -5}));
 
