@@ -29,6 +29,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -39,8 +40,8 @@
 #include "engine/scene/TypeBuilder.h"
 #include "game/enemy/Enemy.h"
 #include "game/flow/DifficultyLevelManager.h"
-#include "game/player/Player.h"
 #include "game/flow/LevelLogic.h"
+#include "game/player/Player.h"
 #include "game/settings/Settings.h"
 #include "game/world/HidePlace.h"
 
@@ -116,6 +117,8 @@ public:
         s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
         EXPECT_TRUE(host.Start(s));
         host.Types().Register<EnemyEventProbe>("EnemyEventProbe");
+        // The patrol picks its waypoints at random: the same route on every run.
+        engine::Random::Seed(7);
 
         const Json level = ReadJson(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenes/level.json");
         Json objects = Json::array();
@@ -403,6 +406,8 @@ public:
         s.buildTable = {"scenes/main.json", "scenes/level.json"};
         EXPECT_TRUE(host.Start(s));
         host.Types().Register<EnemyEventProbe>("EnemyEventProbe");
+        // The patrol picks its waypoints at random: the same route on every run.
+        engine::Random::Seed(7);
         level = ReadJson(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenes/level.json");
         loaded = host.LoadScene(1);
         const Json services = {{"objects", Json::array({{{"id", "difficulty"},
