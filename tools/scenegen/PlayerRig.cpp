@@ -39,7 +39,7 @@ Obj BuildPlayer(Context&, const HouseLinks& links) {
                        {"spotAngle", 55.0f}});
 
     Obj hand("player_hand", "Hand");
-    hand.Pos({0.25f, -0.22f, 0.45f});
+    hand.Pos({0.08f, -0.14f, 0.5f});
 
     Obj handCamera("player_hand_camera", "HandCamera");
     handCamera.Add("Camera", {{"fieldOfView", 60.0f},
