@@ -9,9 +9,11 @@
 //       the level's load split: creating its objects (parse and instantiate,
 //       spread over frames by the async loader), the navmesh bake, the first
 //       frame, and the whole time to the loading screen hidden.
-//   bench_level render [LEVEL] [--frames N]
+//   bench_level render [LEVEL] [--frames N] [--lights N] [--no-hud] [--world-camera-only]
 //       a window (run it under xvfb-run): frames per second of the house at
-//       1280x720, render scale 1 and 0.5, normal and dark mode.
+//       1280x720, render scale 1 and 0.5, normal and dark mode, with the CPU
+//       time of all threads per frame (the software rasteriser's included);
+//       the options switch parts off to see what they cost.
 //   bench_level session [LEVEL] [--window]
 //       peak resident memory of menu -> level -> exit -> level.
 //   bench_level soak [LEVEL] [--minutes M]
@@ -50,7 +52,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
@@ -63,6 +67,7 @@
 #include "game/flow/LevelLogic.h"
 #include "game/player/Player.h"
 #include "game/settings/DynamicResolutionOld.h"
+#include "game/ui/PausePanel.h"
 #include "game/world/EnemyCaller.h"
 
 namespace {
@@ -94,6 +99,22 @@ double CurrentRssMb() {
     long pages = 0, resident = 0;
     in >> pages >> resident;
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// CPU time of every thread of the process (the software rasteriser's too).
+double ProcessCpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+}
+
+// The machine's one-minute load average: wall-clock figures of a shared
+// machine mean little without it.
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -191,6 +212,8 @@ struct Options {
     bool breakdown = false;
     bool window = false;
     int lights = -1;  // render: lights per object (-1: the quality level's)
+    bool noHud = false;            // render: canvases off
+    bool worldCameraOnly = false;  // render: only the lowest-depth camera
 };
 
 class Game {
@@ -284,7 +307,22 @@ public:
             if (std::regex_search(line.text, m, baked)) r.bakeMs = std::max(r.bakeMs, 0.0) + std::stod(m[1]);
         }
         if (r.bakeMs > 0) r.firstFrameMs = std::max(0.0, r.firstFrameMs - r.bakeMs);
+        if (r.ok) ResumeIfPaused();
         return r;
+    }
+
+    // A panel that pauses the game (time scale 0) right at the start is put
+    // away, as a player would, so that the benchmark measures a running game.
+    // Said once on stderr: it means the level ended or paused by itself.
+    void ResumeIfPaused() {
+        if (Rt().Time().TimeScale() > 0.0f) return;
+        for (PausePanel* panel : Rt().FindObjectsOfType<PausePanel>()) {
+            if (!_toldPaused)
+                std::fprintf(stderr, "bench_level: '%s' was shown (time scale 0) as the level started; closed it\n",
+                             panel->Owner().Name().c_str());
+            panel->Owner().SetActive(false);
+        }
+        _toldPaused = true;
     }
 
     bool ExitLevel() {
@@ -326,10 +364,12 @@ private:
     fs::path _data;
     app::GameHost _host;
     bool _started = false;
+    bool _toldPaused = false;
 };
 
 bool Prepare(Game& game, bool quiet = true) {
-    if (quiet) engine::Log::SetEchoToStderr(false);
+    // SHUTIN_BENCH_LOG=1 keeps the game's log on stderr.
+    if (quiet && !getenv("SHUTIN_BENCH_LOG")) engine::Log::SetEchoToStderr(false);
     if (!game.Started()) {
         std::fprintf(stderr, "bench_level: the game did not start\n");
         return false;
@@ -471,12 +511,20 @@ int RunRender(const Options& o) {
         game.ExitLevel();
         if (!game.StartLevel().ok) return 1;
         for (DynamicResolutionOld* d : game.Rt().FindObjectsOfType<DynamicResolutionOld>(true)) d->SetEnabled(false);
+        // Diagnosis: what the HUD and the cameras after the world camera cost.
+        if (o.noHud)
+            for (engine::Canvas* c : game.Rt().FindObjectsOfType<engine::Canvas>()) c->Owner().SetActive(false);
+        if (o.worldCameraOnly)
+            for (engine::Camera* c : game.Rt().FindObjectsOfType<engine::Camera>())
+                if (c->depth > 0) c->Owner().SetActive(false);
         for (const float scale : {1.0f, 0.5f}) {
             renderer.CurrentPipeline().SetRenderScale(scale);
             if (o.lights >= 0) renderer.CurrentPipeline().SetMaxLightsPerObject(o.lights);
             for (int i = 0; i < 30; ++i) game.Frame();
             glFinish();
             std::vector<double> ms;
+            const double cpu0 = ProcessCpuMs();
+            const std::string load = LoadAverage();
             double last = WallMs();
             for (int i = 0; i < frames; ++i) {
                 game.Frame(kStep);
@@ -485,6 +533,7 @@ int RunRender(const Options& o) {
                 ms.push_back(now - last);
                 last = now;
             }
+            const double cpuPerFrame = (ProcessCpuMs() - cpu0) / frames;
             const double median = Percentile(ms, 0.5);
             const double fps = 1000.0 / median;
             const engine::RenderStats& stats = renderer.Server().LastStats();
@@ -493,7 +542,8 @@ int RunRender(const Options& o) {
                     std::to_string(renderer.OutputHeight()) + ", scale " + Fixed(scale, 1) + (dark ? ", dark" : ", normal") +
                     ": fps (median frame " + Fixed(median, 2) + " ms, p99 " + Fixed(Percentile(ms, 0.99), 2) + " ms; " +
                     std::to_string(stats.drawCalls) + " draws, " + std::to_string(stats.instancesCulled) + " culled, " +
-                    std::to_string(renderer.CurrentPipeline().MaxLightsPerObject()) + " lights per object)",
+                    std::to_string(renderer.CurrentPipeline().MaxLightsPerObject()) + " lights per object; " +
+                    Fixed(cpuPerFrame, 1) + " ms CPU per frame, all threads; load average " + load + ")",
                 Fixed(fps, 1), target ? ">= 60" : "", target ? std::optional<bool>(fps >= 60.0) : std::nullopt);
         }
     }
@@ -566,12 +616,14 @@ int RunSoak(const Options& o) {
     std::vector<std::pair<double, Counts>> samples;
     int games = 1, catches = 0;
     std::string lastState;
+    std::map<std::string, int64_t> stateFrames;
     const double wall0 = WallMs();
     for (int64_t f = 0; f < totalFrames; ++f) {
         const int lives = LevelLogic::Instance ? LevelLogic::Instance->LifeCount() : 0;
         game.Lure(static_cast<int>(f));
         game.Frame();
         const std::string state = game.State();
+        ++stateFrames[state];
         if (state == "catch" && lastState != "catch") ++catches;
         lastState = state;
         // Out of lives: the game-over panel; back to the menu and a new game.
@@ -585,6 +637,8 @@ int RunSoak(const Options& o) {
     }
     samples.push_back({totalFrames / 3600.0, Sample(game)});
     const double wall = (WallMs() - wall0) / 1000.0;
+    std::string states;
+    for (const auto& [state, n] : stateFrames) states += state + " " + Fixed(n / 3600.0, 1) + " min, ";
 
     std::printf("\nminute | objects | components | routines | tweens | emitters | voices | subscriptions | agents | "
                 "bodies | RSS MB\n");
@@ -603,7 +657,7 @@ int RunSoak(const Options& o) {
     const size_t half = samples.size() / 2;
     const std::string level = fs::path(o.level).stem().string();
     Row(level + " soak", Fixed(o.minutes, 0) + " game minutes in " + Fixed(wall, 0) + " s, " + std::to_string(games) +
-                             " games, " + std::to_string(catches) + " catches");
+                             " games, " + std::to_string(catches) + " catches; " + states);
     struct Bound {
         const char* name;
         std::function<double(const Counts&)> field;
@@ -629,7 +683,7 @@ int RunSoak(const Options& o) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_level frames|load|render|session|soak [LEVEL] [--frames N] [--runs N] "
-                 "[--minutes M] [--breakdown] [--window] [--lights N]\n");
+                 "[--minutes M] [--breakdown] [--window] [--lights N] [--no-hud] [--world-camera-only]\n");
     return 2;
 }
 
@@ -660,6 +714,10 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return Usage();
             o.lights = std::atoi(v);
+        } else if (a == "--no-hud") {
+            o.noHud = true;
+        } else if (a == "--world-camera-only") {
+            o.worldCameraOnly = true;
         } else if (a == "--window") {
             o.window = true;
         } else if (!a.empty() && a[0] != '-') {
