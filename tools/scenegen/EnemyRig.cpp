@@ -3,9 +3,9 @@
 //
 // The root carries everything the Enemy component finds on its own object
 // (collider, kinematic body, navigation agent, audio source, animator,
-// IKControl). The body is a hierarchy of bones (empty objects the clips in
-// content/animations/enemy_*.json turn) with primitive meshes hung on them;
-// bones are never scaled so that the meshes under them keep their shape.
+// IKControl). The body is a hierarchy of bones (empty objects the clips of
+// EnemyAnimations.cpp turn) with primitive meshes hung on them; bones are
+// never scaled so that the meshes under them keep their shape.
 //
 //   Enemy
 //     Hips                 (clips: position and rotation)
