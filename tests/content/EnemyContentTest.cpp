@@ -222,8 +222,12 @@ TEST(EnemyContent, LoadsWithEverythingTheEnemyFindsOnItsObject) {
     ASSERT_NE(level.animator->Controller(), nullptr) << "content/animators/" << level.animator->controller << ".json";
     EXPECT_TRUE(level.animator->Controller()->ikPass);
     EXPECT_NE(level.animator->headBone, nullptr);
-    // Every state has its clip.
-    for (const auto& state : level.animator->Controller()->states) EXPECT_NE(state.clip, nullptr) << state.name;
+    // Every state has its clip, and every track of it moves a bone of this body.
+    for (const auto& state : level.animator->Controller()->states) {
+        ASSERT_NE(state.clip, nullptr) << state.name;
+        for (const auto& track : state.clip->tracks)
+            EXPECT_NE(level.enemyObject->Transform().Find(track.path), nullptr) << state.clip->name << ": " << track.path;
+    }
 }
 
 // The head is at eye height above the feet and looks level at rest: it is
