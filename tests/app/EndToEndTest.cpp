@@ -334,3 +334,40 @@ TEST(EndToEnd, SettingsAndTheAnalyticsRecordCarryOverToTheNextRun) {
     EXPECT_EQ(quality, 0);
     EXPECT_EQ(SessionCount(data), 2) << "the second run counted its session";
 }
+
+// The tutorial runs once per data directory: the first game plays it to its
+// end (content/scenarios/game_tutorial.json, which checks each highlight on
+// the way), and the next run's game shows none of its highlights.
+TEST(EndToEnd, TheTutorialRunsOncePerDataDirectory) {
+    TempDir dir("tutorial");
+    const fs::path data = dir.Path() / "data";
+    {
+        Game game(data);
+        ASSERT_TRUE(game.started);
+        std::string error;
+        auto runner = app::HeadlessRunner::FromFiles(
+            (fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "game_tutorial.json").string(), "", error);
+        ASSERT_NE(runner, nullptr) << error;
+        ASSERT_EQ(runner->Run(game.host), 0) << (runner->Failures().empty() ? "" : runner->Failures()[0].message);
+    }
+    EXPECT_NE(ReadText(data / "prefs.json").find("\"tutorial_completed\""), std::string::npos);
+
+    Game again(data);
+    ASSERT_TRUE(again.started);
+    bool highlighted = false;
+    auto each = [&] {
+        for (const char* id : {"house_tutorial_fx_brick", "house_tutorial_fx_trap", "house_tutorial_fx_padlock"})
+            if (engine::SceneObject* fx = again.host.Scenes().FindById(id)) highlighted |= fx->ActiveInHierarchy();
+    };
+    EXPECT_EQ(again.Play(R"(
+        {"name": "no consent question: the answer was kept", "tap": "menu_step_0"},
+        {"tap": "menu_play_ghost"},
+        {"waitUntil": [{"object": "level_logic", "exists": true}, {"object": "house_tutorial", "exists": true},
+                       {"object": "hud_fade_screen", "value": "CanvasGroup.alpha", "==": 0}]},
+        {"wait": 2},
+        {"assert": {"object": "house_item_brick", "exists": true}})",
+                         each),
+              0)
+        << again.failures;
+    EXPECT_FALSE(highlighted) << "a highlight of the tutorial showed in the second run";
+}
