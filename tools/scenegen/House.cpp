@@ -136,6 +136,9 @@ Obj SceneSetup() {
     IgnoreAll(pairs, 13);  // Hand
     for (int other : {0, 8, 9, 12, 14, 15, 16, 17}) pairs.push_back(Json::array({17, other}));  // Trigger
     for (int other : {0, 8, 9, 10, 12, 15, 16}) pairs.push_back(Json::array({14, other}));      // PlaceholderFO
+    // The enemy's body passes through loose things (free bodies, dropped
+    // items): kicked about, they would make noises that call the enemy itself.
+    for (int other : {10, 12}) pairs.push_back(Json::array({11, other}));
     setup.Add("PhysicsLayerSettings", {{"ignoredPairs", pairs}});
     return setup;
 }
