@@ -472,16 +472,21 @@ int RunLoad(const Options& o) {
         }
     }
     const std::string level = fs::path(o.level).stem().string();
-    const std::string runs = " (median of " + std::to_string(o.runs) + ")";
-    Row(level + " load: read and parse the scene file (the StartNewGame call)" + runs,
-        Fixed(Percentile(parse, 0.5), 1) + " ms");
-    Row(level + " load: create and wake the objects" + runs, Fixed(Percentile(create, 0.5), 1) + " ms");
-    Row(level + " load: navmesh bake" + runs, Fixed(Percentile(bake, 0.5), 1) + " ms");
-    Row(level + " load: first frame without the bake" + runs, Fixed(Percentile(first, 0.5), 1) + " ms");
+    // The first load of a process bakes the navmesh; later loads of the same
+    // house take the navigation world's cached bake.
+    auto firstAndLater = [](const std::vector<double>& v) {
+        const std::vector<double> later(v.begin() + 1, v.end());
+        return Fixed(v[0], 1) + " / " + (later.empty() ? std::string("-") : Fixed(Percentile(later, 0.5), 1)) + " ms";
+    };
+    const std::string runs = " (first load / median of the " + std::to_string(o.runs - 1) + " after it)";
+    Row(level + " load: read and parse the scene file (the StartNewGame call)" + runs, firstAndLater(parse));
+    Row(level + " load: create and wake the objects" + runs, firstAndLater(create));
+    Row(level + " load: navmesh bake" + runs, firstAndLater(bake));
+    Row(level + " load: first frame without the bake" + runs, firstAndLater(first));
     Row(level + " load: the other frames until the loading screen is hidden" + runs,
-        Fixed(Percentile(other, 0.5), 1) + " ms in " + Fixed(Percentile(frames, 0.5) - 1, 0) + " frames");
-    const double t = Percentile(total, 0.5);
-    Row(level + " load: StartNewGame to loading screen hidden" + runs, Fixed(t, 1) + " ms", "< 500 ms", t < 500);
+        firstAndLater(other) + " in " + Fixed(Percentile(frames, 0.5) - 1, 0) + " frames");
+    Row(level + " load: StartNewGame to loading screen hidden" + runs, firstAndLater(total), "< 500 ms",
+        total[0] < 500 && Percentile(total, 0.5) < 500);
     return 0;
 }
 
@@ -554,7 +559,9 @@ int RunRender(const Options& o) {
 
 int RunSession(const Options& o) {
     Game game(o, !o.window);
+    const double startedPeak = PeakRssMb();
     if (!Prepare(game)) return 1;
+    const double menuPeak = PeakRssMb();
     const double menu = CurrentRssMb();
     if (!game.StartLevel().ok) return 1;
     for (int i = 0; i < 600; ++i) game.Frame();
@@ -571,6 +578,8 @@ int RunSession(const Options& o) {
     Row(level + " session memory (" + how + "): resident at menu / level / menu / level again",
         Fixed(menu, 1) + " / " + Fixed(level1, 1) + " / " + Fixed(back, 1) + " / " + Fixed(level2, 1) + " MB");
     Row(level + " session peak resident memory (" + how + ")", Fixed(peak, 1) + " MB", "< 200 MB", peak < 200);
+    Row(level + " session peak after the host started / after the menu booted (" + how + ")",
+        Fixed(startedPeak, 1) + " / " + Fixed(menuPeak, 1) + " MB");
     return 0;
 }
 
