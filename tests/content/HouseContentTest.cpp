@@ -26,6 +26,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/OcclusionPortal.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
@@ -40,6 +41,7 @@
 #include "game/player/Player.h"
 #include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
+#include "game/world/FallingObject.h"
 #include "game/world/HidePlace.h"
 #include "game/world/Item.h"
 #include "game/world/ItemHandler.h"
@@ -464,6 +466,44 @@ TEST(HouseContent, PlayerWalksBothFlights) {
         EXPECT_NEAR(player->Transform().Position().y, w.endHeight, 0.15f) << w.what;
         EXPECT_GT(player->Transform().Position().z, 12.5f) << w.what;
     }
+}
+
+// A vase on the hall's console: the player walking along bumps it off, and
+// the enemy walking through its placeholder's volume puts it back home.
+TEST(HouseContent, BumpedVaseFallsAndTheEnemyPutsItBack) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::SceneObject* player = house.Object("player");
+    engine::SceneObject* enemy = house.Object("enemy");
+    ASSERT_NE(enemy, nullptr);
+    engine::SceneObject* vase = house.Object("house_hall_vase_object");
+    ASSERT_NE(vase, nullptr);
+    auto* body = vase->GetComponent<engine::Rigidbody>();
+    const Vec3 home = vase->Transform().Position();
+    // Keep the enemy away while the player walks into the vase.
+    enemy->SetActive(false);
+    player->SetActive(false);
+    player->Transform().SetPosition({9.6f, 0.05f, 1.8f});
+    player->SetActive(true);
+    house.Frame(2);
+    auto* controller = player->GetComponent<engine::CharacterController>();
+    for (int i = 0; i < 30; ++i) {
+        controller->Move({0.03f, -0.05f, 0});
+        house.Frame(1);
+    }
+    house.Frame(90);
+    EXPECT_FALSE(body->isKinematic) << "the bump did not free the vase";
+    EXPECT_GT(glm::distance(vase->Transform().Position(), home), 0.2f) << "the vase did not fall";
+
+    player->SetActive(false);
+    player->Transform().SetPosition({7.0f, 0.05f, 5.0f});
+    player->SetActive(true);
+    enemy->Transform().SetPosition({8.5f, 0.0f, 4.5f});
+    enemy->SetActive(true);
+    house.Frame(10);
+    enemy->Transform().SetPosition({8.6f, 0.0f, 1.8f});
+    house.Frame(60);
+    EXPECT_LT(glm::distance(vase->Transform().Position(), home), 0.05f) << "the enemy did not put the vase back";
 }
 
 }  // namespace

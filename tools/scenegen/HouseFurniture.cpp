@@ -82,7 +82,9 @@ Obj PushBucket(const std::string& id, V3 at, const Paint& p, const char* sound) 
 
 // A falling object on a stand, and its placeholder: the placeholder's
 // origin is the object's home, its trigger volume covers the enemy's way
-// past it, so the enemy walking by puts a knocked-over object back.
+// past it, so the enemy walking by puts a knocked-over object back. Homes
+// overhang the stand's edge, so a player walking along bumps the object
+// before the stand.
 Obj Falling(const std::string& id, V3 home, V3 volumeCenter, V3 volumeSize, const char* mesh, V3 scale,
             const Paint& p) {
     Obj placeholder(id, "FallingObjectPlaceholder");
@@ -96,7 +98,7 @@ Obj Falling(const std::string& id, V3 home, V3 volumeCenter, V3 volumeSize, cons
         .Add("DropCaller", {{"_noiseSounds", Json::array({"glass", "clatter"})}, {"_callEnemy", true}})
         .Add("FallingObject");
     Obj model(id + "_model", "Model");
-    model.Pos({0, scale[1] / 2, 0}).Scale(scale)
+    model.Layer("Pushed").Pos({0, scale[1] / 2, 0}).Scale(scale)
         .Add("MeshRenderer", {{"mesh", mesh}, {"color", p.color}, {"smoothness", 0.6f}})
         .Add("BoxCollider");
     object.Child(std::move(model));
@@ -136,11 +138,11 @@ std::vector<Obj> BuildFurniture(Context&, const Ids& id) {
     out.push_back(Room(id, "house_furn_hall", {
         Cabinet(id("house_hall_console"), "Console", {10.7f, G, 1.8f}, {0.45f, 0.85f, 1.2f}, dark),
         Cabinet(id("house_hall_coats"), "CoatRack", {6.4f, G, 0.5f}, {0.5f, 1.8f, 0.5f}, dark),
-        Falling(id("house_hall_vase"), {10.7f, G + 0.85f, 1.8f}, {-2.2f, 0.3f, 0}, {2.6f, 2.2f, 2.6f}, "Sphere",
+        Falling(id("house_hall_vase"), {10.5f, G + 0.85f, 1.8f}, {-2.0f, 0.3f, 0}, {2.6f, 2.2f, 2.6f}, "Sphere",
                 {0.25f, 0.35f, 0.25f}, paint::Plain(0.2f, 0.35f, 0.55f)),
         // Upstairs: a chest of drawers with a lamp that falls.
         Cabinet(id("house_upper_drawers"), "Drawers", {10.7f, U, 1.2f}, {0.45f, 0.9f, 1.0f}, dark),
-        Falling(id("house_upper_lamp"), {10.7f, U + 0.9f, 1.2f}, {-2.2f, 0.3f, 0.5f}, {2.6f, 2.2f, 3.0f}, "Cylinder",
+        Falling(id("house_upper_lamp"), {10.5f, U + 0.9f, 1.2f}, {-2.0f, 0.3f, 0.5f}, {2.6f, 2.2f, 3.0f}, "Cylinder",
                 {0.2f, 0.25f, 0.2f}, paint::Plain(0.6f, 0.55f, 0.4f)),
     }));
     out.push_back(Room(id, "house_furn_study", {
@@ -154,7 +156,7 @@ std::vector<Obj> BuildFurniture(Context&, const Ids& id) {
         Cabinet(id("house_dining_sideboard"), "Sideboard", {14.5f, G, 13.6f}, {2.4f, 0.9f, 0.5f}, dark),
         PushChair(id("house_dining_chair_a"), {13.5f, G, 9.6f}, 0, dark),
         PushChair(id("house_dining_chair_b"), {15.5f, G, 11.4f}, 180, dark),
-        Falling(id("house_dining_candlestick"), {17.6f, G + 0.9f, 8.6f}, {-2.0f, 0.3f, 0.4f}, {2.6f, 2.2f, 2.6f},
+        Falling(id("house_dining_candlestick"), {17.36f, G + 0.9f, 8.6f}, {-1.8f, 0.3f, 0.4f}, {2.6f, 2.2f, 2.6f},
                 "Cylinder", {0.12f, 0.3f, 0.12f}, paint::Plain(0.7f, 0.6f, 0.3f, "Metal")),
         Cabinet(id("house_dining_stand"), "Stand", {17.6f, G, 8.6f}, {0.5f, 0.9f, 0.5f}, dark),
     }));
