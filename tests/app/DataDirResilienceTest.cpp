@@ -32,6 +32,7 @@
 #include "engine/services/Services.h"
 #include "game/analytics/AnalyticsData.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/flow/GameLogic.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/analytics/EventRecorder.h"
 
@@ -401,6 +402,66 @@ INSTANTIATE_TEST_SUITE_P(Files, DataDirResilienceTest, ::testing::ValuesIn(AllCa
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.file->name) + "_" + info.param.damage->name;
                          });
+
+// The real main scene on a data directory where every kept file is garbage at
+// once: the menu boots (remote configuration, analytics, ads), each file read
+// back is moved aside once with its bytes and named in one error, and the
+// files the menu wrote are read back cleanly by the next start.
+TEST(DataDirResilienceMainSceneTest, TheMenuBootsWithEveryFileDamaged) {
+    TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    WriteGoodFiles(data);
+    const std::string garbage = Garbage("");
+    std::vector<fs::path> readBack;
+    for (const File& f : Files()) {
+        const fs::path target = data / f.relative;
+        WriteBytes(target, garbage);
+        if (f.readBack) readBack.push_back(target);
+    }
+
+    auto boot = [&](std::vector<engine::LogLine>& log) {
+        engine::LogCapture capture;
+        bool booted = false;
+        {
+            app::GameHost host;
+            app::HostSettings settings;
+            settings.headless = true;
+            settings.dataDirectory = data;
+            settings.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
+            settings.buildTable = {"scenes/main.json", "scenes/level.json"};
+            EXPECT_TRUE(host.Start(settings));
+            EXPECT_TRUE(host.LoadScene(0));
+            for (int frame = 0; frame < 600 && !booted; ++frame) {
+                host.Run(1);
+                booted = GameLogic::Instance && GameLogic::Instance->IsBooted();
+            }
+            host.Run(60);
+        }
+        engine::Log::SetFile("");
+        log = capture.Lines();
+        return booted;
+    };
+
+    std::vector<engine::LogLine> first;
+    ASSERT_TRUE(boot(first)) << "the menu did not boot:" << Joined(AllErrors(first));
+    for (const fs::path& file : readBack) {
+        SCOPED_TRACE(file.filename().string());
+        const auto asides = AsideCopies(file);
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadBytes(asides[0]), garbage);
+        EXPECT_EQ(ErrorsNaming(first, file.filename().string()).size(), 1u)
+            << Joined(ErrorsNaming(first, file.filename().string()));
+    }
+
+    std::vector<engine::LogLine> second;
+    ASSERT_TRUE(boot(second));
+    for (const fs::path& file : readBack)
+        EXPECT_TRUE(ErrorsNaming(second, file.filename().string()).empty())
+            << Joined(ErrorsNaming(second, file.filename().string()));
+    EXPECT_EQ(engine::SaveGame(data).Load(AnalyticsManager::SaveId, Json(), true).value("SessionCount", 0), 2)
+        << "two sessions counted since the damaged record was put aside";
+}
 
 // Every line the analytics log holds after a run on a torn log parses: the
 // new lines do not run on from a half-written one.
