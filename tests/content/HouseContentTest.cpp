@@ -232,11 +232,22 @@ TEST(HouseContent, DoorsAndHidePlaces) {
     EXPECT_GE(portals, 3);
     EXPECT_GE(enemyOpens, 3);
 
+    // Every hide place has its poses; the player leaves onto open floor and
+    // the enemy can stand where it drags him out.
+    engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
     std::map<std::string, int> postures;
     for (HidePlace* place : house.All<HidePlace>()) {
         postures[house.Field(*place, "_bodyPostureType").get<std::string>()]++;
         for (const char* pose : {"enterPlace", "outPlace", "enemyPosition"})
             EXPECT_FALSE(house.Field(*place, pose).is_null()) << place->Owner().Path() << " has no " << pose;
+        for (engine::SceneTransform* pose : {place->outPlace, place->enemyPosition}) {
+            ASSERT_NE(pose, nullptr);
+            engine::NavMeshHit hit;
+            const Vec3 p = pose->Position();
+            ASSERT_TRUE(nav.SamplePosition(p, 1.0f, &hit)) << place->Owner().Path();
+            EXPECT_LT(glm::distance(hit.position, p), 0.4f)
+                << place->Owner().Path() << ": " << pose->Owner().Name() << " is not on open floor";
+        }
     }
     for (const char* posture : {"Standing", "Sitting", "Lying"}) EXPECT_GE(postures[posture], 2) << posture;
 }

@@ -145,14 +145,16 @@ std::vector<Obj> BuildDoors(Context& context, const Ids& id) {
                      .hides = {"house_furn_shed"}, .paint = paint::Plain(0.3f, 0.24f, 0.18f, "Wood")});
 
     std::vector<Obj> doors;
-    for (const DoorSpec& d : specs) doors.push_back(MakeDoor(id, d));
+    for (const DoorSpec& d : specs) {
+        Obj door = MakeDoor(id, d);
+        // The dungeon door reports its first opening once per installation.
+        if (std::string(d.id) == "house_door_cellar")
+            door.Add("DoorOpenAnalyticsSender", {{"_door", id.R("house_door_cellar", "Door")}});
+        doors.push_back(std::move(door));
+    }
     // The cellar door stands in the open hall: give it a frame and a head.
     doors.push_back(Box(id("house_cellar_door_head"), "DoorHead", {6.8f, G + 2.5f, 8}, {1.5f, 0.6f, kWall},
                         paint::Plaster()));
-    // The dungeon door reports its first opening once per installation.
-    Obj analytics(id("house_cellar_door_analytics"), "CellarDoorAnalytics");
-    analytics.Add("DoorOpenAnalyticsSender", {{"_door", id.R("house_door_cellar", "Door")}});
-    doors.push_back(std::move(analytics));
 
     // The broken door: an old leaf leaning on the upper hall's wall; touched,
     // it falls flat with a bang that calls the enemy.

@@ -203,15 +203,19 @@ std::vector<Obj> SecretDoor(Context& context, const Ids& id) {
                               Part(id("house_secret_candle_in"), "Cylinder", {0, 0, 0}, {0.05f, 0.09f, 0.05f},
                                    Color(0.18f, 0.08f, 0.22f)),
                               std::move(flame), std::move(flameLight)}));
-    // The bookcase: hinged on its south edge, it swings into the passage.
+    // The bookcase: hinged on its south edge, it swings into the passage. On
+    // the Door layer, like every door, so the navmesh runs into the passage
+    // (a dead end the enemy only follows the player into once it is open).
     Obj bookcase(id("house_secret_door"), "SecretDoor");
-    bookcase.Pos({18, U, 5.15f}).Rot({0, 90, 0})
+    bookcase.Layer("Door").Pos({18, U, 5.15f}).Rot({0, 90, 0})
         .Add("SecretDoorConstructor", {{"_locks", List({Ref(id("house_secret_skull"), "ItemHandler"),
                                                         Ref(id("house_secret_candle"), "ItemHandler")})},
                                        {"_openedRotation", Json::array({0, 0, 0})},
                                        {"_openSound", "secret_door"},
                                        {"_duration", 3.0f}});
-    bookcase.Child(Box(id("house_secret_door_case"), "Case", {0.65f, 1.1f, 0}, {1.28f, 2.18f, 0.2f}, paint::DarkWood()));
+    Obj shelfCase = Box(id("house_secret_door_case"), "Case", {0.65f, 1.1f, 0}, {1.28f, 2.18f, 0.2f}, paint::DarkWood());
+    shelfCase.Layer("Door");
+    bookcase.Child(std::move(shelfCase));
     for (int shelf = 0; shelf < 4; ++shelf)
         for (int book = 0; book < 6; ++book) {
             const float hue = float((shelf * 7 + book * 3) % 5) / 5.0f;
