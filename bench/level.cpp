@@ -16,10 +16,12 @@
 //       the options switch parts off to see what they cost.
 //   bench_level session [LEVEL] [--window]
 //       peak resident memory of menu -> level -> exit -> level.
-//   bench_level soak [LEVEL] [--minutes M]
+//   bench_level soak [LEVEL] [--minutes M] [--bot]
 //       the enemy catching an idle player over and over, games lost and
 //       restarted, with object, component, routine, tween, subscription,
-//       emitter and memory counts sampled every game minute.
+//       emitter and memory counts sampled every game minute. With --bot the
+//       autoplay bot plays game after game (Normal, car route) in one
+//       process, from the main scene each time, sampled after every game.
 //
 // LEVEL is a scene file relative to the content folder (default
 // scenes/level.json; scenes/bench/level_x2.json and level_x4.json are the
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/autoplay/AutoplayBot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Module.h"
@@ -212,6 +215,7 @@ struct Options {
     bool breakdown = false;
     bool window = false;
     int lights = -1;  // render: lights per object (-1: the quality level's)
+    bool bot = false;              // soak: the autoplay bot plays the games
     bool noHud = false;            // render: canvases off
     bool worldCameraOnly = false;  // render: only the lowest-depth camera
 };
@@ -616,6 +620,37 @@ Counts Sample(Game& game) {
     return c;
 }
 
+// Growth: the largest value of the second half of the samples against the
+// largest of the first half, for every count.
+void ReportGrowth(const std::string& what, const std::vector<std::pair<double, Counts>>& samples) {
+    // Growth: the largest value of the second half against the largest of the first.
+    auto maxOf = [&](size_t from, size_t to, auto field) {
+        double m = 0;
+        for (size_t i = from; i < to; ++i) m = std::max(m, static_cast<double>(field(samples[i].second)));
+        return m;
+    };
+    const size_t half = samples.size() / 2;
+    struct Bound {
+        const char* name;
+        std::function<double(const Counts&)> field;
+        double slack;
+    };
+    const Bound bounds[] = {
+        {"objects", [](const Counts& c) { return double(c.objects); }, 0},
+        {"components", [](const Counts& c) { return double(c.components); }, 0},
+        {"routines", [](const Counts& c) { return double(c.routines); }, 2},
+        {"tweens", [](const Counts& c) { return double(c.tweens); }, 4},
+        {"emitters", [](const Counts& c) { return double(c.emitters); }, 2},
+        {"subscriptions", [](const Counts& c) { return double(c.subscriptions); }, 0},
+        {"resident MB", [](const Counts& c) { return c.rssMb; }, 8},
+    };
+    for (const Bound& b : bounds) {
+        const double first = maxOf(0, half, b.field), second = maxOf(half, samples.size(), b.field);
+        Row(what + " " + b.name + ": max of first half / second half", Fixed(first, 1) + " / " + Fixed(second, 1),
+            "no growth beyond +" + Fixed(b.slack, 0), second <= first + b.slack);
+    }
+}
+
 int RunSoak(const Options& o) {
     engine::Random::Seed(7);
     Game game(o, true);
@@ -657,42 +692,58 @@ int RunSoak(const Options& o) {
                     c.objects, c.components, c.routines, c.tweens, c.emitters, c.voices, c.subscriptions, c.agents,
                     c.bodies, c.rssMb);
     }
-    // Growth: the largest value of the second half against the largest of the first.
-    auto maxOf = [&](size_t from, size_t to, auto field) {
-        double m = 0;
-        for (size_t i = from; i < to; ++i) m = std::max(m, static_cast<double>(field(samples[i].second)));
-        return m;
-    };
-    const size_t half = samples.size() / 2;
     const std::string level = fs::path(o.level).stem().string();
     Row(level + " soak", Fixed(o.minutes, 0) + " game minutes in " + Fixed(wall, 0) + " s, " + std::to_string(games) +
                              " games, " + std::to_string(catches) + " catches; " + states);
-    struct Bound {
-        const char* name;
-        std::function<double(const Counts&)> field;
-        double slack;
-    };
-    const Bound bounds[] = {
-        {"objects", [](const Counts& c) { return double(c.objects); }, 0},
-        {"components", [](const Counts& c) { return double(c.components); }, 0},
-        {"routines", [](const Counts& c) { return double(c.routines); }, 2},
-        {"tweens", [](const Counts& c) { return double(c.tweens); }, 4},
-        {"emitters", [](const Counts& c) { return double(c.emitters); }, 2},
-        {"subscriptions", [](const Counts& c) { return double(c.subscriptions); }, 0},
-        {"resident MB", [](const Counts& c) { return c.rssMb; }, 8},
-    };
-    for (const Bound& b : bounds) {
-        const double first = maxOf(0, half, b.field), second = maxOf(half, samples.size(), b.field);
-        Row(level + " soak " + b.name + ": max of first half / second half", Fixed(first, 1) + " / " + Fixed(second, 1),
-            "no growth beyond +" + Fixed(b.slack, 0), second <= first + b.slack);
+    ReportGrowth(level + " soak", samples);
+    return 0;
+}
+
+// Game after game of the autoplay bot in one process; the counts are taken
+// when each game has ended (the bot's last frame), a like moment every time.
+int RunBotSoak(const Options& o) {
+    engine::Random::Seed(7);
+    Game game(o, true);
+    if (!game.Started()) return 1;
+    engine::Log::SetEchoToStderr(false);
+    std::vector<std::pair<double, Counts>> samples;
+    double played = 0;
+    int games = 0, won = 0;
+    std::map<std::string, int> outcomes;
+    const double wall0 = WallMs();
+    while (played < o.minutes * 60.0) {
+        app::AutoplaySettings settings;
+        settings.difficulty = "Normal";
+        app::AutoplayBot bot(game.Host(), settings);
+        bot.Run();
+        played += bot.Seconds();
+        ++games;
+        won += bot.Won();
+        ++outcomes[bot.Outcome()];
+        samples.push_back({played / 60.0, Sample(game)});
     }
+    const double wall = (WallMs() - wall0) / 1000.0;
+    std::printf("\ngame minute | objects | components | routines | tweens | emitters | voices | subscriptions | "
+                "agents | bodies | RSS MB\n");
+    for (size_t i = 0; i < samples.size(); i += std::max<size_t>(1, samples.size() / 12)) {
+        const Counts& c = samples[i].second;
+        std::printf("%11.1f | %7zu | %10zu | %8zu | %6d | %8d | %6d | %13zu | %6d | %6d | %6.1f\n", samples[i].first,
+                    c.objects, c.components, c.routines, c.tweens, c.emitters, c.voices, c.subscriptions, c.agents,
+                    c.bodies, c.rssMb);
+    }
+    std::string how;
+    for (const auto& [outcome, n] : outcomes) how += std::to_string(n) + "x " + outcome + "; ";
+    const std::string level = fs::path(o.level).stem().string();
+    Row(level + " bot soak", Fixed(played / 60.0, 0) + " game minutes in " + Fixed(wall, 0) + " s, " +
+                                 std::to_string(games) + " games, " + std::to_string(won) + " won; " + how);
+    ReportGrowth(level + " bot soak", samples);
     return 0;
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_level frames|load|render|session|soak [LEVEL] [--frames N] [--runs N] "
-                 "[--minutes M] [--breakdown] [--window] [--lights N] [--no-hud] [--world-camera-only]\n");
+                 "[--minutes M] [--bot] [--breakdown] [--window] [--lights N] [--no-hud] [--world-camera-only]\n");
     return 2;
 }
 
@@ -723,6 +774,8 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return Usage();
             o.lights = std::atoi(v);
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--no-hud") {
             o.noHud = true;
         } else if (a == "--world-camera-only") {
@@ -739,6 +792,6 @@ int main(int argc, char** argv) {
     if (o.mode == "load") return RunLoad(o);
     if (o.mode == "render") return RunRender(o);
     if (o.mode == "session") return RunSession(o);
-    if (o.mode == "soak") return RunSoak(o);
+    if (o.mode == "soak") return o.bot ? RunBotSoak(o) : RunSoak(o);
     return Usage();
 }
