@@ -83,8 +83,9 @@
 // the trap), the Skull (in the safe), the Car_Fan (in the crate), the
 // Sledgehammer (on the workbench in the garage).
 //
-// Waypoints: twelve, at floor height in open floor, over both floors and the
-// cellar; the enemy patrols them in random order.
+// Waypoints: eleven, at floor height in open floor, over both floors and the
+// cellar (none in the tutorial's living room); the enemy patrols them in
+// random order.
 #include "HouseSections.h"
 
 namespace scenegen {
@@ -150,7 +151,7 @@ std::vector<Obj> Waypoints(HouseLinks& links) {
         V3 at;
     };
     const Point points[] = {
-        {"house_wp_hall_south", {8.5f, kGround, 2.5f}},   {"house_wp_living", {4.2f, kGround, 4.6f}},
+        {"house_wp_hall_south", {8.5f, kGround, 2.5f}},
         {"house_wp_kitchen", {4.5f, kGround, 11.8f}},     {"house_wp_hall_north", {8.5f, kGround, 13.2f}},
         {"house_wp_dining", {14.5f, kGround, 8.4f}},     {"house_wp_study", {14.0f, kGround, 2.5f}},
         {"house_wp_upper_south", {8.0f, kUpper, 2.5f}},   {"house_wp_child", {3.0f, kUpper, 4.0f}},
@@ -189,11 +190,12 @@ std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
     std::vector<Obj> out;
     out.push_back(SceneSetup());
     // The player wakes in the living room facing the brick and the mouse
-    // trap; the enemy starts in the dining room.
+    // trap; the enemy starts upstairs. The living room (the tutorial) is on
+    // no patrol: the enemy's agent would walk through its padlocked door.
     links.playerSpawn = {2.0f, kGround, 5.5f};
     links.playerSpawnYaw = 160.0f;
-    links.enemySpawn = {16.8f, kGround, 12.2f};
-    links.enemySpawnYaw = 225.0f;
+    links.enemySpawn = {8.0f, kUpper, 11.0f};
+    links.enemySpawnYaw = 180.0f;
     out.push_back(Marker(ids::PlayerSpawn, "PlayerSpawn", links.playerSpawn, links.playerSpawnYaw));
     out.push_back(Marker(ids::EnemySpawn, "EnemySpawn", links.enemySpawn, links.enemySpawnYaw));
     for (Obj& w : Waypoints(links)) out.push_back(std::move(w));

@@ -514,7 +514,8 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
                                       "شيء عالق في المصيدة. حطّمها بشيء ثقيل."}},
                                     "mouse_trap", true, "break");
         fields["_itemPrefab"] = "world/item_picklock";
-        fields["_callEnemy"] = true;
+        // The tutorial's trap snaps quietly: the enemy is not called to it.
+        fields["_callEnemy"] = false;
         fields["_destroyGameObject"] = true;
         Obj trap(id("house_mouse_trap"), "MouseTrap");
         trap.Layer("Interact").Pos({1.2f, G, 3.0f}).Rot({0, 20, 0})
