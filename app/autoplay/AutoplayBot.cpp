@@ -489,6 +489,8 @@ void AutoplayBot::Level() {
         return;
     }
     if (HandleEnemy()) return;
+    // Doors opened or closed since: the walk goes round open leaves.
+    if (_frame % 30 == 0 && _door < 0 && _graph->Refresh(_graph->LiveState())) _path.clear();
     if (_task.kind == TaskKind::None) Replan();
     if (_finished || _task.kind == TaskKind::None) return;
     RunTask();

@@ -457,7 +457,8 @@ void LevelGraph::ReadBarrierBox(GraphBarrier& b) const {
     b.normal = glm::length(n) > 1e-4f ? glm::normalize(n) : engine::math::Forward;
 }
 
-std::shared_ptr<engine::NavMesh> LevelGraph::Bake(const std::vector<bool>& shut, std::string& error) const {
+std::shared_ptr<engine::NavMesh> LevelGraph::Bake(const std::vector<bool>& shut, std::string& error,
+                                                  bool withOpenLeaves) const {
     // The barriers' own colliders stay out of the geometry; the shut ones come back as blocking boxes.
     std::set<const engine::Collider*> barrierColliders;
     for (const GraphBarrier& b : _barriers) {
@@ -492,6 +493,18 @@ std::shared_ptr<engine::NavMesh> LevelGraph::Bake(const std::vector<bool>& shut,
         half.y = (top - bottom) * 0.5f;
         geometry.AddBox(centre, half, b.rotation, false);
     }
+    // Open leaves stand where they swung to: the way goes round them.
+    if (withOpenLeaves)
+        for (const GraphBarrier& b : _barriers) {
+            const Door* d = b.door.Get();
+            if (b.kind != BarrierKind::Door || !d || !d->IsOpen() || d->InProcess()) continue;
+            GraphBarrier now = b;
+            ReadBarrierBox(now);
+            Vec3 half = now.halfSize;
+            half.x = std::max(half.x, 0.05f);
+            half.z = std::max(half.z, 0.05f);
+            geometry.AddBox(now.centre, half, now.rotation, false);
+        }
     auto mesh = engine::NavMeshBuilder::BakeUncached(geometry, _settings);
     if (!mesh) error = "the planning navmesh did not bake";
     return mesh;
@@ -636,11 +649,15 @@ std::vector<Vec3> LevelGraph::StandPoints(const Vec3& position, const SceneObjec
 
 bool LevelGraph::Refresh(const GraphState& state) {
     std::vector<bool> shut = ShutSet(state);
-    if (shut == _walkShut && _walkMesh) return false;
+    std::vector<bool> open(_barriers.size(), false);
+    for (size_t i = 0; i < _barriers.size(); ++i)
+        if (const Door* d = _barriers[i].door.Get()) open[i] = d->IsOpen() && !d->InProcess();
+    if (shut == _walkShut && open == _walkOpen && _walkMesh) return false;
     std::string error;
-    if (auto mesh = Bake(shut, error)) {
+    if (auto mesh = Bake(shut, error, true)) {
         _walkMesh = mesh;
         _walkShut = shut;
+        _walkOpen = open;
         return true;
     }
     return false;
@@ -918,31 +935,59 @@ SolveResult LevelGraph::Solve(Route route, GraphState state, int closedBarrier) 
             }
     }
 
-    // Stuck: say what the route still needs and why it cannot be had.
+    // Stuck: say what the route still needs and why it cannot be had, following
+    // the locks in the way a couple of steps back.
     const std::vector<bool> reach = ReachableRegions(_spawnRegion, state, closedBarrier);
+    std::set<int> explained;
+    std::function<std::string(int, int)> explain = [&](int h, int depth) -> std::string {
+        explained.insert(h);
+        const GraphHandler& gh = _handlers[size_t(h)];
+        const std::string what = gh.type + " '" + gh.name + "' at " + Fmt(gh.position);
+        // The locks of the shut barriers at the edge of the reachable floor, one step further back.
+        auto locksInTheWay = [&]() {
+            std::string out;
+            if (depth >= 2) return out;
+            for (size_t b = 0; b < _barriers.size(); ++b) {
+                const GraphBarrier& gb = _barriers[b];
+                if (gb.regionA < 0 || gb.regionB < 0 || !BarrierShut(int(b), state)) continue;
+                if (reach[size_t(gb.regionA)] == reach[size_t(gb.regionB)]) continue;
+                for (int l : gb.locks)
+                    if (!state.used[size_t(l)] && !explained.count(l)) out += " [" + explain(l, depth + 1) + "]";
+            }
+            return out;
+        };
+        if (!Usable(_handlerRegions[size_t(h)], reach, state))
+            return what + " cannot be reached: " +
+                   WhyUnreachable(_handlerRegions[size_t(h)], reach, state, &gh.position,
+                                  gh.handler && gh.active ? &gh.handler->Owner() : nullptr) +
+                   locksInTheWay();
+        if (gh.needs == ItemID::Empty) return what + " is waiting for its turn";
+        std::string out;
+        for (size_t i = 0; i < _items.size(); ++i) {
+            if (_items[i].id != gh.needs) continue;
+            if (!state.itemAvailable[i]) {
+                // Made by a breaker not used yet.
+                const int breaker = _items[i].breaker;
+                if (breaker >= 0 && !state.used[size_t(breaker)] && !explained.count(breaker))
+                    out += (out.empty() ? "" : "; ") + what + " needs " + ItemName(gh.needs) + ", which comes out of " +
+                           explain(breaker, depth + 1);
+                continue;
+            }
+            out += (out.empty() ? "" : "; ") + what + " needs " + ItemName(gh.needs) + ": '" + _items[i].name +
+                   "' at " + Fmt(state.itemPosition[i]) + " cannot be reached: " +
+                   WhyUnreachable(itemRegions(int(i)), reach, state, &state.itemPosition[i], itemTarget(int(i))) +
+                   locksInTheWay();
+        }
+        return out.empty() ? what + " needs " + ItemName(gh.needs) + ", and there is none left in the level" : out;
+    };
     std::string why;
-    auto add = [&](const std::string& s) { why += (why.empty() ? "" : "; ") + s; };
     for (int h : goal) {
         if (state.used[size_t(h)]) continue;
         const GraphHandler& gh = _handlers[size_t(h)];
         if (gh.role == HandlerRole::SecretLock && gh.secretIndex != state.secretIndex) continue;
-        const std::string what = gh.type + " '" + gh.name + "' at " + Fmt(gh.position);
-        if (!Usable(_handlerRegions[size_t(h)], reach, state)) {
-            add(what + " cannot be reached: " +
-                WhyUnreachable(_handlerRegions[size_t(h)], reach, state, &gh.position,
-                               gh.handler && gh.active ? &gh.handler->Owner() : nullptr));
-            continue;
-        }
-        if (gh.needs == ItemID::Empty) continue;
-        bool any = false;
-        for (size_t i = 0; i < _items.size(); ++i) {
-            if (_items[i].id != gh.needs || !state.itemAvailable[i]) continue;
-            any = true;
-            add(what + " needs " + ItemName(gh.needs) + ": '" + _items[i].name + "' at " +
-                Fmt(state.itemPosition[i]) + " cannot be reached: " +
-                WhyUnreachable(itemRegions(int(i)), reach, state, &state.itemPosition[i], itemTarget(int(i))));
-        }
-        if (!any) add(what + " needs " + ItemName(gh.needs) + ", and there is none left in the level");
+        const bool reachable = Usable(_handlerRegions[size_t(h)], reach, state);
+        if (reachable && gh.needs == ItemID::Empty) continue;
+        why += (why.empty() ? "" : "; ") + explain(h, 0);
     }
     if (why.empty()) {
         if (route == Route::Car) why = "every part is in but the car cannot be reached: " +

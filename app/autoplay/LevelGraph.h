@@ -204,7 +204,8 @@ public:
     std::string DescribeStep(const SolveStep& step) const;
 
     // --- walking --------------------------------------------------------------
-    // Rebakes the walk mesh when the set of barriers shut in `state` changed; true if it did.
+    // Rebakes the walk mesh when the set of barriers shut in `state`, or of
+    // doors standing open (their leaves are in the way), changed; true if it did.
     bool Refresh(const GraphState& state);
     const engine::NavMesh& WalkMesh() const { return *_walkMesh; }
     // Points on the walk mesh from which the eye reaches `position` (nearest
@@ -225,7 +226,8 @@ private:
     LevelGraph() = default;
     bool Read(engine::Runtime& runtime, const engine::TypeRegistry& types, std::string& error);
     void ReadBarrierBox(GraphBarrier& b) const;
-    std::shared_ptr<engine::NavMesh> Bake(const std::vector<bool>& shut, std::string& error) const;
+    std::shared_ptr<engine::NavMesh> Bake(const std::vector<bool>& shut, std::string& error,
+                                          bool withOpenLeaves = false) const;
     void FindRegions(const engine::NavMesh& open);
     std::vector<engine::Vec3> CandidateStands(const engine::Vec3& position, const engine::NavMesh& mesh) const;
     bool ProbeReaches(const engine::Vec3& eye, const engine::Vec3& position, const engine::SceneObject* target,
@@ -266,6 +268,7 @@ private:
     std::shared_ptr<engine::NavMesh> _regionMesh;
     std::shared_ptr<engine::NavMesh> _walkMesh;
     std::vector<bool> _walkShut;
+    std::vector<bool> _walkOpen;  // doors standing open when the walk mesh was baked
     std::vector<engine::Vec3> _regionSeeds;  // one floor point per region
     int _regionCount = 0;
     // Reach of fixed things, found once (handlers, placed-item stashes, hide places).
