@@ -458,6 +458,7 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
                                       "شيء يخشخش في الداخل. الصندوق مسمّر؛ افتحه بمطرقة."}},
                                     "cellar_crate", false, "break");
         fields["_itemPrefab"] = "world/item_car_fan";
+        fields["_fxPrefab"] = "world/fx_splinters";
         fields["_callEnemy"] = true;
         fields["_destroyGameObject"] = true;
         Obj crate(id("house_crate"), "Crate");
@@ -484,6 +485,7 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
         fields["_originalView"] = Ref(id("house_boiler_wall_whole"));
         fields["_breakedView"] = Ref(id("house_boiler_wall_rubble"));
         fields["_breakClips"] = Json::array({"wall_hit"});
+        fields["_fxPrefab"] = "world/fx_brick_dust";
         fields["_usageCount"] = 3;
         fields["_destroyGameObject"] = false;
         Obj wall(id("house_boiler_wall"), "CrackedWall");
@@ -514,6 +516,7 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
                                       "شيء عالق في المصيدة. حطّمها بشيء ثقيل."}},
                                     "mouse_trap", true, "break");
         fields["_itemPrefab"] = "world/item_picklock";
+        fields["_fxPrefab"] = "world/fx_splinters";
         // The tutorial's trap snaps quietly: the enemy is not called to it.
         fields["_callEnemy"] = false;
         fields["_destroyGameObject"] = true;
