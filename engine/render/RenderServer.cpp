@@ -379,6 +379,10 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             Draw d{&inst, &g, centre, radius, glm::length(centre - cam->position)};
             (m.color.a < 0.999f ? transparent : opaque).push_back(d);
         }
+        // Opaque surfaces near to far, so the depth test rejects hidden pixels
+        // before they are shaded (the software rasteriser shades every pixel
+        // that passes); transparent ones far to near, to blend in order.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
         std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
         gl.lit.Use();
