@@ -408,6 +408,12 @@ TEST(HouseContent, PuzzleIsPlayedThroughItsButtons) {
     stand->Interact();
     house.Frame(40);
     EXPECT_GT(panel->sizeDelta.x, 500.0f);
+    // The open panel leaves the HUD's unhide button free to press.
+    const engine::Rect open = panel->WorldRect();
+    const engine::Rect unhide = house.Object("hud_unhide_button")->GetComponent<engine::RectTransform>()->WorldRect();
+    const bool overlap = open.x < unhide.x + unhide.width && unhide.x < open.x + open.width &&
+                         open.y < unhide.y + unhide.height && unhide.y < open.y + open.height;
+    EXPECT_FALSE(overlap) << "the puzzle panel covers the unhide button";
 
     PuzzleBlock* empty = house.Object("house_puzzle_empty")->GetComponent<PuzzleBlock>();
     int moved = -1;

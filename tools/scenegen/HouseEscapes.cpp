@@ -323,7 +323,8 @@ std::vector<Obj> PuzzleBoard(Context& context, const Ids& id) {
                           {"referenceResolution", Json::array({1280, 720})},
                           {"matchWidthOrHeight", 0.5f}})
         .Add("ClipPlayer", {{"clips", Json::array({"house_puzzle_show", "house_puzzle_hide"})}});
-    Obj panel = ui(id("house_puzzle_panel"), "Panel", {0.5f, 0.22f}, {0.5f, 0.22f}, {0, 0});
+    // Low on the screen, clear of the HUD's unhide button above it.
+    Obj panel = ui(id("house_puzzle_panel"), "Panel", {0.5f, 0.15f}, {0.5f, 0.15f}, {0, 0});
     panel.Add("Image", {{"color", Color(0.05f, 0.05f, 0.06f, 0.7f)}});
     Obj title = ui(id("house_puzzle_title"), "Title", {0, 0.62f}, {1, 1}, {0, 0});
     // Text is drawn whatever its rect: its colour fades in with the panel.
