@@ -7,6 +7,7 @@ namespace engine {
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color);
     t.Field("raycastTarget", &Graphic::raycastTarget);
+    t.Field("hidesChildren", &Graphic::hidesChildren);
 }
 
 Color Graphic::DrawColor(float groupAlpha) const {

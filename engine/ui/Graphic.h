@@ -8,6 +8,10 @@
 // The colour drawn is color x tint, with alpha further multiplied by the
 // CanvasGroups above it. `tint` belongs to selectables (a button's colour
 // tint writes it); designers and game code set `color`.
+//
+// `hidesChildren`: while this graphic is hidden (its component disabled on an
+// active object), everything below its object is hidden too, so a button's
+// label disappears with the button's image.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -21,6 +25,7 @@ class Graphic : public Component {
 public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
+    bool hidesChildren = false;
 
     // Set by a Selectable whose target graphic this is; white otherwise.
     Color tint{1.0f, 1.0f, 1.0f, 1.0f};

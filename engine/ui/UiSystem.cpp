@@ -169,9 +169,14 @@ void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutSta
     bool ownBlocks = true;
     bool ignoresParents = false;
     bool masks = false;
+    bool hideChildren = false;
     for (const auto& c : object.Components()) {
         Component* component = c.get();
-        if (!component->IsLive() || component->IsDestroyed()) continue;
+        if (component->IsDestroyed()) continue;
+        if (!component->IsLive()) {
+            if (auto* g = dynamic_cast<Graphic*>(component); g && g->hidesChildren) hideChildren = true;
+            continue;
+        }
         if (auto* g = dynamic_cast<Graphic*>(component)) {
             Element e;
             e.graphic = g;
@@ -205,6 +210,7 @@ void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutSta
         state.clip = state.clipped ? Intersect(state.clip, state.placement.rect) : state.placement.rect;
         state.clipped = true;
     }
+    if (hideChildren) return;
     for (SceneTransform* child : object.Transform().Children()) LayoutObject(child->Owner(), canvas, state);
 }
 

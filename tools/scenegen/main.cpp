@@ -5,8 +5,9 @@
 //
 // Writes scenes/main.json, scenes/level.json, the benchmark variants
 // scenes/bench/level_x2.json and level_x4.json (the level's world objects
-// copied two and four times), and localization/{en,ru,ar}.json (every term
-// the modules declared). The output is the same on every run and machine.
+// copied two and four times), the enemy's animator graph and clips
+// (animators/enemy.json, animations/enemy_*.json) and
+// localization/{en,ru,ar}.json (every term the modules declared). The output is the same on every run and machine.
 //
 // --check writes nothing and fails (exit 1) when a file in CONTENT_DIR differs
 // from what the generators make, so a generator changed without regenerating
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "EnemyAnimations.h"
 #include "Generators.h"
 
 using namespace scenegen;
@@ -59,6 +61,7 @@ bool Generate(std::vector<Output>& out) {
         std::fprintf(stderr, "scenegen: %s", game.terms.Conflicts().c_str());
         return false;
     }
+    for (auto& [path, text] : BuildEnemyAnimations()) out.push_back({path, text});
     out.push_back({"localization/en.json", Table(game.terms, "en", "English", false)});
     out.push_back({"localization/ru.json", Table(game.terms, "ru", "Русский", false)});
     out.push_back({"localization/ar.json", Table(game.terms, "ar", "العربية", true)});

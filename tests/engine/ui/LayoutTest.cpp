@@ -223,6 +223,31 @@ TEST(UiSystem, ElementsAreInDrawingOrderWithCanvasData) {
     ExpectRect(ui.ui->Elements()[1].rect, {5, 5, 10, 10});
 }
 
+TEST(UiSystem, AHiddenGraphicThatHidesChildrenTakesItsLabelAlong) {
+    UiFixture ui;
+    SceneObject* canvas = &ui.MakeCanvas("Canvas")->Owner();
+    SceneObject* button = ui.MakeImage(canvas, "Button", {0, 0, 100, 40});
+    ui.MakeImage(button, "Label", {10, 10, 80, 20});
+    SceneObject* plain = ui.MakeImage(canvas, "Plain", {0, 100, 100, 40});
+    ui.MakeImage(plain, "PlainLabel", {10, 110, 80, 20});
+    Image* image = button->GetComponent<Image>();
+    image->hidesChildren = true;
+    plain->GetComponent<Image>()->SetEnabled(false);  // without the flag its child still shows
+
+    auto shown = [&] {
+        ui.Frame();
+        std::vector<std::string> names;
+        for (const UiSystem::Element& e : ui.ui->Elements()) names.push_back(e.graphic->Owner().Name());
+        return names;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Button", "Label", "PlainLabel"}));
+    image->SetEnabled(false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"PlainLabel"}));
+    EXPECT_EQ(ui.ui->Raycast({50, 20}), nullptr) << "the hidden label takes no pointer either";
+    image->SetEnabled(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Button", "Label", "PlainLabel"}));
+}
+
 TEST(RectMask, ClipsDrawingAndHitsBelowIt) {
     UiFixture ui;
     SceneObject* canvas = &ui.MakeCanvas("Canvas")->Owner();
