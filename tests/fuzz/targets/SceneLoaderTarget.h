@@ -1,5 +1,5 @@
 // Scene files: any text through the scene loader, with the engine's component
-// types, the demo room's and the scene tests' small types registered. A scene
+// types, the runner test room's and the scene tests' small types registered. A scene
 // that loads is run for a few frames, copied once, and torn down.
 #pragma once
 
@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DemoLabel.h"
-#include "app/DemoWalker.h"
 #include "app/EngineTypes.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -21,6 +19,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/app/RoomWalker.h"
 #include "tests/engine/scene/SceneTestTypes.h"
 #include "tests/fuzz/targets/FuzzSupport.h"
 
@@ -30,9 +29,8 @@ inline const engine::TypeRegistry& SceneFuzzTypes() {
     static const engine::TypeRegistry* types = [] {
         auto* t = new engine::TypeRegistry;  // lives as long as the process
         app::RegisterEngineTypes(*t);
-        t->Register<app::DemoWalker>("DemoWalker");
-        t->Register<app::DemoLookField>("DemoLookField");
-        t->Register<app::DemoLabel>("DemoLabel");
+        t->Register<apptest::RoomWalker>("RoomWalker");
+        t->Register<apptest::RoomLookField>("RoomLookField");
         scenetest::RegisterTestTypes(*t);
         return t;
     }();
