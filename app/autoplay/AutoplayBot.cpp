@@ -39,7 +39,11 @@
 #include "game/world/HidePlace.h"
 #include "game/world/Item.h"
 #include "game/world/ItemHandler.h"
+#include "game/world/Puzzle.h"
+#include "game/world/PuzzleBlock.h"
 #include "game/world/WallBreaker.h"
+#include "app/autoplay/PuzzleSolver.h"
+#include "engine/ui/Button.h"
 
 namespace app {
 
@@ -619,6 +623,10 @@ void AutoplayBot::RunTask() {
                 if (!settling) ApproachAndTap(win, LevelGraph::AimPoint(*win));
                 return;
             }
+            if (Puzzle* puzzle = WinningPuzzle()) {
+                PlayPuzzle(*puzzle);
+                return;
+            }
             if (!_graph->SecretExit()) {
                 Finish(false, "the secret door opened onto no floor");
                 return;
@@ -636,6 +644,99 @@ void AutoplayBot::RunTask() {
         }
         case TaskKind::None: return;
     }
+}
+
+// A sliding-block board past the secret door whose solution wins the game.
+Puzzle* AutoplayBot::WinningPuzzle() {
+    if (Puzzle* p = _puzzle.Get()) return p->activated ? nullptr : p;
+    Reflected fields(_host.Types());
+    for (Puzzle* p : _host.Runtime().FindObjectsOfType<Puzzle>()) {
+        if (p->activated || !p->emptyPuzzle) continue;
+        const engine::Json calls = fields.Read(*p, "SolvedEvent");
+        bool wins = false;
+        if (calls.is_array())
+            for (const engine::Json& c : calls) wins = wins || c.value("method", "") == "GameWin";
+        if (!wins) continue;
+        _puzzle = p;
+        Say("the way out is the puzzle '" + p->Owner().Name() + "'");
+        return p;
+    }
+    return nullptr;
+}
+
+// Steps up to the board's stand, then slides the blocks home with the
+// on-screen buttons that move them, one tap a slide.
+void AutoplayBot::PlayPuzzle(Puzzle& puzzle) {
+    Player* me = Me();
+    const Vec3 board = puzzle.Owner().Transform().Position();
+    // The stand: the hide place next to the board.
+    HidePlace* stand = _puzzleStand.Get();
+    if (!stand) {
+        float best = 3.0f;
+        for (const auto& hp : _graph->HidePlaces())
+            if (HidePlace* p = hp.place.Get())
+                if (glm::distance(hp.position, board) < best) {
+                    best = glm::distance(hp.position, board);
+                    stand = p;
+                }
+        if (!stand) {
+            Finish(false, "no stand in front of the puzzle '" + puzzle.Owner().Name() + "'");
+            return;
+        }
+        _puzzleStand = stand;
+    }
+    if (me->HidePlace() != stand) {
+        if (_frame - _tapFrame > 100) ApproachAndTap(&stand->Owner(), LevelGraph::AimPoint(stand->Owner()));
+        return;
+    }
+    Stop();
+    if (_frame - _tapFrame < 15) return;
+    // The buttons, by the block they slide.
+    if (_puzzleButtons.empty()) {
+        Reflected fields(_host.Types());
+        for (engine::Button* b : _host.Runtime().FindObjectsOfType<engine::Button>(true)) {
+            const engine::Json calls = fields.Read(*b, "onClick");
+            if (!calls.is_array()) continue;
+            for (const engine::Json& c : calls) {
+                if (c.value("method", "") != "PuzzleMoveBlock" || !c.contains("target")) continue;
+                auto it = fields.objects.find(c["target"].is_string() ? c["target"].get<std::string>() : "");
+                if (it != fields.objects.end()) _puzzleButtons[it->second] = &b->Owner();
+            }
+        }
+    }
+    autoplay::PuzzleBoard state;
+    const std::vector<PuzzleBlock*>& blocks = puzzle.blocks;
+    state.slots.resize(blocks.size() + 1);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (!blocks[i] || blocks[i]->ID < 0 || blocks[i]->ID >= int(state.slots.size())) return;
+        state.slots[size_t(blocks[i]->ID)] = blocks[i]->Transform().LocalPosition();
+        state.blockSlot.push_back(blocks[i]->ID);
+    }
+    PuzzleBlock* empty = puzzle.emptyPuzzle;
+    if (empty->ID < 0 || empty->ID >= int(state.slots.size())) return;
+    state.slots[size_t(empty->ID)] = empty->Transform().LocalPosition();
+    state.emptySlot = empty->ID;
+    const auto moves = autoplay::SolvePuzzle(state);
+    if (!moves) {
+        Finish(false, "the puzzle '" + puzzle.Owner().Name() + "' cannot be brought home");
+        return;
+    }
+    if (moves->empty()) return;  // home: the win shows next
+    if (!_puzzleSaid) {
+        Say("sliding the blocks home: " + std::to_string(moves->size()) + " slides");
+        _puzzleSaid = true;
+    }
+    auto it = _puzzleButtons.find(&blocks[size_t(moves->front())]->Owner());
+    SceneObject* button = it == _puzzleButtons.end() ? nullptr : it->second;
+    if (!button) {
+        Finish(false, "no button slides block " + std::to_string(moves->front()) + " of the puzzle");
+        return;
+    }
+    // The panel opens with the stand's clip: wait until the button is on screen.
+    auto* rect = button->GetComponent<engine::RectTransform>();
+    if (!Visible(button) || !rect || rect->WorldRect().width < 4.0f) return;
+    TapObject(button);
+    _tapFrame = _frame;
 }
 
 // Opens a closed, unlocked door that stands across the next stretch of the path.
@@ -724,6 +825,7 @@ bool AutoplayBot::HandleEnemy() {
     const Vec3 me = player->Owner().Transform().Position();
     const Vec3 it = enemy->Owner().Transform().Position();
     const float distance = glm::distance(me, it);
+    if (player->HidePlace() && player->HidePlace() == _puzzleStand.Get()) return false;
     if (player->HidePlace()) {
         Stop();
         if (!_hidden) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@
 #include "engine/math/Math.h"
 #include "engine/platform/InputSource.h"
 
+class HidePlace;
 class Player;
+class Puzzle;
 
 namespace engine {
 class Input;
@@ -93,6 +96,8 @@ private:
     void Replan();
     void RunTask();
     bool HandleDoors();
+    ::Puzzle* WinningPuzzle();
+    void PlayPuzzle(::Puzzle& puzzle);
     bool HandleEnemy();
     // Walks towards a stand point of `target` and, once there, aims and taps;
     // returns true in the frame the tap is made.
@@ -173,6 +178,11 @@ private:
     bool _hidden = false;
     int64_t _hiddenFrame = 0;
     int64_t _calmFrame = 0;
+    // The puzzle that ends the secret route.
+    engine::Ref<::Puzzle> _puzzle;
+    engine::Ref<::HidePlace> _puzzleStand;
+    std::map<const engine::SceneObject*, engine::SceneObject*> _puzzleButtons;  // block -> its button
+    bool _puzzleSaid = false;
 };
 
 // `shut-in --headless --autoplay car|secret [--difficulty NAME] [--seed N]`
