@@ -38,7 +38,11 @@ int RunGame(const Options& options) {
     GameHost host;
     if (!host.Start(settings)) return 1;
     engine::Log::Info("Shut In " SHUTIN_VERSION);
-    if (scenario) return scenario->Run(host);  // loads the first scene itself, after joining the input
+    if (scenario) {
+        const int code = scenario->Run(host);  // loads the first scene itself, after joining the input
+        scenario.reset();  // its trace ends here, before the game's teardown logs its quit
+        return code;
+    }
     if (!options.autoplay.empty()) return RunAutoplay(host, options.autoplay, options.difficulty);
     if (!host.LoadScene(0)) return 1;
 

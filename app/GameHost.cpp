@@ -25,11 +25,13 @@ namespace app {
 GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
-    sdk::analytics::AnalyticsService::Stop();
     if (_runtime) {
         if (_gl && _renderer) _renderer->ShutdownGl();
         _runtime.reset();
     }
+    // After the runtime: the components that go with it still log (the
+    // analytics manager's quit event).
+    sdk::analytics::AnalyticsService::Stop();
     _platform.Stop();
 }
 

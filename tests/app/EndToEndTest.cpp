@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -370,4 +371,62 @@ TEST(EndToEnd, TheTutorialRunsOncePerDataDirectory) {
               0)
         << again.failures;
     EXPECT_FALSE(highlighted) << "a highlight of the tutorial showed in the second run";
+}
+
+// The catch flow of content/scenarios/game_catch.json (Normal, three lives,
+// the enemy called by a bumped chair), watched from inside: in the frame
+// each of the first two catches costs its life, both characters stand at
+// their spawn points, and the third catch ends the game with a life left on
+// the counter.
+TEST(EndToEnd, EachCatchRespawnsBothCharactersAtTheirSpawnPoints) {
+    TempDir dir("catch");
+    Game game(dir.Path() / "data");
+    ASSERT_TRUE(game.started);
+    struct Respawn {
+        int lives = 0;
+        float player = 0;  // distance from the spawn point
+        float enemy = 0;
+    };
+    std::vector<Respawn> respawns;
+    int lives = -1;
+    bool gameOver = false;
+    auto each = [&] {
+        engine::SceneObject* logic = game.host.Scenes().FindById("level_logic");
+        if (!logic) {
+            lives = -1;
+            return;
+        }
+        const int now = logic->GetComponent<LevelLogic>()->LifeCount();
+        if (lives >= 0 && now != lives) {
+            auto distance = [&](const char* object, const char* spawn) {
+                engine::SceneObject* o = game.host.Scenes().FindById(object);
+                engine::SceneObject* s = game.host.Scenes().FindById(spawn);
+                if (!o || !s) return 1e9f;
+                engine::Vec3 d = o->Transform().Position() - s->Transform().Position();
+                return std::sqrt(d.x * d.x + d.z * d.z) + std::abs(d.y);
+            };
+            respawns.push_back({now, distance("player", "player_spawn"), distance("enemy", "enemy_spawn")});
+        }
+        lives = now;
+        if (engine::SceneObject* over = game.host.Scenes().FindById("hud_game_over_panel"))
+            gameOver |= over->ActiveInHierarchy() && now == 1;
+    };
+    std::string error;
+    auto runner = app::HeadlessRunner::FromFiles(
+        (fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "game_catch.json").string(), "", error);
+    ASSERT_NE(runner, nullptr) << error;
+    Watcher watcher(each);
+    game.host.Platform().AddInputSource(&watcher);
+    EXPECT_EQ(runner->Run(game.host), 0) << (runner->Failures().empty() ? "" : runner->Failures()[0].message);
+    game.host.Platform().RemoveInputSource(&watcher);
+
+    ASSERT_EQ(respawns.size(), 2u) << "a life lost at each of the first two catches, none at the third";
+    for (const Respawn& r : respawns) {
+        EXPECT_LT(r.player, 0.3f) << r.lives << " lives left";
+        // The agent stands on the walkable point nearest the spawn point.
+        EXPECT_LT(r.enemy, 1.0f) << r.lives << " lives left";
+    }
+    EXPECT_EQ(respawns[0].lives, 2);
+    EXPECT_EQ(respawns[1].lives, 1);
+    EXPECT_TRUE(gameOver);
 }
