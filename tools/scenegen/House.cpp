@@ -190,12 +190,13 @@ std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
     std::vector<Obj> out;
     out.push_back(SceneSetup());
     // The player wakes in the living room facing the brick and the mouse
-    // trap; the enemy starts upstairs. The living room (the tutorial) is on
-    // no patrol: the enemy's agent would walk through its padlocked door.
+    // trap; the enemy starts in the library, upstairs at the far end. The
+    // living room (the tutorial) is on no patrol: the enemy's agent would
+    // walk through its padlocked door.
     links.playerSpawn = {2.0f, kGround, 5.5f};
     links.playerSpawnYaw = 160.0f;
-    links.enemySpawn = {8.0f, kUpper, 11.0f};
-    links.enemySpawnYaw = 180.0f;
+    links.enemySpawn = {15.0f, kUpper, 7.2f};
+    links.enemySpawnYaw = 200.0f;
     out.push_back(Marker(ids::PlayerSpawn, "PlayerSpawn", links.playerSpawn, links.playerSpawnYaw));
     out.push_back(Marker(ids::EnemySpawn, "EnemySpawn", links.enemySpawn, links.enemySpawnYaw));
     for (Obj& w : Waypoints(links)) out.push_back(std::move(w));
