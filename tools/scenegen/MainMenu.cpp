@@ -78,9 +78,11 @@ Obj Backdrop() {
 constexpr const char* Counted = "main_menu";
 
 // The difficulty control: five steps, Ghost to Extreme, with their names
-// under the handle's positions and the rules of the chosen one.
+// under the handle's positions and the rules of the chosen one. The block
+// sits a little low, between the title and the banner, so that a phone held
+// sideways (about 650 units high) has room for both.
 Obj Difficulty(Terms& t) {
-    Obj block = Element("menu_difficulty_block", "Difficulty", At({0.5f, 0.5f}, {0, 0}, {560, 420}));
+    Obj block = Element("menu_difficulty_block", "Difficulty", At({0.5f, 0.5f}, {0, -30}, {560, 420}));
     block.Child(Label("menu_difficulty_title", "Title", At({0.5f, 0.5f}, {0, 180}, {520, 36}),
                       t.Add("menu_difficulty", "Difficulty", "Сложность", "الصعوبة"), 24, colour::Dim()));
     Obj slider = SliderTrack("menu_difficulty", "DifficultySlider", At({0.5f, 0.5f}, {0, 140}, {520, 14}), 0, 4, 1,
@@ -119,33 +121,34 @@ Obj SettingsScreen(Terms& t) {
     Obj panel = Element(id, "SettingsScreen", Stretch(0));
     panel.Scale({0, 0, 1}).Add("CanvasGroup", {{"alpha", 0}}).Add("ClipPlayer", PanelClips());
     panel.Child(Panel("menu_settings_shade", "Shade", Stretch(-400), colour::Shade()));
-    // Clear of the banner along the bottom edge.
-    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 50}, {640, 600}), colour::Panel());
-    dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 255}, {560, 50}),
+    // Clear of the banner along the bottom edge, and short enough for a
+    // phone held sideways (about 650 units high).
+    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 30}, {640, 560}), colour::Panel());
+    dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 240}, {560, 50}),
                        t.Add("settings", "Settings", "Настройки", "الإعدادات"), 32, colour::Blood()));
-    dialog.Child(SliderRow("menu_quality", "Quality", 190, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
+    dialog.Child(SliderRow("menu_quality", "Quality", 185, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
                            0, 2, 1, true));
-    dialog.Child(SliderRow("menu_music", "Music", 128, t.Add("menu_music", "Music", "Музыка", "الموسيقى"), 0, 1,
+    dialog.Child(SliderRow("menu_music", "Music", 127, t.Add("menu_music", "Music", "Музыка", "الموسيقى"), 0, 1,
                            0.7f, false));
-    dialog.Child(SliderRow("menu_sound", "Sound", 66, t.Add("menu_sound", "Sound", "Звук", "الصوت"), 0, 1, 1, false));
-    dialog.Child(SliderRow("menu_sensitivity", "Sensitivity", 4,
+    dialog.Child(SliderRow("menu_sound", "Sound", 69, t.Add("menu_sound", "Sound", "Звук", "الصوت"), 0, 1, 1, false));
+    dialog.Child(SliderRow("menu_sensitivity", "Sensitivity", 11,
                            t.Add("menu_sensitivity", "Look speed", "Чувствительность", "سرعة النظر"), 0.2f, 3, 1,
                            false));
-    dialog.Child(SliderRow("menu_ads_volume", "AdsVolume", -58,
+    dialog.Child(SliderRow("menu_ads_volume", "AdsVolume", -47,
                            t.Add("menu_ads_volume", "Ads volume", "Громкость рекламы", "صوت الإعلانات"), 0, 1, 1,
                            false, List({Call(Services, "Settings", "OnChangedAdsVolume")})));
-    dialog.Child(ToggleRow("menu_vibration", "Vibration", At({0.5f, 0.5f}, {-130, -120}, {300, 60}),
+    dialog.Child(ToggleRow("menu_vibration", "Vibration", At({0.5f, 0.5f}, {-130, -105}, {300, 56}),
                            t.Add("menu_vibration", "Vibration", "Вибрация", "الاهتزاز"), true,
                            List({Call(Services, "Settings", "SwitchVibro")})));
     // The language button shows the current language's own name and moves to the next.
-    Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -182}, {560, 64}));
+    Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -163}, {560, 56}));
     language.Child(Label("menu_language_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
                          t.Add("menu_language", "Language", "Язык", "اللغة"), 22, colour::Text(), "MiddleLeft"));
     language.Child(MenuButton("menu_language_button", "LanguageButton",
-                              Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 64}, {0.5f, 0.5f}}, "",
+                              Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 56}, {0.5f, 0.5f}}, "",
                               List({Call(Services, "Settings", "NextLanguage")}), colour::Quiet(), 24));
     dialog.Child(std::move(language));
-    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {0, -250}, {300, 72}),
+    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {0, -226}, {300, 60}),
                             t.Add("menu_close", "Close", "Закрыть", "إغلاق"),
                             List({Call(Services, "Settings", "CloseSettings"), ClosePanel(id)})));
     panel.Child(std::move(dialog));
@@ -199,7 +202,7 @@ Obj BuildMenuCanvas(Context& context) {
                      Color(0, 0, 0, 0.55f), false));
     safe.Child(Panel("menu_shade_bottom", "ShadeBottom", Box{{0, 0}, {1, 0}, {0, 0}, {0, 140}, {0.5f, 0}},
                      Color(0, 0, 0, 0.55f), false));
-    safe.Child(Panel("menu_column", "Column", At({0.5f, 0.5f}, {0, -10}, {620, 440}), Color(0, 0, 0, 0.5f), false));
+    safe.Child(Panel("menu_column", "Column", At({0.5f, 0.5f}, {0, -40}, {620, 440}), Color(0, 0, 0, 0.5f), false));
     safe.Child(Label("menu_title", "Title", Box{{0.5f, 1}, {0.5f, 1}, {0, -62}, {560, 96}, {0.5f, 0.5f}},
                      t.Add("menu_title", "Shut In", "Взаперти", "محبوس"), 72, colour::Blood()));
     safe.Child(Label("menu_tagline", "Tagline", Box{{0.5f, 1}, {0.5f, 1}, {0, -118}, {620, 30}, {0.5f, 0.5f}},

@@ -80,7 +80,7 @@ Obj SliderTrack(const std::string& id, const std::string& name, const Box& box, 
     if (!onValueChanged.empty()) fields["onValueChanged"] = std::move(onValueChanged);
     slider.Add("Slider", std::move(fields));
     // A taller invisible strip over the track: fingers need more than 14 units.
-    slider.Child(Panel(id + "_touch", "TouchArea", Box{{0, 0.5f}, {1, 0.5f}, {0, 0}, {0, 64}, {0.5f, 0.5f}},
+    slider.Child(Panel(id + "_touch", "TouchArea", Box{{0, 0.5f}, {1, 0.5f}, {0, 0}, {0, 54}, {0.5f, 0.5f}},
                        Color(0, 0, 0, 0)));
     slider.Child(Element(id + "_fill_area", "FillArea", Stretch(0))
                      .Child(Panel(id + "_fill", "Fill", Stretch(0), colour::Blood(), false)));
@@ -93,7 +93,7 @@ Obj SliderTrack(const std::string& id, const std::string& name, const Box& box, 
 // Row: 560 wide; the label takes the left 200, the slider the rest.
 Obj SliderRow(const std::string& id, const std::string& name, float y, const std::string& term, float minValue,
               float maxValue, float value, bool wholeNumbers, Json onValueChanged) {
-    Obj row = Element(id + "_row", name, At({0.5f, 0.5f}, {0, y}, {560, 64}));
+    Obj row = Element(id + "_row", name, At({0.5f, 0.5f}, {0, y}, {560, 56}));
     row.Child(Label(id + "_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}}, term, 22,
                     colour::Text(), "MiddleLeft"));
     row.Child(SliderTrack(id, "Slider", Box{{0, 0.5f}, {1, 0.5f}, {100, 0}, {-200, 14}, {0.5f, 0.5f}}, minValue,

@@ -1,6 +1,6 @@
 // MainUi: the building blocks of the main scene's canvases (menu, settings,
 // pop-ups, loading screen): rectangles, labels, buttons, sliders and toggles
-// in one dark look, sized for fingers (nothing tappable under 64 units).
+// in one dark look, sized for fingers (nothing tappable under 54 units).
 //
 // Canvases lay out in units of a 1280 x 720 reference screen, blended half
 // by width and half by height, so a 16:9 monitor and a phone held either way
