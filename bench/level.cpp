@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -621,8 +622,11 @@ Counts Sample(Game& game) {
 }
 
 // Growth: the largest value of the second half of the samples against the
-// largest of the first half, for every count.
-void ReportGrowth(const std::string& what, const std::vector<std::pair<double, Counts>>& samples) {
+// largest of the first half, for every count, allowing the larger of the
+// count's own slack and `relativeSlack` of the first half's value (games the
+// bot plays end in different states, so their counts differ a little).
+void ReportGrowth(const std::string& what, const std::vector<std::pair<double, Counts>>& samples,
+                  double relativeSlack = 0.0) {
     // Growth: the largest value of the second half against the largest of the first.
     auto maxOf = [&](size_t from, size_t to, auto field) {
         double m = 0;
@@ -646,8 +650,9 @@ void ReportGrowth(const std::string& what, const std::vector<std::pair<double, C
     };
     for (const Bound& b : bounds) {
         const double first = maxOf(0, half, b.field), second = maxOf(half, samples.size(), b.field);
+        const double slack = std::max(b.slack, std::ceil(first * relativeSlack));
         Row(what + " " + b.name + ": max of first half / second half", Fixed(first, 1) + " / " + Fixed(second, 1),
-            "no growth beyond +" + Fixed(b.slack, 0), second <= first + b.slack);
+            "no growth beyond +" + Fixed(slack, 0), second <= first + slack);
     }
 }
 
@@ -736,7 +741,7 @@ int RunBotSoak(const Options& o) {
     const std::string level = fs::path(o.level).stem().string();
     Row(level + " bot soak", Fixed(played / 60.0, 0) + " game minutes in " + Fixed(wall, 0) + " s, " +
                                  std::to_string(games) + " games, " + std::to_string(won) + " won; " + how);
-    ReportGrowth(level + " bot soak", samples);
+    ReportGrowth(level + " bot soak", samples, 0.01);
     return 0;
 }
 
