@@ -301,6 +301,11 @@ TEST(HudContent, ExitButtonsAreBoundToTheLevelLogic) {
     level.Frame(90);
     EXPECT_TRUE(level.Object("hud_game_over_panel_exit_button")->ActiveInHierarchy());
     EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 0.0f);
+    // The finished game stays frozen: the panel covers the pause button.
+    level.Tap("hud_pause_button");
+    level.Tap("hud_pause_button");
+    EXPECT_EQ(level.host.Runtime().Time().TimeScale(), 0.0f);
+    EXPECT_FALSE(GameControll::Instance->IsPaused());
 }
 
 // Three lives: two catches respawn with the count shown, the third ends the game.

@@ -290,15 +290,17 @@ Obj Canvas() {
 
     Obj blood = Overlay("hud_blood_screen", "BloodScreen", Color(0.5f, 0, 0.02f), 0.0f, {kBloodPulsing, kBloodFade});
 
+    // The end screens cover the pause button: a finished game cannot be paused
+    // and resumed into a running house.
     canvas.Child(Controls())
         .Child(LockInfoPanel())
         .Child(GotchaPanel())
+        .Child(PauseMenu())
+        .Child(PauseButton())
         .Child(EndPanel("hud_game_over_panel", "GameOverPanel", "hud_game_over", "hud_game_over_hint",
                         Color(0.08f, 0, 0, 0.9f), Color(0.9f, 0.15f, 0.1f)))
         .Child(EndPanel("hud_win_panel", "WinPanel", "hud_win", "hud_win_hint", Color(0, 0.05f, 0.04f, 0.9f),
                         Color(0.85f, 0.95f, 0.7f)))
-        .Child(PauseMenu())
-        .Child(PauseButton())
         .Child(std::move(blood))
         .Child(std::move(fade));
     return canvas;
