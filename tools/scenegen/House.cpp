@@ -7,22 +7,33 @@
 //
 // THE PLAN (metres; x east, z north, y up; floors at -3, 0 and 3)
 //
-//   Upper floor (y 3)                       Ground floor (y 0)
-//   z 14 +--------+-----+--------+          z 14 +--------+-----+--------+
-//        | Bedroom|     |Bathroom|               | Kitchen| hall|Dining  |
-//        |   D11  | up  |  D13*  |               |        | north  D7    |
-//        |        |hall | (key)  |               |  D4*   |stairs +------+----+
-//        +--------+     +--------+ z 9      back door->   |up/dn | D6   |    |
-//   z 7  +--------+     |Library |+-------+     +--D2----+ D9*  +------+Gar-|
-//        | Child  | D12 |  D12   || Secret|     | Living |     |Study  |age |
-//        |  room  | D10 |    [SD]||passage|     | (spawn)| D1* | D5*  D8**car|
-//   z 0  +--------+-----+--------++-------+     +--------+-D3*-+--------+----+
-//        x 0      6     11       18      22     x 0      6     11      18   26
+//   Ground floor (y 0)                                          z
+//   +-----------+---------+-------------+                       14
+//   | Kitchen   | hall    | Dining      |
+//   |           | north  D7             |
+//  D4 back door | stairs  |             +-------------+         9
+//   |           | up, down|             |             |
+//   +----D2-----+ D9 cellar-----D6------+   Garage    |         7
+//   | Living    |         | Study       |             |
+//   | (spawn)  D1  hall  D5  safe      D8    car      |
+//   +-----------+---D3----+-------------+-------------+         0
+//   x 0         6         11            18            26
+//
+//   Upper floor (y 3)
+//   +-----------+---------+-------------+                       14
+//   | Bedroom  D11  upper D13 Bathroom  |
+//   |           |  hall   +-------------+                       9
+//   +-----------+ stairs  | Library     +---------+             7
+//   | Child    D10       D12           [SD] Secret |
+//   | room      |         |             | passage |             2
+//   +-----------+---------+-------------+---------+             0
+//   x 0         6         11            18        22
+//
 //   Basement (y -3, under x 0..11): cellar (z 5..14) with the cellar stairs
 //   from the hall; boiler room (z 0..5) behind a cracked wall.
 //   Yard (y 0): in front of the house and along its west side, fenced; the
 //   shed (x -7..-3, z -7..-3) stands in the front yard.
-//   (* one lock, ** two locks, [SD] the secret door into the passage.)
+//   ([SD] the secret door into the passage; the doors D1..D14 below.)
 //
 // Rooms: living room, kitchen, hall, study, dining room, garage (ground);
 // upper hall, child's room, bedroom, library, bathroom (upper); cellar and
