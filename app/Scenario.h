@@ -42,7 +42,7 @@ struct Condition {
     // What is read (see content/scenarios/README.md): "exists", "active",
     // "activeSelf", "name", "layer", "position", "localPosition", "rotation",
     // "localRotation", "scale", each vector one with ".x", ".y" or ".z", or a
-    // component's field "DemoWalker.speed" ("Type[1].field" for the second
+    // component's field "Slider.value" ("Type[1].field" for the second
     // component of the type; deeper members and list indices with more dots).
     std::string value;
     CompareOp op = CompareOp::Equal;

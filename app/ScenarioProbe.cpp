@@ -83,7 +83,7 @@ double Distance(const Json& a, const Json& b, bool angles) {
     return std::sqrt(sum);
 }
 
-// "DemoWalker[1]" -> ("DemoWalker", 1).
+// "AudioSource[1]" -> ("AudioSource", 1).
 std::pair<std::string, size_t> TypeAndIndex(const std::string& part) {
     const size_t bracket = part.find('[');
     if (bracket == std::string::npos) return {part, 0};
