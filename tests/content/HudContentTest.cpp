@@ -371,6 +371,8 @@ TEST(HudContent, SoundManagerPoolsItsEmitters) {
     ASSERT_NE(pool, nullptr);
     for (int i = 0; i < 600 && !pool->SpawnedList().empty(); ++i) level.Frame();  // sounds of the house settling
     ASSERT_TRUE(pool->SpawnedList().empty());
+    // The house stands still (no door of the patrolling enemy joins in); sound runs on real time.
+    level.host.Runtime().Time().SetTimeScale(0.0f);
     const size_t before = pool->Pool().size();
     ASSERT_GE(before, 1u);
     const engine::SoundClipPtr clip = engine::AudioSystem::Of(level.host.Runtime()).Sounds().Get("door_open");
