@@ -849,9 +849,37 @@ bool AutoplayBot::HandleEnemy() {
         _task = {};
         _path.clear();
     }
-    // Danger: it sees the player, or it is close with nothing between.
-    bool danger = enemy->seePlayer || enemy->IsChasingPlayer();
-    if (!danger && distance < 8.0f && player->CameraTarget()) {
+    // Seen: a hide place it watched him enter is no refuge, so run out of its sight first.
+    const bool seen = enemy->seePlayer || enemy->IsChasingPlayer();
+    if (seen && _hide < 0) {
+        if (_frame - _fleeFrame > 90 || Horizontal(me, _fleeTo) < 0.6f) {
+            // The floor point about eight metres off that lies farthest from it.
+            float best = -1e9f;
+            engine::NavMeshPath path;
+            for (int d = 0; d < 16; ++d) {
+                const float a = 6.2832f * float(d) / 16.0f;
+                engine::NavMeshHit hit;
+                if (!_graph->WalkMesh().SamplePosition(me + Vec3(8.0f * std::sin(a), 0.0f, 8.0f * std::cos(a)), 2.0f, &hit))
+                    continue;
+                if (!_graph->WalkMesh().CalculatePath(me, hit.position, &path) ||
+                    path.status != engine::NavMeshPathStatus::Complete)
+                    continue;
+                const float score = glm::distance(hit.position, it) - 0.3f * path.Length();
+                if (score > best) {
+                    best = score;
+                    _fleeTo = hit.position;
+                }
+            }
+            if (best > -1e9f && _frame - _fleeFrame > 300) Say("seen by the enemy (" + std::to_string(int(distance)) + " m): running");
+            _fleeFrame = _frame;
+            if (best <= -1e9f) return false;
+        }
+        WalkTo(_fleeTo);
+        return true;
+    }
+    // Unseen but close with nothing between: hide before it turns round.
+    bool danger = false;
+    if (!seen && distance < 8.0f && player->CameraTarget()) {
         const Vec3 eye = player->CameraTarget()->Position();
         const Vec3 head = it + Vec3(0.0f, 1.6f, 0.0f);
         engine::RaycastHit hit;
@@ -977,15 +1005,6 @@ void AutoplayBot::Debug(const SceneObject* target, const Vec3& aim) const {
     SceneObject* o = Find(kJoystick);
     auto* stick = o ? o->GetComponent<engine::Joystick>() : nullptr;
     const Vec2 d = stick ? stick->Direction() : Vec2(-9.0f);
-    if (stick && stick->background.Get()) {
-        const engine::Rect r = stick->background.Get()->WorldRect();
-        SceneObject* top = _host.Ui().Raycast(r.Center());
-        std::printf("         stick rect (%.0f %.0f %.0f %.0f) on top '%s' time scale %.2f dt %.4f\n", r.x, r.y, r.width, r.height,
-                    top ? top->Path().c_str() : "-", _host.Runtime().Time().TimeScale(), _host.Runtime().Time().DeltaTime());
-        if (top)
-            if (auto* g = top->GetComponent<engine::CanvasGroup>())
-                std::printf("         its group: alpha %.3f blocks %d\n", g->alpha, int(g->blocksRaycasts));
-    }
     std::printf("         stick %d at (%.0f %.0f) dir (%.2f %.2f) locked %d grounded %d path0 (%.2f %.2f %.2f)\n", int(_stick.down),
                 _stick.at.x, _stick.at.y, d.x, d.y, int(Me()->IsMovementLocked()), int(Me()->IsGrounded()),
                 _path.empty() ? 0.f : _path[0].x, _path.empty() ? 0.f : _path[0].y, _path.empty() ? 0.f : _path[0].z);

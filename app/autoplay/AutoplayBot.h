@@ -178,6 +178,8 @@ private:
     bool _hidden = false;
     int64_t _hiddenFrame = 0;
     int64_t _calmFrame = 0;
+    engine::Vec3 _fleeTo{0.0f};
+    int64_t _fleeFrame = -1000;
     // The puzzle that ends the secret route.
     engine::Ref<::Puzzle> _puzzle;
     engine::Ref<::HidePlace> _puzzleStand;
