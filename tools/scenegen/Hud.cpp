@@ -9,19 +9,25 @@
 // pause button top right; the look field covers the right half under them.
 //
 // Object names the autoplay bot and the desktop keys use (stable; paths are
-// under "HUD"):
-//   Controls/LookField        drag to look (FixedTouchField)
-//   Controls/Joystick         drag to walk (Joystick; W A S D on the desktop)
-//   Controls/InteractButton   interact, shown while something is aimed at (E);
-//                             its child InteractLabel names the aimed object
-//   Controls/CrouchButton     crouch / stand up (C)
-//   Controls/DropButton       drop the held item, shown while one is held (G)
-//   Controls/UnhideButton     leave the hide place, shown while hidden (Q)
-//   PauseButton               pause / resume (P, Escape)
-//   PausePanel/ResumeButton, PausePanel/ExitButton
-//   GameOverPanel/ExitButton, WinPanel/ExitButton (appear 1.5 s after the panel)
-//   GotchaPanel/LifeCount     lives left after a catch
-//   LockInfoPanel/LockInfoText
+// under "HUD"), with their scene ids:
+//   Controls/LookField        hud_look_field          drag to look (FixedTouchField)
+//   Controls/Joystick         hud_joystick            drag to walk (W A S D on the desktop)
+//   Controls/InteractButton   hud_interact_button     interact, shown while something is aimed
+//                                                     at (E); its child InteractLabel
+//                                                     (hud_interact_label) names the object
+//   Controls/CrouchButton     hud_crouch_button       crouch / stand up (C); StandImage and
+//                                                     CrouchImage show the posture
+//   Controls/DropButton       hud_drop_button         drop the held item, shown while one is held (G)
+//   Controls/UnhideButton     hud_unhide_button       leave the hide place, shown while hidden (Q)
+//   PauseButton               hud_pause_button        pause / resume (P, Escape)
+//   PausePanel                hud_pause_panel         ResumeButton (hud_pause_resume_button),
+//                                                     ExitButton (hud_pause_exit_button)
+//   GameOverPanel, WinPanel   hud_game_over_panel,    ExitButton (hud_game_over_panel_exit_button,
+//                             hud_win_panel           hud_win_panel_exit_button), shown 1.5 s
+//                                                     after the panel
+//   GotchaPanel/LifeCount     hud_life_count_text     lives left after a catch
+//   LockInfoPanel/LockInfoText hud_lock_info_text
+//   FadeScreen, BloodScreen   hud_fade_screen, hud_blood_screen
 #include "Generators.h"
 
 namespace scenegen {
