@@ -393,9 +393,16 @@ void AutoplayBot::Loading() {
         SceneObject* stick = Find(kJoystick);
         const engine::Rect r = stick->GetComponent<engine::RectTransform>()->WorldRect();
         SceneObject* top = _host.Ui().Raycast(r.Center());
-        for (; top && top != stick; top = top->Parent()) {
-        }
+        while (top && top != stick) top = top->Parent();
         ready = top == stick;
+    }
+    // A level that shows its win panel before anything was played has won by itself: no win of the bot's.
+    if (LevelLogic* logic = Live<LevelLogic>()) {
+        Reflected fields(_host.Types());
+        if (SceneObject* win = fields.Object(*logic, "_gameWinPanel"); win && win->ActiveInHierarchy()) {
+            Finish(false, "the win panel came up as the level loaded, before anything was played");
+            return;
+        }
     }
     if (!ready) {
         if (_frame - _phaseFrame > 60 * 60) {

@@ -86,7 +86,7 @@ std::vector<Json> FixtureHouse(bool withWheel) {
 // level's rig (player, enemy, HUD, scene set-up) and the fixture house.
 struct FixtureContent {
     fs::path dir;
-    explicit FixtureContent(bool withWheel) {
+    explicit FixtureContent(bool withWheel, const std::vector<Json>& extra = {}) {
         dir = fs::temp_directory_path() / ("shutin-autoplay-" + std::to_string(::getpid()) + (withWheel ? "" : "-nowheel"));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
@@ -114,6 +114,7 @@ struct FixtureContent {
                                                         {"fields", {{"walkableLayers", Json::array({"Default"})},
                                                                     {"obstacleLayers", Json::array({"Default", "Interact"})}}}}})}});
         for (Json& o : FixtureHouse(withWheel)) kept.push_back(o);
+        for (const Json& o : extra) kept.push_back(o);
         level["objects"] = kept;
         std::ofstream(dir / "scenes" / "level.json") << level.dump(1);
     }
@@ -123,7 +124,7 @@ struct FixtureContent {
 struct AutoplayHost {
     FixtureContent content;
     app::GameHost host;
-    explicit AutoplayHost(bool withWheel = true) : content(withWheel) {
+    explicit AutoplayHost(bool withWheel = true, const std::vector<Json>& extra = {}) : content(withWheel, extra) {
         engine::Random::Seed(7);
         app::HostSettings s;
         s.headless = true;
@@ -222,6 +223,33 @@ TEST(AutoplayFixtureTest, BotGivesUpWithTheReasonWhenAPartIsMissing) {
     EXPECT_EQ(bot.Run(), 1);
     EXPECT_FALSE(bot.Won());
     EXPECT_NE(bot.Outcome().find("Car_Wheel"), std::string::npos) << bot.Outcome();
+}
+
+}  // namespace
+
+namespace {
+
+// A board with no blocks is solved before its first frame, so its event wins the level as it loads.
+Json WinningPuzzleSolvedAtStart() {
+    return {{"id", "fx_puzzle"},
+            {"components", Json::array({{{"type", "Puzzle"},
+                                         {"fields", {{"emptyPuzzle", {{"ref", "fx_puzzle_empty"}, {"component", "PuzzleBlock"}}},
+                                                     {"SolvedEvent", Json::array({{{"target", "level_logic"},
+                                                                                   {"component", "LevelLogic"},
+                                                                                   {"method", "GameWin"}}})}}}}})},
+            {"children", Json::array({{{"id", "fx_puzzle_empty"},
+                                       {"components", Json::array({{{"type", "PuzzleBlock"},
+                                                                    {"fields", {{"puzzle", {{"ref", "fx_puzzle"}}}}}}})}}})}};
+}
+
+TEST(AutoplayFixtureTest, ALevelThatWinsByItselfIsNoWin) {
+    AutoplayHost fx(true, {WinningPuzzleSolvedAtStart()});
+    app::AutoplaySettings settings;
+    settings.budgetSeconds = 120;
+    app::AutoplayBot bot(fx.host, settings);
+    EXPECT_EQ(bot.Run(), 1);
+    EXPECT_FALSE(bot.Won());
+    EXPECT_NE(bot.Outcome().find("before anything was played"), std::string::npos) << bot.Outcome();
 }
 
 }  // namespace
