@@ -34,7 +34,7 @@ namespace scenegen {
 
 namespace {
 
-// Shared with the pause switch, the panels and the fades.
+// Ids and names the objects below refer to each other by.
 constexpr const char* kInputs = ids::HudCanvas;  // CustomInputs sits on the canvas
 constexpr const char* kFadeIn = "hud_fade_in";
 constexpr const char* kFadeOut = "hud_fade_out";
@@ -312,7 +312,7 @@ Obj Canvas() {
     return canvas;
 }
 
-Obj LevelLogicObject(const HouseLinks&) {
+Obj LevelLogicObject() {
     Obj ambient("hud_danger_ambient", "DangerAmbient");
     ambient.Add("AudioSource", {{"clip", "danger_loop"},
                                 {"volume", 0.0f},
@@ -408,10 +408,10 @@ void AddTerms(Terms& t) {
 
 }  // namespace
 
-std::vector<Obj> BuildHud(Context& context, const HouseLinks& links) {
+std::vector<Obj> BuildHud(Context& context, const HouseLinks&) {
     AddTerms(context.terms);
     std::vector<Obj> objects;
-    objects.push_back(LevelLogicObject(links));
+    objects.push_back(LevelLogicObject());
     objects.push_back(SoundManagerObject());
     objects.push_back(Canvas());
     return objects;
