@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/GameHost.h"
 #include "engine/audio/AudioSystem.h"
@@ -188,6 +189,43 @@ TEST(HudContent, CrouchButtonTogglesAndSwapsItsImages) {
     level.Tap("hud_crouch_button");
     EXPECT_FALSE(level.player->IsCrouch());
     EXPECT_TRUE(level.Shown("hud_stand_image"));
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// On phone, tablet and desktop screens every control lies on the screen, clear
+// of the others and big enough for a thumb; the stick is on the left, the
+// buttons on the right; and a tap still lands on its button.
+TEST(HudContent, ControlsFitEveryScreenShape) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    const char* controls[] = {"hud_joystick", "hud_interact_button", "hud_crouch_button", "hud_drop_button",
+                              "hud_unhide_button", "hud_pause_button"};
+    for (Vec2 screen : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(1920, 1080), Vec2(1024, 768), Vec2(800, 480)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        level.host.Ui().SetScreenSize(screen);
+        std::vector<engine::Rect> rects;
+        for (const char* id : controls) {
+            const engine::Rect r = level.Get<engine::RectTransform>(id)->WorldRect();
+            EXPECT_GE(r.x, 0.0f) << id;
+            EXPECT_GE(r.y, 0.0f) << id;
+            EXPECT_LE(r.x + r.width, screen.x) << id;
+            EXPECT_LE(r.y + r.height, screen.y) << id;
+            EXPECT_GE(std::min(r.width, r.height), 0.1f * screen.y) << id;
+            for (size_t i = 0; i < rects.size(); ++i) EXPECT_FALSE(Overlap(r, rects[i])) << id << " and " << controls[i];
+            rects.push_back(r);
+        }
+        EXPECT_LT(rects[0].Center().x, screen.x * 0.5f);
+        for (size_t i = 1; i < rects.size(); ++i) EXPECT_GT(rects[i].Center().x, screen.x * 0.5f) << controls[i];
+        level.Tap("hud_crouch_button");
+        EXPECT_TRUE(level.player->IsCrouch());
+        level.Frame(30);
+        level.Tap("hud_crouch_button");
+        EXPECT_FALSE(level.player->IsCrouch());
+        level.Frame(30);
+    }
 }
 
 // Full deflection forward for half a second walks about 2 m along the view.
