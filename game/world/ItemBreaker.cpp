@@ -24,8 +24,14 @@ void ItemBreaker::OnUsed() {
     const engine::Vec3 position = Transform().Position();
     const engine::Quat rotation = Transform().Rotation();
     if (_callEnemy) EnemyCaller::CallEnemy(position);
-    if (!_itemPrefab.empty()) engine::InstantiateTemplate(GetRuntime(), _itemPrefab, position, rotation);
-    if (!_fxPrefab.empty()) engine::InstantiateTemplate(GetRuntime(), _fxPrefab, position, rotation);
+    // The copies belong to the breaker's scene (the level), not to the active
+    // one (the main scene stays active during a game): they must go when the
+    // level is unloaded.
+    for (const std::string* prefab : {&_itemPrefab, &_fxPrefab}) {
+        if (prefab->empty()) continue;
+        if (engine::SceneObject* copy = engine::InstantiateTemplate(GetRuntime(), *prefab, position, rotation))
+            GetRuntime().MoveToScene(*copy, Owner().Scene());
+    }
     // Removed at the end of the frame, so the caller (a wall swapping its
     // views) still finishes its own step; descendant views go with it.
     if (_destroyGameObject) GetRuntime().Destroy(&Owner());

@@ -256,6 +256,8 @@ TEST(ItemBreaker, CallsTheEnemyLeavesCopiesAndRemovesItself) {
     w.scenes->Templates().Add("dust", engine::Json::parse(R"({"id": "Dust", "name": "Dust"})"));
     Item* hammer = w.MakeItem("Hammer", ItemID::Hammer, kBehind);
     w.Build();
+    const int level = 1;  // the breaker stands in the level while another scene is active
+    w.f.runtime.MoveToScene(crate->Owner(), level);
     engine::Ref<engine::SceneObject> crateRef(&crate->Owner());
     engine::Ref<engine::SceneObject> planksRef(planks);
     w.Hold(hammer);
@@ -274,6 +276,9 @@ TEST(ItemBreaker, CallsTheEnemyLeavesCopiesAndRemovesItself) {
     EXPECT_EQ(loot->GetComponent<Item>()->KeyID(), ItemID::BackDoorKey);
     ASSERT_NE(w.f.runtime.FindObject("Dust"), nullptr);
     EXPECT_TRUE(Near(w.f.runtime.FindObject("Dust")->Transform().Position(), kAhead));
+    // Both copies are the level's, so unloading it takes them along.
+    EXPECT_EQ(loot->Scene(), level);
+    EXPECT_EQ(w.f.runtime.FindObject("Dust")->Scene(), level);
 }
 
 // Wall: three hits with a hammer that is kept; each plays a break sound, the
