@@ -199,6 +199,19 @@ double MeanDifference(const engine::Bitmap& a, const engine::Bitmap& b) {
     return sum / double(a.rgba.size() / 4 * 3);
 }
 
+// Mean brightness (0..255) of the frame's top band, left of the pause button:
+// the ceiling, outside the flashlight's cone when the player looks ahead.
+double TopBandBrightness(const engine::Bitmap& frame) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < frame.height / 6; ++y)
+        for (int x = 0; x < frame.width * 4 / 5; ++x, ++n) {
+            const size_t i = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
+            sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
+        }
+    return n ? sum / n : 0;
+}
+
 }  // namespace
 
 TEST(Window, TheGameStartsInTheMenuAndAClickOnPlayLoadsTheHouse) {
@@ -247,6 +260,8 @@ TEST(Window, TheGameStartsInTheMenuAndAClickOnPlayLoadsTheHouse) {
     EXPECT_TRUE(game.Active("player_flashlight"));
     const engine::Bitmap dark = game.Shot("dark");
     EXPECT_FALSE(dark.IsUniform());
+    // Dark mode puts the lamps out: away from the flashlight the house is black.
+    EXPECT_LT(TopBandBrightness(dark), TopBandBrightness(house) / 2) << "dark mode did not darken the house";
 
     struct Pair {
         const char* what;

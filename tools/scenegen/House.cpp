@@ -123,10 +123,13 @@ void IgnoreAll(Json& pairs, int layer) {
 Obj SceneSetup() {
     Obj setup("house_setup", "SceneSetup");
     // Night in a dead house: a dim cold ambience and close dark fog.
+    // The level's Settings (below) replaces the ambient colours when the level
+    // starts, by dark mode; the low intensity keeps its normal colours as dim
+    // as these.
     setup.Add("SceneLighting", {{"ambientSkyColor", Color(0.10f, 0.11f, 0.15f)},
                                 {"ambientEquatorColor", Color(0.06f, 0.06f, 0.08f)},
                                 {"ambientGroundColor", Color(0.04f, 0.035f, 0.03f)},
-                                {"ambientIntensity", 1.0f},
+                                {"ambientIntensity", 0.12f},
                                 {"fog", true},
                                 {"fogColor", Color(0.025f, 0.025f, 0.035f)},
                                 {"fogDensity", 0.07f},
@@ -152,6 +155,14 @@ Obj SceneSetup() {
     // items): kicked about, they would make noises that call the enemy itself.
     for (int other : {10, 12}) pairs.push_back(Json::array({11, other}));
     setup.Add("PhysicsLayerSettings", {{"ignoredPairs", pairs}});
+    // Dark mode is applied when a game starts: this Settings (no sliders; the
+    // menu's settings screen edits the stored values) sets the ambience for
+    // the mode, switches the house's lamps off in dark mode, and applies the
+    // stored quality to the player's camera. It is Settings.Instance while the
+    // level runs, for the sensitivity and sound volume the level reads.
+    setup.Add("Settings", {{"_light", Ref("house_lights")},
+                           {"_camera", Ref(ids::PlayerEyeCamera)},
+                           {"_canUseDynamicDPI", false}});
     return setup;
 }
 

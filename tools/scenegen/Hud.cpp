@@ -81,9 +81,8 @@ Obj Label(const std::string& id, const std::string& name, const std::string& ter
     return o;
 }
 
-// Labels of the buttons the HUD hides stay drawn when their button's image is
-// hidden, so they are dark: readable on the bright button, lost in the dark house.
-Json HiddenButtonLabelColor() { return Color(0.06f, 0.05f, 0.04f, 0.9f); }
+// Labels of the bright drop and leave buttons are dark to read on them.
+Json BrightButtonLabelColor() { return Color(0.06f, 0.05f, 0.04f, 0.9f); }
 
 // A solid block that pointers pass through (icons drawn from rectangles).
 Obj Block(const std::string& id, const std::string& name, V2 centre, V2 size, Json color) {
@@ -92,11 +91,12 @@ Obj Block(const std::string& id, const std::string& name, V2 centre, V2 size, Js
     return o;
 }
 
-// A press-and-hold control whose press reaches the input reader.
+// A press-and-hold control whose press reaches the input reader. The HUD
+// shows and hides it by its image, which takes the label along.
 Obj ControlButton(const std::string& id, const std::string& name, V2 centre, float size, Json color,
                   const std::string& method) {
     Obj o = At(id, name, {1, 0}, centre, {size, size});
-    o.Add("Image", {{"color", std::move(color)}})
+    o.Add("Image", {{"color", std::move(color)}, {"hidesChildren", true}})
         .Add("FixedButton", {{"OnDown", List({Call(kInputs, "CustomInputs", method)})}});
     return o;
 }
@@ -162,11 +162,11 @@ Obj Controls() {
 
     Obj drop = ControlButton(ids::HudDropButton, "DropButton", {-160, 400}, 120, Color(0.95f, 0.62f, 0.28f, 0.85f),
                              "OnDropInput");
-    drop.Child(Label("hud_drop_label", "Label", "hud_drop", 26, HiddenButtonLabelColor()));
+    drop.Child(Label("hud_drop_label", "Label", "hud_drop", 26, BrightButtonLabelColor()));
 
     Obj unhide = ControlButton("hud_unhide_button", "UnhideButton", {-355, 300}, 120,
                                Color(0.5f, 0.72f, 0.95f, 0.85f), "OnUnhideInput");
-    unhide.Child(Label("hud_unhide_label", "Label", "hud_unhide", 26, HiddenButtonLabelColor()));
+    unhide.Child(Label("hud_unhide_label", "Label", "hud_unhide", 26, BrightButtonLabelColor()));
 
     controls.Child(std::move(lookField))
         .Child(std::move(joystick))
