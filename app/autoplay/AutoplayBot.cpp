@@ -451,6 +451,7 @@ bool AutoplayBot::StartLevel() {
         _overPanel = fields.Object(*logic, "_gameOverPanel");
         const engine::Json lives = fields.Read(*logic, "_lifeCount");
         if (lives.is_number_integer()) _lives = lives.get<int>();
+        Say(std::to_string(_lives) + " lives");
     }
     // The view's gain: pixels of drag to degrees (look field gain, canvas scale, sensitivity, look speed).
     if (SceneObject* o = Find(kLookField))
@@ -871,6 +872,25 @@ bool AutoplayBot::HandleEnemy() {
                 if (!_graph->WalkMesh().CalculatePath(me, hit.position, &path) ||
                     path.status != engine::NavMeshPathStatus::Complete)
                     continue;
+                // No stopping at a door with the enemy behind.
+                bool doorInTheWay = false;
+                for (const auto& b : _graph->Barriers()) {
+                    const Door* door = b.door.Get();
+                    if (!door || door->IsOpen()) continue;
+                    for (size_t c = 0; c + 1 < path.corners.size() && !doorInTheWay; ++c)
+                        doorInTheWay = Crosses(path.corners[c], path.corners[c + 1], b);
+                }
+                if (doorInTheWay) continue;
+                // Nor a way that passes by it.
+                bool pastIt = false;
+                const float margin = std::min(3.0f, distance - 0.5f);
+                for (size_t c = 0; c + 1 < path.corners.size() && !pastIt; ++c) {
+                    const Vec3 a = path.corners[c], b = path.corners[c + 1];
+                    const Vec3 ab = b - a;
+                    const float t = std::clamp(glm::dot(it - a, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
+                    pastIt = glm::distance(a + ab * t, it) < margin;
+                }
+                if (pastIt) continue;
                 const float score = glm::distance(hit.position, it) - 0.3f * path.Length();
                 if (score > best) {
                     best = score;
@@ -881,7 +901,10 @@ bool AutoplayBot::HandleEnemy() {
             _fleeFrame = _frame;
             if (best <= -1e9f) return false;
         }
-        WalkTo(_fleeTo);
+        if (_debug && _frame % 20 == 0)
+            std::printf("  debug: fleeing at (%.1f %.1f %.1f) to (%.1f %.1f %.1f), enemy at (%.1f %.1f %.1f) %.1f m, sees %d\n", me.x, me.y,
+                        me.z, _fleeTo.x, _fleeTo.y, _fleeTo.z, it.x, it.y, it.z, distance, int(enemy->seePlayer));
+        if (!HandleDoors()) WalkTo(_fleeTo);
         return true;
     }
     // Unseen but close with nothing between: hide before it turns round.
