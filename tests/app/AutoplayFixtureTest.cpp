@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "app/GameHost.h"
 #include "app/autoplay/AutoplayBot.h"
@@ -115,6 +117,35 @@ struct FixtureContent {
                                                                     {"obstacleLayers", Json::array({"Default", "Interact"})}}}}})}});
         for (Json& o : FixtureHouse(withWheel)) kept.push_back(o);
         for (const Json& o : extra) kept.push_back(o);
+        // What the kept rig refers to in the house that went is left unset.
+        std::set<std::string> ids;
+        std::function<void(const Json&)> collect = [&](const Json& o) {
+            if (o.contains("id")) ids.insert(o["id"].get<std::string>());
+            if (o.contains("children"))
+                for (const Json& c : o["children"]) collect(c);
+        };
+        for (const Json& o : kept) collect(o);
+        std::function<void(Json&)> scrub = [&](Json& v) {
+            if (v.is_array()) {
+                Json out = Json::array();
+                for (Json& e : v) {
+                    if (e.is_object() && e.contains("ref") && e["ref"].is_string() && !ids.count(e["ref"].get<std::string>()))
+                        continue;
+                    scrub(e);
+                    out.push_back(e);
+                }
+                v = out;
+            } else if (v.is_object()) {
+                for (auto it = v.begin(); it != v.end(); ++it) {
+                    Json& e = it.value();
+                    if (e.is_object() && e.contains("ref") && e["ref"].is_string() && !ids.count(e["ref"].get<std::string>()))
+                        e = nullptr;
+                    else
+                        scrub(e);
+                }
+            }
+        };
+        for (Json& o : kept) scrub(o);
         level["objects"] = kept;
         std::ofstream(dir / "scenes" / "level.json") << level.dump(1);
     }
