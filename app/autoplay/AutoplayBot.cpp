@@ -446,7 +446,6 @@ bool AutoplayBot::StartLevel() {
     Say("level loaded: " + _graph->Describe());
     Reflected fields(_host.Types());
     if (LevelLogic* logic = Live<LevelLogic>()) {
-        _logic = &logic->Owner();
         _winPanel = fields.Object(*logic, "_gameWinPanel");
         _overPanel = fields.Object(*logic, "_gameOverPanel");
         const engine::Json lives = fields.Read(*logic, "_lifeCount");
@@ -735,7 +734,7 @@ void AutoplayBot::PlayPuzzle(Puzzle& puzzle) {
         _puzzleSaid = true;
     }
     auto it = _puzzleButtons.find(&blocks[size_t(moves->front())]->Owner());
-    SceneObject* button = it == _puzzleButtons.end() ? nullptr : it->second;
+    SceneObject* button = it == _puzzleButtons.end() ? nullptr : it->second.Get();
     if (!button) {
         Finish(false, "no button slides block " + std::to_string(moves->front()) + " of the puzzle");
         return;

@@ -148,9 +148,8 @@ private:
 
     engine::Ref<::Player> _me;  // the live player, found each frame
     std::unique_ptr<autoplay::LevelGraph> _graph;
-    engine::SceneObject* _logic = nullptr;
-    engine::SceneObject* _winPanel = nullptr;
-    engine::SceneObject* _overPanel = nullptr;
+    engine::Ref<engine::SceneObject> _winPanel;
+    engine::Ref<engine::SceneObject> _overPanel;
     int _lives = -1;
     Task _task;
     Task _said;  // the last task announced
@@ -183,7 +182,7 @@ private:
     // The puzzle that ends the secret route.
     engine::Ref<::Puzzle> _puzzle;
     engine::Ref<::HidePlace> _puzzleStand;
-    std::map<const engine::SceneObject*, engine::SceneObject*> _puzzleButtons;  // block -> its button
+    std::map<const engine::SceneObject*, engine::Ref<engine::SceneObject>> _puzzleButtons;  // block -> its button
     bool _puzzleSaid = false;
 };
 
