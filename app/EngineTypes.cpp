@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshGate.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/DesktopControls.h"
@@ -27,6 +28,7 @@ void RegisterEngineTypes(engine::TypeRegistry& types) {
     types.Register<engine::AudioListener>("AudioListener");
     types.Register<engine::NavMeshAgent>("NavMeshAgent");
     types.Register<engine::NavMeshSurface>("NavMeshSurface");
+    types.Register<engine::NavMeshGate>("NavMeshGate");
     types.Register<engine::DesktopControls>("DesktopControls");
 }
 

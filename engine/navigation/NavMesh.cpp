@@ -122,13 +122,24 @@ std::shared_ptr<NavMesh> NavMesh::FromData(const std::vector<uint8_t>& data, con
         return nullptr;
     }
     impl->filter.setIncludeFlags(detail::kWalkFlag);
-    impl->filter.setExcludeFlags(0);
+    impl->filter.setExcludeFlags(detail::kGateClosedFlag);
     impl->surfaceOffset = settings.cellHeight;
     const dtNavMesh* mesh = impl->mesh;
     for (int i = 0; i < mesh->getMaxTiles(); ++i) {
         const dtMeshTile* tile = mesh->getTile(i);
-        if (tile && tile->header) impl->polygonCount += tile->header->polyCount;
+        if (!tile || !tile->header) continue;
+        impl->polygonCount += tile->header->polyCount;
+        // Gate polygons carry their gate's area (number + 1); plain floor has area 0.
+        const dtPolyRef base = mesh->getPolyRefBase(tile);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND || poly.getArea() == 0) continue;
+            const size_t gate = size_t(poly.getArea() - 1);
+            if (impl->gatePolys.size() <= gate) impl->gatePolys.resize(gate + 1);
+            impl->gatePolys[gate].push_back(base | dtPolyRef(p));
+        }
     }
+    impl->gateClosed.assign(impl->gatePolys.size(), false);
     return std::shared_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 
@@ -216,6 +227,29 @@ bool NavMesh::Raycast(const Vec3& from, const Vec3& to, NavMeshHit* hit) const {
     out.normal = blocked ? detail::ToVec3(rayHit.hitNormal) : Vec3(0.0f);
     out.hit = blocked;
     return blocked;
+}
+
+int NavMesh::GateCount() const { return int(_impl->gatePolys.size()); }
+
+int NavMesh::GatePolygonCount(int gate) const {
+    if (gate < 0 || gate >= GateCount()) return 0;
+    return int(_impl->gatePolys[size_t(gate)].size());
+}
+
+bool NavMesh::SetGateOpen(int gate, bool open) {
+    if (GatePolygonCount(gate) == 0 || _impl->gateClosed[size_t(gate)] == !open) return false;
+    _impl->gateClosed[size_t(gate)] = !open;
+    const unsigned short flags = open ? detail::kWalkFlag : detail::kWalkFlag | detail::kGateClosedFlag;
+    for (dtPolyRef ref : _impl->gatePolys[size_t(gate)]) _impl->mesh->setPolyFlags(ref, flags);
+    return true;
+}
+
+bool NavMesh::IsGateOpen(int gate) const {
+    return gate < 0 || gate >= GateCount() || !_impl->gateClosed[size_t(gate)];
+}
+
+void NavMesh::OpenAllGates() {
+    for (int g = 0; g < GateCount(); ++g) SetGateOpen(g, true);
 }
 
 float NavMesh::SurfaceOffset() const { return _impl->surfaceOffset; }

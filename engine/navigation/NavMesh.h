@@ -7,6 +7,14 @@
 // flat floor samples to itself within one cell height (exactly for floors at
 // multiples of the cell height); on a slope add its rise over one cell.
 //
+// Gates: floor baked inside a gate volume (NavMeshGeometry::AddGate,
+// NavMeshGate.h) keeps its own polygons, found again by the gate's number.
+// A closed gate's polygons are left out of every query (SamplePosition,
+// CalculatePath, Raycast and the agents' planning and movement), as if the
+// floor there were cut away; opening it puts them back. Gates start open.
+// The open/closed state lives in the mesh: a cached mesh handed out again
+// keeps it (NavigationWorld opens every gate when it installs a mesh).
+//
 // Queries keep scratch state inside; the mesh is used from the main thread
 // only. Create one with NavMeshBuilder.
 #pragma once
@@ -94,6 +102,19 @@ public:
     int PolygonCount() const;
     // The baked data this mesh was made from (what a cache would store).
     const std::vector<uint8_t>& Data() const;
+
+    // Gates of the bake: one more than the highest gate number that got any
+    // polygon (gates that covered no floor at the end have none).
+    int GateCount() const;
+    // Polygons of gate `gate`; 0 for a gate that covered no walkable floor or
+    // a number out of range.
+    int GatePolygonCount(int gate) const;
+    // Opens or closes gate `gate`. Returns whether the state changed; a gate
+    // with no polygons (or out of range) never changes.
+    bool SetGateOpen(int gate, bool open);
+    bool IsGateOpen(int gate) const;
+    // Opens every gate.
+    void OpenAllGates();
 
     // Backend access for the navigation module (NavMeshAgent); not for game code.
     detail::NavMeshImpl& Impl() const { return *_impl; }

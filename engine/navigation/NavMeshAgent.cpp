@@ -126,6 +126,16 @@ void NavMeshAgent::OnNavMeshChanged() {
     if (_state->hasPath && !Plan(_state->requested)) ResetPath();
 }
 
+void NavMeshAgent::OnGatesChanged() {
+    detail::NavMeshAgentState& s = *_state;
+    if (!s.mesh || !s.hasPath || s.mesh.get() != (_world ? _world->Mesh() : nullptr)) return;
+    const detail::NavMeshImpl& impl = s.mesh->Impl();
+    // A complete path whose polygons all still pass stays; anything else plans again.
+    if (s.status == NavMeshPathStatus::Complete && s.corridor.isValid(detail::kMaxPathPolys, impl.query, &impl.filter))
+        return;
+    if (!Plan(s.requested)) ResetPath();
+}
+
 // --- placement ----------------------------------------------------------------
 
 bool NavMeshAgent::PlaceOn(const std::shared_ptr<NavMesh>& mesh, const Vec3& position) {

@@ -22,6 +22,10 @@
 // Disabling drops the path and the velocity. If something else moves the
 // object's transform while the agent is live, the agent is placed on the mesh
 // point nearest the new position and plans again to the same destination.
+//
+// Gates (NavMeshGate.h): when one closes across the agent's path, it plans
+// again to the same destination (round the gate, or Partial up to it); when
+// one opens, an agent with a Partial path plans again.
 #pragma once
 
 #include <memory>
@@ -98,6 +102,8 @@ public:
     void Step(const std::shared_ptr<NavMesh>& mesh, float dt);
     // Called by NavigationWorld when its mesh is replaced.
     void OnNavMeshChanged();
+    // Called by NavigationWorld when a gate of the current mesh opened or closed.
+    void OnGatesChanged();
 
 protected:
     void OnEnable() override;

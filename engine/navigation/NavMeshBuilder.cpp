@@ -185,7 +185,19 @@ std::shared_ptr<NavMesh> NavMeshBuilder::BakeUncached(const NavMeshGeometry& geo
     }
     rcFreeHeightField(rc.solid);
     rc.solid = nullptr;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rc.compact) || !rcBuildDistanceField(&ctx, *rc.compact) ||
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rc.compact)) {
+        Log::Error("NavMeshBuilder: could not erode the walkable area");
+        return nullptr;
+    }
+    // Each gate's floor becomes its own area (after the erosion, so the gate
+    // takes exactly the floor the agent can stand on); regions split at area
+    // borders, so no polygon straddles a gate's edge.
+    for (size_t g = 0; g < geometry.Gates().size(); ++g) {
+        const NavMeshGeometry::GateVolume& gate = geometry.Gates()[g];
+        rcMarkConvexPolyArea(&ctx, detail::Ptr(gate.outline.front()), int(gate.outline.size()), gate.minY, gate.maxY,
+                             detail::GateArea(int(g)), *rc.compact);
+    }
+    if (!rcBuildDistanceField(&ctx, *rc.compact) ||
         !rcBuildRegions(&ctx, *rc.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         Log::Error("NavMeshBuilder: could not build regions");
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/navigation/NavMeshGate.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 
@@ -113,6 +114,18 @@ int NavMeshSceneSource::Collect(const Runtime& runtime, LayerMask walkableLayers
         if (AddCollider(*c, walkable, out)) ++taken;
     }
     return taken;
+}
+
+int NavMeshSceneSource::CollectGates(const Runtime& runtime, NavMeshGeometry& out, int scene,
+                                     std::vector<const SceneObject*>* owners) {
+    int added = 0;
+    for (NavMeshGate* gate : runtime.FindObjectsOfType<NavMeshGate>()) {
+        if (scene >= 0 && gate->Owner().Scene() != scene) continue;
+        if (out.AddGate(gate->WorldCorners()) < 0) continue;
+        if (owners) owners->push_back(&gate->Owner());
+        ++added;
+    }
+    return added;
 }
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshGate.h"
 #include "engine/navigation/NavMeshSceneSource.h"
 
 namespace engine {
@@ -32,14 +34,81 @@ bool NavigationWorld::BakeFromScene(const Runtime& runtime, LayerMask walkableLa
         Log::Error("NavigationWorld: no static colliders on the walkable layers to bake");
         return false;
     }
-    return BakeFromGeometry(geometry);
+    std::vector<const SceneObject*> gateObjects;
+    NavMeshSceneSource::CollectGates(runtime, geometry, scene, &gateObjects);
+    auto mesh = _builder.Bake(geometry, _settings);
+    if (!mesh) {
+        Log::Error("NavigationWorld: bake failed; the current navmesh is kept");
+        return false;
+    }
+    std::vector<uint64_t> owners;
+    for (const SceneObject* o : gateObjects) owners.push_back(o->InstanceId());
+    Install(std::move(mesh), std::move(owners));
+    return true;
 }
 
-void NavigationWorld::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
-    if (mesh == _mesh) return;
+void NavigationWorld::SetNavMesh(std::shared_ptr<NavMesh> mesh) { Install(std::move(mesh), {}); }
+
+void NavigationWorld::Install(std::shared_ptr<NavMesh> mesh, std::vector<uint64_t> gateOwners) {
+    const bool changed = mesh != _mesh;
+    const bool hadGates = !_gateOwners.empty();
     _mesh = std::move(mesh);
+    _gateOwners = std::move(gateOwners);
+    // A cached mesh may come back with gates closed by an earlier level.
+    bool gatesMoved = false;
+    if (_mesh) {
+        for (int g = 0; g < _mesh->GateCount(); ++g) gatesMoved |= _mesh->SetGateOpen(g, true);
+        for (const GateEntry& e : _gates) gatesMoved |= Apply(e);
+    }
+    if (changed) {
+        for (size_t i = 0; i < _agents.size(); ++i)
+            if (_agents[i]) _agents[i]->OnNavMeshChanged();
+    } else if (gatesMoved || hadGates) {
+        NotifyGatesChanged();
+    }
+}
+
+int NavigationWorld::GateNumber(const SceneObject& object) const {
+    for (size_t g = 0; g < _gateOwners.size(); ++g)
+        if (_gateOwners[g] == object.InstanceId()) return int(g);
+    return -1;
+}
+
+bool NavigationWorld::Apply(const GateEntry& entry) {
+    if (!_mesh) return false;
+    for (size_t g = 0; g < _gateOwners.size(); ++g)
+        if (_gateOwners[g] == entry.owner) return _mesh->SetGateOpen(int(g), entry.gate->open);
+    return false;
+}
+
+void NavigationWorld::RegisterGate(NavMeshGate& gate) {
+    for (const GateEntry& e : _gates)
+        if (e.gate == &gate) return;
+    _gates.push_back({&gate, gate.Owner().InstanceId()});
+    if (Apply(_gates.back())) NotifyGatesChanged();
+}
+
+void NavigationWorld::UnregisterGate(NavMeshGate& gate) {
+    auto it = std::find_if(_gates.begin(), _gates.end(), [&](const GateEntry& e) { return e.gate == &gate; });
+    if (it == _gates.end()) return;
+    const uint64_t owner = it->owner;
+    _gates.erase(it);
+    // A gate that is gone blocks nothing.
+    bool moved = false;
+    if (_mesh)
+        for (size_t g = 0; g < _gateOwners.size(); ++g)
+            if (_gateOwners[g] == owner) moved |= _mesh->SetGateOpen(int(g), true);
+    if (moved) NotifyGatesChanged();
+}
+
+void NavigationWorld::SyncGate(NavMeshGate& gate) {
+    for (const GateEntry& e : _gates)
+        if (e.gate == &gate && Apply(e)) NotifyGatesChanged();
+}
+
+void NavigationWorld::NotifyGatesChanged() {
     for (size_t i = 0; i < _agents.size(); ++i)
-        if (_agents[i]) _agents[i]->OnNavMeshChanged();
+        if (_agents[i]) _agents[i]->OnGatesChanged();
 }
 
 bool NavigationWorld::SamplePosition(const Vec3& point, float maxDistance, NavMeshHit* hit) const {
@@ -55,6 +124,10 @@ int NavigationWorld::AgentCount() const {
 }
 
 void NavigationWorld::OnFixedStep(Runtime& /*runtime*/, float dt) {
+    // Gate fields written directly since the last step.
+    bool gatesMoved = false;
+    for (const GateEntry& e : _gates) gatesMoved |= Apply(e);
+    if (gatesMoved) NotifyGatesChanged();
     _stepping = true;
     // Agents enabled during the walk are appended and step from the next step.
     const size_t count = _agents.size();

@@ -6,6 +6,11 @@
 //   NavigationWorld::Of(runtime).BakeFromScene(runtime, walkable, obstacles, levelScene);
 // live agents then snap onto the new mesh. Agents enabled before any mesh
 // exists wait, off the mesh, until one is set.
+//
+// Gates (NavMeshGate.h): a bake from the scene remembers which gate number
+// belongs to which scene object; live gates register here and their state is
+// applied to the current mesh (on a change, when a mesh is installed, and at
+// the start of each physics step for fields written directly).
 #pragma once
 
 #include <memory>
@@ -21,6 +26,8 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshGate;
+class SceneObject;
 
 class NavigationWorld : public EngineModule {
 public:
@@ -43,6 +50,7 @@ public:
     bool BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers = {},
                        int scene = -1);
     // Replaces the current mesh (null clears it); live agents snap onto it.
+    // The mesh's gates are opened and belong to no gate component.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
     // The current mesh, or null.
     NavMesh* Mesh() const { return _mesh.get(); }
@@ -62,13 +70,34 @@ public:
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
 
+    // The current mesh's gate number of the gate on `object`; -1 when the
+    // bake had none there (or the mesh was not baked from the scene).
+    int GateNumber(const SceneObject& object) const;
+    // Used by NavMeshGate: when it becomes live / stops being live (its floor
+    // opens), and to apply its state to the current mesh.
+    void RegisterGate(NavMeshGate& gate);
+    void UnregisterGate(NavMeshGate& gate);
+    void SyncGate(NavMeshGate& gate);
+
 private:
+    struct GateEntry {
+        NavMeshGate* gate;
+        uint64_t owner;  // InstanceId of its scene object
+    };
+    // Makes `mesh` current with these gate owners (by gate number) and applies the live gates.
+    void Install(std::shared_ptr<NavMesh> mesh, std::vector<uint64_t> gateOwners);
+    // Applies one gate's state; true when the mesh changed.
+    bool Apply(const GateEntry& entry);
+    void NotifyGatesChanged();
+
     NavMeshBuildSettings _settings;
     NavMeshBuilder _builder;
     std::shared_ptr<NavMesh> _mesh;
     // Null entries are agents that left while the list was being walked.
     std::vector<NavMeshAgent*> _agents;
     bool _stepping = false;
+    std::vector<GateEntry> _gates;
+    std::vector<uint64_t> _gateOwners;  // by gate number of the current mesh
 };
 
 }  // namespace engine

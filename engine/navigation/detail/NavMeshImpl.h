@@ -15,6 +15,10 @@ namespace engine::detail {
 
 // Polygon flag every baked polygon carries; the query filter includes it.
 constexpr unsigned short kWalkFlag = 0x01;
+// Polygon flag of a closed gate's polygons; the query filter excludes it.
+constexpr unsigned short kGateClosedFlag = 0x02;
+// Area id of gate `gate` in the baked data (0 is plain floor).
+constexpr unsigned char GateArea(int gate) { return static_cast<unsigned char>(gate + 1); }
 // Longest polygon corridor a path or an agent keeps.
 constexpr int kMaxPathPolys = 512;
 
@@ -31,6 +35,9 @@ struct NavMeshImpl {
     std::vector<uint8_t> data;
     float surfaceOffset = 0.0f;
     int polygonCount = 0;
+    // Per gate number: its polygons and whether it is closed.
+    std::vector<std::vector<dtPolyRef>> gatePolys;
+    std::vector<bool> gateClosed;
 
     // Floor-level point -> Detour surface point, and back.
     Vec3 ToSurface(const Vec3& p) const { return {p.x, p.y + surfaceOffset, p.z}; }
