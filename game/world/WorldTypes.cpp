@@ -4,6 +4,7 @@
 #include "game/world/BrokenDoor.h"
 #include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
+#include "game/world/DoorNavGate.h"
 #include "game/world/DoorOpenAnalyticsSender.h"
 #include "game/world/DropCaller.h"
 #include "game/world/FallingObject.h"
@@ -41,6 +42,7 @@ void RegisterWorldTypes(engine::TypeRegistry& registry) {
     registry.Register<WallBreaker>("WallBreaker");
     // Doors.
     registry.Register<Door>("Door");
+    registry.Register<DoorNavGate>("DoorNavGate");
     registry.Register<BrokenDoor>("BrokenDoor");
     registry.Register<DoorOpenAnalyticsSender>("DoorOpenAnalyticsSender");
     registry.Register<HidePlace>("HidePlace");
