@@ -33,6 +33,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshGate.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -43,6 +44,7 @@
 #include "game/flow/LevelLogic.h"
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
+#include "game/world/DoorNavGate.h"
 #include "game/world/HidePlace.h"
 
 namespace {
@@ -443,6 +445,14 @@ public:
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
     }
+    // The navmesh of a house whose every lock has been used: the doorways
+    // the locked doors keep shut (DoorNavGate) are opened. What the enemy can
+    // reach over a whole game, once the player has opened everything.
+    void OpenEveryDoorway() {
+        engine::Runtime& rt = host.Runtime();
+        for (DoorNavGate* d : rt.FindObjectsOfType<DoorNavGate>()) d->SetEnabled(false);
+        for (engine::NavMeshGate* g : rt.FindObjectsOfType<engine::NavMeshGate>()) g->SetOpen(true);
+    }
     // Every hide place of the level, active or not.
     std::vector<HidePlace*> HidePlaces() {
         std::vector<HidePlace*> out;
@@ -488,6 +498,7 @@ TEST(EnemyInHouse, EveryWaypointIsReachableFromTheSpawn) {
     ASSERT_TRUE(house.loaded);
     ASSERT_NE(house.enemy, nullptr);
     ASSERT_GE(house.wayPoints.size(), 2u) << "the enemy patrols at least two waypoints";
+    house.OpenEveryDoorway();
     engine::NavMesh* mesh = engine::NavigationWorld::Of(house.host.Runtime()).Mesh();
     ASSERT_NE(mesh, nullptr) << "the level bakes no navmesh";
     engine::SceneObject* spawnPoint = house.host.Scenes().FindById("enemy_spawn");
@@ -509,12 +520,44 @@ TEST(EnemyInHouse, EveryWaypointIsReachableFromTheSpawn) {
     }
 }
 
+// The navmesh runs through every doorway, but a closed door with a lock
+// shuts its doorway: from the library the enemy reaches neither the living
+// room (padlocked D1; the kitchen behind it has the locked back door) nor the
+// garage (D8) until their locks are used.
+TEST(EnemyInHouse, LockedDoorsKeepTheEnemyOutOfTheirRooms) {
+    HouseLevel house;
+    ASSERT_NE(house.enemy, nullptr);
+    engine::NavMesh* mesh = engine::NavigationWorld::Of(house.host.Runtime()).Mesh();
+    ASSERT_NE(mesh, nullptr);
+    engine::SceneObject* spawnPoint = house.host.Scenes().FindById("enemy_spawn");
+    ASSERT_NE(spawnPoint, nullptr);
+    const Vec3 spawn = spawnPoint->Transform().Position();
+    const struct {
+        const char* room;
+        Vec3 at;
+    } rooms[] = {{"living room", {2.0f, 0.0f, 5.5f}}, {"kitchen", {3.0f, 0.0f, 11.0f}}, {"garage", {22.0f, 0.0f, 6.0f}}};
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        engine::NavMeshPath path;
+        ASSERT_TRUE(mesh->CalculatePath(spawn, r.at, &path));
+        EXPECT_EQ(path.status, engine::NavMeshPathStatus::Partial);
+    }
+    house.OpenEveryDoorway();
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        engine::NavMeshPath path;
+        ASSERT_TRUE(mesh->CalculatePath(spawn, r.at, &path));
+        EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete);
+    }
+}
+
 // Left alone in the house the enemy walks from waypoint to waypoint,
 // through the doors on its way, at the fixed step.
 TEST(EnemyInHouse, PatrolsSeveralWaypoints) {
     HouseLevel house;
     ASSERT_NE(house.enemy, nullptr);
     ASSERT_GE(house.wayPoints.size(), 2u);
+    house.OpenEveryDoorway();
     std::set<int> reached;
     const int frames = 60 * 240;
     for (int frame = 0; frame < frames && reached.size() < 3; ++frame) {
@@ -536,6 +579,7 @@ TEST(EnemyInHouse, PatrolsSeveralWaypoints) {
 TEST(EnemyInHouse, EveryHidePlaceCanBeReachedFromTheSpawn) {
     HouseLevel house;
     ASSERT_NE(house.enemy, nullptr);
+    house.OpenEveryDoorway();
     engine::NavMesh* mesh = engine::NavigationWorld::Of(house.host.Runtime()).Mesh();
     ASSERT_NE(mesh, nullptr);
     engine::SceneObject* spawnPoint = house.host.Scenes().FindById("enemy_spawn");

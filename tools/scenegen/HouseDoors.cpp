@@ -6,6 +6,10 @@
 // below it reports to the Door; the leaf and the handle are its children.
 // Doors that are the only way into a room carry an occlusion portal whose
 // forward points into that room and hides the room's furniture while shut.
+// Doors with locks also shut the navmesh in their doorway while they are
+// closed and locked (a NavMeshGate beside the door, kept by the door's
+// DoorNavGate): the navmesh runs through every doorway, and without the gate
+// the enemy's agent would walk through a locked door.
 #include "HouseParts.h"
 #include "HouseSections.h"
 
@@ -81,6 +85,19 @@ Obj MakeDoor(const Ids& id, const DoorSpec& d) {
     return door;
 }
 
+// The gate over a locked door's doorway: the door's pose (not its child, so
+// it does not swing with the leaf), the doorway's width and the wall's
+// thickness plus a margin, from below the floor (the cellar stairs start
+// right behind their door) to well under the floor above.
+Obj MakeNavGate(const Ids& id, const DoorSpec& d) {
+    const float mid = d.sliding ? 0.0f : d.width / 2;
+    Obj gate(id(std::string(d.id) + "_navgate"), "NavGate");
+    gate.Pos(d.at).Rot({0, d.closedYaw, 0});
+    gate.Add("NavMeshGate", {{"center", Json::array({mid, 0.35f, 0.0f})},
+                             {"size", Json::array({d.width + 0.5f, 1.7f, kWall + 0.4f})}});
+    return gate;
+}
+
 void DeclareTerms(Terms& t) {
     t.Add("house/door/padlocked", "The door is padlocked.", "Дверь заперта на навесной замок.",
           "الباب مقفل بقفل معلّق.");
@@ -150,7 +167,9 @@ std::vector<Obj> BuildDoors(Context& context, const Ids& id) {
         // The dungeon door reports its first opening once per installation.
         if (std::string(d.id) == "house_door_cellar")
             door.Add("DoorOpenAnalyticsSender", {{"_door", id.R("house_door_cellar", "Door")}});
+        if (!d.locks.empty()) door.Add("DoorNavGate", {{"_gate", id.R(std::string(d.id) + "_navgate", "NavMeshGate")}});
         doors.push_back(std::move(door));
+        if (!d.locks.empty()) doors.push_back(MakeNavGate(id, d));
     }
     // The cellar door stands in the open hall: give it a frame and a head.
     doors.push_back(Box(id("house_cellar_door_head"), "DoorHead", {6.8f, G + 2.5f, 8}, {1.5f, 0.6f, kWall},
