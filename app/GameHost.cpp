@@ -16,6 +16,7 @@
 #include "engine/platform/PlatformModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/DataDirectory.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -39,8 +40,13 @@ bool GameHost::Start(const HostSettings& s) {
     _runtime = std::make_unique<engine::Runtime>();
     engine::Runtime& rt = *_runtime;
 
-    _services = rt.AddModule<engine::Services>(s.dataDirectory, s.contentDirectory);
-    engine::Log::SetFile((_services->Application().DataDirectory() / "shut-in.log").string());
+    // The log file opens first, so that what the services find wrong while
+    // they load the player's files (a corrupt preference file) is in it too.
+    const std::filesystem::path data =
+        s.dataDirectory.empty() ? engine::DataDirectory::FromEnvironment() : s.dataDirectory;
+    engine::DataDirectory::Ensure(data);
+    engine::Log::SetFile((data / "shut-in.log").string());
+    _services = rt.AddModule<engine::Services>(data, s.contentDirectory);
     _services->Application().SetVersion(SHUTIN_VERSION);
     if (!s.language.empty() && !_services->Localization().SetLanguage(s.language))
         engine::Log::Error("Unknown language '" + s.language + "'; keeping '" +

@@ -81,6 +81,14 @@ std::filesystem::path EventRecorder::EventsFile() const { return _folder.empty()
 std::filesystem::path EventRecorder::RotatedEventsFile() const {
     return _folder.empty() ? _folder : _folder / kRotatedFile;
 }
+// Whether the file's last byte is a newline (false when it cannot be read).
+static bool EndsWithNewline(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in.seekg(-1, std::ios::end)) return false;
+    char last = 0;
+    return in.get(last) && last == '\n';
+}
+
 std::filesystem::path EventRecorder::UserPropertiesFile() const {
     return _folder.empty() ? _folder : _folder / kPropertiesFile;
 }
@@ -93,15 +101,16 @@ void EventRecorder::LoadUserProperties() {
     const auto kind = std::filesystem::status(file, ec).type();
     if (kind == std::filesystem::file_type::not_found || (ec && kind == std::filesystem::file_type::none))
         return;  // nothing stored yet (or no folder: writes will report it)
-    if (kind != std::filesystem::file_type::regular) {
-        engine::Log::Error("Analytics: " + file.string() + " is not a file; user properties kept in memory");
-        return;
-    }
-    const auto read = engine::AtomicFile::Read(file);
-    if (read.status == engine::AtomicFile::ReadStatus::Missing) return;
-
     std::string problem;
-    if (read.status == engine::AtomicFile::ReadStatus::Failed) {
+    engine::AtomicFile::ReadResult read;
+    if (kind != std::filesystem::file_type::regular) {
+        problem = "not a file";  // a folder in its place: moved aside like a bad file
+    } else {
+        read = engine::AtomicFile::Read(file);
+        if (read.status == engine::AtomicFile::ReadStatus::Missing) return;
+    }
+    if (!problem.empty()) {
+    } else if (read.status == engine::AtomicFile::ReadStatus::Failed) {
         problem = "unreadable (" + read.error + ")";
     } else {
         const auto doc = nlohmann::json::parse(read.bytes, nullptr, false);
@@ -182,6 +191,12 @@ void EventRecorder::AppendLineLocked(const std::string& line) {
         }
         const auto size = std::filesystem::file_size(file, ec);
         _eventsBytes = ec ? 0 : static_cast<size_t>(size);
+        // A line left half-written by an earlier run is closed first, so this
+        // run's first event starts a line of its own.
+        if (_eventsBytes > 0 && !EndsWithNewline(file)) {
+            _events << '\n';
+            ++_eventsBytes;
+        }
     }
     _events << line << '\n';
     _events.flush();

@@ -270,17 +270,12 @@ struct KnownFault {
     const char* reason;
 };
 const KnownFault kKnownFaults[] = {
-    {"prefs", nullptr, "in-log-file",
-     "preferences load before the host opens shut-in.log, so their error reaches stderr only"},
-    {"user_properties", "directory", "aside",
-     "the analytics recorder leaves a folder named user_properties.json in place"},
-    {"user_properties", "directory", "logged-once",
-     "the analytics recorder logs every failed write over a folder named user_properties.json"},
+    {nullptr, nullptr, nullptr, nullptr},  // none today; the table stays for the next one found
 };
 
 const KnownFault* FindKnownFault(const Case& c, std::string_view check) {
     for (const KnownFault& k : kKnownFaults)
-        if (k.file == std::string_view(c.file->name) && (!k.damage || k.damage == std::string_view(c.damage->name)) &&
+        if (k.file && k.file == std::string_view(c.file->name) && (!k.damage || k.damage == std::string_view(c.damage->name)) &&
             k.check == check)
             return &k;
     return nullptr;
@@ -481,9 +476,6 @@ TEST(DataDirResilienceEventsTest, NewEventsStartOnTheirOwnLineAfterATornOne) {
         if (Json::parse(line, nullptr, false).is_discarded()) ++torn;
         else ++parsed;
     }
-    if (torn == 1 && parsed == 1)
-        GTEST_SKIP() << "known fault: the analytics recorder appends to a half-written last line "
-                        "instead of starting a new one, so this run's first event is lost with it";
     EXPECT_EQ(torn, 1) << "only the torn line itself";
     EXPECT_GE(parsed, 2) << "the good line before it and this run's events";
 }
