@@ -521,9 +521,9 @@ TEST(EnemyInHouse, EveryWaypointIsReachableFromTheSpawn) {
 }
 
 // The navmesh runs through every doorway, but a closed door with a lock
-// shuts its doorway: from the library the enemy reaches neither the living
-// room (padlocked D1; the kitchen behind it has the locked back door) nor the
-// garage (D8) until their locks are used.
+// shuts its doorway: from the library the enemy reaches none of the rooms
+// behind locked doors (the kitchen only through the living room or the yard)
+// until their locks are used.
 TEST(EnemyInHouse, LockedDoorsKeepTheEnemyOutOfTheirRooms) {
     HouseLevel house;
     ASSERT_NE(house.enemy, nullptr);
@@ -535,7 +535,10 @@ TEST(EnemyInHouse, LockedDoorsKeepTheEnemyOutOfTheirRooms) {
     const struct {
         const char* room;
         Vec3 at;
-    } rooms[] = {{"living room", {2.0f, 0.0f, 5.5f}}, {"kitchen", {3.0f, 0.0f, 11.0f}}, {"garage", {22.0f, 0.0f, 6.0f}}};
+    } rooms[] = {{"living room (D1)", {2.0f, 0.0f, 5.5f}}, {"kitchen (D1, D4)", {3.0f, 0.0f, 11.0f}},
+                 {"garage (D8)", {22.0f, 0.0f, 6.0f}},   {"cellar (D9)", {4.0f, -3.0f, 10.0f}},
+                 {"bathroom (D13)", {14.5f, 3.0f, 11.5f}}, {"yard (D3, D4)", {-2.0f, 0.0f, 5.0f}},
+                 {"shed (D14)", {-5.0f, 0.0f, -5.0f}}};
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
         engine::NavMeshPath path;

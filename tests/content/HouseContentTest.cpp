@@ -291,7 +291,8 @@ TEST(HouseContent, EverySoundNamedExists) {
 
 // The navmesh baked by the level's surface reaches every stash, fixed item,
 // waypoint and the enemy's spawn from the player's spawn. Doors are outside
-// the navmesh masks, so their doorways count as open.
+// the navmesh masks, so their doorways count as open once the gates that
+// locked doors keep shut (DoorNavGate) are opened, as every lock is over a game.
 TEST(HouseContent, NavmeshReachesEveryStashFromTheSpawn) {
     House house;
     ASSERT_TRUE(house.loaded) << Errors(house.log);
@@ -300,6 +301,7 @@ TEST(HouseContent, NavmeshReachesEveryStashFromTheSpawn) {
     ASSERT_TRUE(surfaces[0]->Baked());
     engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
     ASSERT_NE(nav.Mesh(), nullptr);
+    nav.Mesh()->OpenAllGates();
 
     auto onMesh = [&](const Vec3& p, Vec3& out) {
         engine::NavMeshHit hit;
