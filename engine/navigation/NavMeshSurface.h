@@ -2,7 +2,8 @@
 // say what its navmesh is made of. When the scene starts (the component's
 // Start) it bakes the static colliders of its own scene (walkableLayers to walk
 // on, obstacleLayers to keep away from) with its agent settings and makes the
-// result the current mesh; live agents snap onto it. The bake time is logged
+// result the current mesh; live agents snap onto it. The scene's NavMeshGates
+// are baked in as gates (NavMeshGate.h). The bake time is logged
 // ("NavMeshSurface: baked <name> in <ms> ms") for load profiling.
 //
 // Only the agent settings are here; the voxel and region settings keep the
