@@ -859,7 +859,7 @@ bool AutoplayBot::HandleEnemy() {
     // Seen: a hide place it watched him enter is no refuge, so run out of its sight first.
     const bool seen = enemy->seePlayer || enemy->IsChasingPlayer();
     if (seen && _hide < 0) {
-        if (_frame - _fleeFrame > 90 || Horizontal(me, _fleeTo) < 0.6f) {
+        if (!_fleeing || _frame - _fleeFrame > 90 || Horizontal(me, _fleeTo) < 0.6f) {
             // The floor point about eight metres off that lies farthest from it.
             float best = -1e9f;
             engine::NavMeshPath path;
@@ -898,7 +898,8 @@ bool AutoplayBot::HandleEnemy() {
             }
             if (best > -1e9f && _frame - _fleeFrame > 300) Say("seen by the enemy (" + std::to_string(int(distance)) + " m): running");
             _fleeFrame = _frame;
-            if (best <= -1e9f) return false;
+            _fleeing = best > -1e9f;
+            if (!_fleeing) return false;
         }
         if (_debug && _frame % 20 == 0)
             std::printf("  debug: fleeing at (%.1f %.1f %.1f) to (%.1f %.1f %.1f), enemy at (%.1f %.1f %.1f) %.1f m, sees %d\n", me.x, me.y,
@@ -906,6 +907,7 @@ bool AutoplayBot::HandleEnemy() {
         if (!HandleDoors()) WalkTo(_fleeTo);
         return true;
     }
+    _fleeing = false;
     // Unseen but close with nothing between: hide before it turns round.
     bool danger = false;
     if (!seen && distance < 8.0f && player->CameraTarget()) {

@@ -179,6 +179,7 @@ private:
     int64_t _calmFrame = 0;
     engine::Vec3 _fleeTo{0.0f};
     int64_t _fleeFrame = -1000;
+    bool _fleeing = false;
     // The puzzle that ends the secret route.
     engine::Ref<::Puzzle> _puzzle;
     engine::Ref<::HidePlace> _puzzleStand;
