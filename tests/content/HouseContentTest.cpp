@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
+#include "tests/content/LevelHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -56,45 +57,18 @@ namespace fs = std::filesystem;
 using engine::Vec3;
 using Json = nlohmann::json;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-fs::path ContentDir() {
-    const char* content = std::getenv("SHUTIN_CONTENT_DIR");
-    return content ? content : SHUTIN_TEST_CONTENT_DIR;
-}
+using contenttest::ContentDir;
+using contenttest::kFrame;
 
 // The level loaded as the game loads it (build index 1, the main scene's
 // difficulty service stood in), woken and stepped once.
-class House {
+class House : public contenttest::LevelHost {
 public:
-    explicit House(const std::string& level = "scenes/level.json") {
-        static int runs = 0;
-        _dir = fs::temp_directory_path() / ("shutin-house-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-        app::HostSettings s;
-        s.headless = true;
-        s.dataDirectory = _dir;
-        s.contentDirectory = ContentDir();
-        s.buildTable = {"scenes/main.json", level};
-        EXPECT_TRUE(host.Start(s));
-        engine::SceneObject* services = host.Runtime().CreateObject("MainSceneServices");
-        services->AddComponent<DifficultyLevelManager>();
-        loaded = host.LoadScene(1);
+    explicit House(const std::string& level = "scenes/level.json")
+        : LevelHost("house", level, [](LevelHost&) {}) {
+        EXPECT_TRUE(started);
         Frame(1);
     }
-    ~House() {
-        Player::Instance = nullptr;
-        MyFPSController::CustomInputs::Instance = nullptr;
-        LevelLogic::Instance = nullptr;
-        GameControll::Instance = nullptr;
-        SoundManager::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
-        fs::remove_all(_dir);
-    }
-
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
-    }
-    engine::SceneObject* Object(const std::string& id) { return host.Scenes().FindById(id); }
 
     // Every component of type T in the level, active or not.
     template <typename T> std::vector<T*> All() {
@@ -116,12 +90,6 @@ public:
         return info ? info->name : "";
     }
 
-    engine::LogCapture log;
-    app::GameHost host;
-    bool loaded = false;
-
-private:
-    fs::path _dir;
 };
 
 std::string Errors(const engine::LogCapture& log) {
@@ -371,7 +339,9 @@ TEST(HouseContent, EveryHandlerIsReachableAndOpensWithItsItem) {
         EXPECT_TRUE(aimed) << path << " cannot be aimed at from the floor; the probe hits" << blocked;
         const std::string needs = house.Field(*handler, "_itemID").get<std::string>();
         Item* item = items.count(needs) ? items[needs] : nullptr;
-        if (needs != "Empty") ASSERT_NE(item, nullptr) << path << " needs " << needs;
+        if (needs != "Empty") {
+            ASSERT_NE(item, nullptr) << path << " needs " << needs;
+        }
         const int uses = house.TypeName(*handler) == "WallBreaker" ? 3 : 1;
         for (int i = 0; i < uses; ++i) EXPECT_TRUE(handler->TryUse(item)) << path;
         EXPECT_FALSE(handler->IsLocked()) << path;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "tests/content/LevelHost.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -41,46 +42,24 @@ namespace fs = std::filesystem;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using contenttest::kFrame;
 
 // The level (build index 1) loaded on its own, woken, past its opening fade.
 // Of the main scene's services only the difficulty manager is stood in; the
 // tutorial (which hides the drop button during its steps) counts as done.
-class Level {
+class Level : public contenttest::LevelHost {
 public:
-    explicit Level(bool darkMode = false) {
-        static int runs = 0;
-        _dir = fs::temp_directory_path() / ("shutin-hud-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-        app::HostSettings s;
-        s.headless = true;
-        s.dataDirectory = _dir;
-        const char* content = std::getenv("SHUTIN_CONTENT_DIR");
-        s.contentDirectory = content ? content : SHUTIN_TEST_CONTENT_DIR;
-        s.buildTable = {"scenes/main.json", "scenes/level.json"};
-        EXPECT_TRUE(host.Start(s));
-        host.Services().Prefs().SetInt(Tutorial::CompletedKey, 1);
-        engine::SceneObject* services = host.Runtime().CreateObject("MainSceneServices");
-        services->AddComponent<DifficultyLevelManager>()->SetDarkMode(darkMode);
-        loaded = host.LoadScene(1);
+    explicit Level(bool darkMode = false)
+        : LevelHost("hud", "scenes/level.json", [darkMode](LevelHost& l) {
+              l.host.Services().Prefs().SetInt(Tutorial::CompletedKey, 1);
+              l.difficulty->SetDarkMode(darkMode);
+          }) {
+        EXPECT_TRUE(started);
         // The fade from black blocks pointers while it runs.
         Frame(120);
         player = Player::Instance;
         inputs = MyFPSController::CustomInputs::Instance;
     }
-    ~Level() {
-        Player::Instance = nullptr;
-        MyFPSController::CustomInputs::Instance = nullptr;
-        LevelLogic::Instance = nullptr;
-        GameControll::Instance = nullptr;
-        SoundManager::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
-        fs::remove_all(_dir);
-    }
-
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
-    }
-    engine::SceneObject* Object(const std::string& id) { return host.Scenes().FindById(id); }
     template <typename T> T* Get(const std::string& id) {
         engine::SceneObject* o = Object(id);
         return o ? o->GetComponent<T>() : nullptr;
@@ -105,14 +84,8 @@ public:
         return eye->Position() + eye->Forward() * distance;
     }
 
-    engine::LogCapture log;
-    app::GameHost host;
-    bool loaded = false;
     Player* player = nullptr;
     MyFPSController::CustomInputs* inputs = nullptr;
-
-private:
-    fs::path _dir;
 };
 
 std::string Errors(const engine::LogCapture& log) {
