@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace app {
@@ -91,6 +92,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.trace)) return r;
         } else if (a == "--difficulty") {
             if (!value(o.difficulty)) return r;
+            std::string lower = o.difficulty;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != "ghost" && lower != "easy" && lower != "normal" && lower != "hard" && lower != "extreme") {
+                r.error = "--difficulty expects Ghost, Easy, Normal, Hard or Extreme, got '" + o.difficulty + "'";
+                return r;
+            }
         } else if (a == "--autoplay") {
             if (!value(o.autoplay)) return r;
             if (o.autoplay != "car" && o.autoplay != "secret") {

@@ -37,6 +37,7 @@ TEST(Options, RejectedFormsNameTheArgument) {
         {{"--headless", "--trace", "t.jsonl"}, "--trace needs --scenario"},
         {{"--headless", "--scenario", "s.json", "--autoplay", "car"}, "cannot run together"},
         {{"--difficulty", "Hard"}, "--difficulty is for --autoplay"},
+        {{"--headless", "--autoplay", "car", "--difficulty", "nightmare"}, "--difficulty expects Ghost, Easy"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
