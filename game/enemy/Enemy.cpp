@@ -232,7 +232,13 @@ void Enemy::PatrolWayPoints() {
     if (_wpID == -1) return;
 
     const Vec3 position = Transform().Position();
-    if (glm::distance(position, _wayPoints[_wpID]->Position()) > _agent->StoppingDistance()) return;
+    // A waypoint it cannot reach (behind a locked door) counts as reached
+    // where its path ends, at the door: it waits there, then patrols on,
+    // instead of standing at the door for good.
+    const bool atWayPoint = glm::distance(position, _wayPoints[_wpID]->Position()) <= _agent->StoppingDistance();
+    const bool asNearAsItGets = _agent->PathStatus() == engine::NavMeshPathStatus::Partial &&
+                                _agent->RemainingDistance() <= _agent->StoppingDistance();
+    if (!atWayPoint && !asNearAsItGets) return;
     EnemySetDestination(position);
     if (_waitPatrolTimer.IsActive()) return;
     _waitPatrolTimer = Timer(patrolTime, [this] { ResetSearchStates(); });

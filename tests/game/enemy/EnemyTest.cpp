@@ -3,6 +3,8 @@
 // grace, respawn, footsteps and a missing player.
 #include <gtest/gtest.h>
 
+#include "engine/navigation/NavMeshGate.h"
+
 #include <memory>
 
 #include "engine/audio/SoundClip.h"
@@ -552,6 +554,44 @@ TEST(Enemy, FewerThanTwoWayPoints) {
             EXPECT_LT(FlatDistance(f.agent->Destination(), {8.0f, 0.0f, -10.0f}), 1.0f) << "a noise still sends it";
         }
     }
+}
+
+// A waypoint it cannot reach (in a pen whose doorway is shut, as behind a
+// locked door): the enemy goes as near as its path gets, waits there like at
+// any waypoint, and then patrols on instead of standing at the door for good.
+TEST(Enemy, AnUnreachableWayPointIsReachedWhereItsPathEnds) {
+    EnemyFixture f;
+    const Vec3 penned{3.0f, 0.0f, -12.0f};
+    f.Box("PenN", {3.0f, 1.5f, -10.4f}, {3.4f, 3.0f, 0.2f});
+    f.Box("PenS", {3.0f, 1.5f, -13.6f}, {3.4f, 3.0f, 0.2f});
+    f.Box("PenW", {1.4f, 1.5f, -12.0f}, {0.2f, 3.0f, 3.4f});
+    f.Box("PenEN", {4.6f, 1.5f, -10.85f}, {0.2f, 3.0f, 1.1f});  // the east wall, with a
+    f.Box("PenES", {4.6f, 1.5f, -13.15f}, {0.2f, 3.0f, 1.1f});  // 1.2 m doorway between
+    engine::SceneObject* doorway = f.runtime.CreateObject("PenDoorway");
+    doorway->Transform().SetPosition({4.6f, 0.0f, -12.0f});
+    auto* gate = doorway->AddComponent<engine::NavMeshGate>();
+    gate->size = {1.0f, 1.2f, 1.8f};
+    gate->open = false;
+    f.wayPoints[0]->SetPosition(penned);
+    f.Set(*f.enemy, "_wayPoints", Json::array({Json{{"ref", "W0"}}, Json{{"ref", "W1"}}}));
+    f.Set(*f.enemy, "patrolTime", 1.0f);
+    f.BuildLevel();
+    f.difficulty->SetGhostMode(true);
+    f.PlacePlayer({-15.0f, 0.0f, -15.0f}, 0.0f);
+    f.Place({8.0f, 0.0f, -4.0f}, 0.0f);
+    f.enemyObject->SetActive(false);  // respawned there: the patrol choice starts afresh
+    f.enemyObject->SetActive(true);
+
+    bool waitedAtTheDoor = false;
+    const bool reachedW1 = f.RunUntil(
+        [&] {
+            const Vec3 at = f.enemyObject->Transform().Position();
+            if (f.enemy->WaitPatrolTimer().IsActive() && FlatDistance(at, penned) < 3.5f) waitedAtTheDoor = true;
+            return waitedAtTheDoor && FlatDistance(at, f.wayPoints[1]->Position()) < 0.6f;
+        },
+        40.0f);
+    EXPECT_TRUE(waitedAtTheDoor) << "it waits at the shut doorway of the penned waypoint";
+    EXPECT_TRUE(reachedW1) << "and then patrols on";
 }
 
 // --- footsteps and a missing player -------------------------------------------------
