@@ -40,7 +40,8 @@
 // boiler room (basement); the secret passage; the shed.
 //
 // Doors (D) and what holds them (doors are on the Door layer, outside the
-// navmesh masks, so the enemy's mesh runs through every doorway):
+// navmesh masks, so the enemy's mesh runs through every doorway; a locked
+// door's doorway is a navmesh gate kept shut until it is unlocked):
 //   D1  living -> hall       rotating  Padlock (Picklock)       the tutorial's padlock
 //   D2  living -> kitchen    sliding   none
 //   D3  front door -> yard   rotating  Lock (MainDoorKey)
@@ -213,8 +214,8 @@ std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
     out.push_back(SceneSetup());
     // The player wakes in the living room facing the brick and the mouse
     // trap; the enemy starts in the library, upstairs at the far end. The
-    // living room (the tutorial) is on no patrol: the enemy's agent would
-    // walk through its padlocked door.
+    // living room (the tutorial) is on no patrol, so the enemy leaves it alone
+    // once the padlock is open too.
     links.playerSpawn = {2.0f, kGround, 5.5f};
     links.playerSpawnYaw = 160.0f;
     links.enemySpawn = {15.0f, kUpper, 7.2f};
