@@ -19,13 +19,13 @@ const char* StashName(int type) { return type == 0 ? "Small" : type == 1 ? "Midd
 
 }  // namespace
 
-Obj MakeItem(const Ids& id, const ItemSpec& spec, V3 at) {
-    Obj item(id(spec.id), "Item");
+Obj MakeItem(const Ids& id, const ItemDesign& kind, V3 at) {
+    Obj item(id(kind.id), "Item");
     item.Layer("Item").Pos(at);
     Json models = Json::array();
     int n = 0;
-    for (const ItemPart& p : spec.parts) {
-        const std::string partId = id(spec.id) + "_m" + std::to_string(n++);
+    for (const ItemPart& p : kind.parts) {
+        const std::string partId = id(kind.id) + "_m" + std::to_string(n++);
         Obj m(partId, "Model");
         m.Layer("Item").Pos(p.at).Rot(p.rot).Scale(p.scale);
         Json renderer{{"mesh", p.mesh}, {"color", p.color}, {"smoothness", 0.4f}};
@@ -34,23 +34,23 @@ Obj MakeItem(const Ids& id, const ItemSpec& spec, V3 at) {
         models.push_back(Ref(partId));
         item.Child(std::move(m));
     }
-    item.Add("Rigidbody", {{"isKinematic", true}, {"mass", spec.mass}, {"drag", 0.2f}, {"angularDrag", 0.5f}});
-    item.Add("Item", {{"_itemID", spec.itemID},
-                      {"_itemLabelLocalizedString", spec.term},
-                      {"_handPositionOffset", Json::array({spec.hand[0], spec.hand[1], spec.hand[2]})},
-                      {"_handRotationOffset", Json::array({spec.handRot[0], spec.handRot[1], spec.handRot[2]})},
+    item.Add("Rigidbody", {{"isKinematic", true}, {"mass", kind.mass}, {"drag", 0.2f}, {"angularDrag", 0.5f}});
+    item.Add("Item", {{"_itemID", kind.itemID},
+                      {"_itemLabelLocalizedString", kind.term},
+                      {"_handPositionOffset", Json::array({kind.hand[0], kind.hand[1], kind.hand[2]})},
+                      {"_handRotationOffset", Json::array({kind.handRot[0], kind.handRot[1], kind.handRot[2]})},
                       {"_models", models},
-                      {"_stashType", StashName(spec.stash)},
+                      {"_stashType", StashName(kind.stash)},
                       // Stash anchors sit on the surface; the item rests on it.
                       {"_placementPositionOffset", Json::array({0, 0.01f, 0})},
-                      {"_placementRotationOffset", Json::array({0, spec.stashYaw, 0})}});
+                      {"_placementRotationOffset", Json::array({0, kind.stashYaw, 0})}});
     return item;
 }
 
-const std::vector<ItemSpec>& ItemSpecs(Terms& t) {
-    static std::vector<ItemSpec> specs;
+const std::vector<ItemDesign>& ItemDesigns(Terms& t) {
+    static std::vector<ItemDesign> specs;
     if (!specs.empty()) {
-        for (const ItemSpec& s : specs) t.Add(s.term, s.en, s.ru, s.ar);
+        for (const ItemDesign& s : specs) t.Add(s.term, s.en, s.ru, s.ar);
         return specs;
     }
     const Json steel = Color(0.72f, 0.74f, 0.78f), wood = Color(0.45f, 0.3f, 0.18f), black = Color(0.08f, 0.08f, 0.08f);
@@ -60,7 +60,7 @@ const std::vector<ItemSpec>& ItemSpecs(Terms& t) {
                                      {"Box", {0, 0.01f, 0.02f}, {0.015f, 0.012f, 0.1f}, c},
                                      {"Box", {0.012f, 0.01f, 0.06f}, {0.025f, 0.012f, 0.02f}, c}};
     };
-    auto add = [&](ItemSpec s) { specs.push_back(std::move(s)); };
+    auto add = [&](ItemDesign s) { specs.push_back(std::move(s)); };
     add({"house_item_picklock", "Picklock", "house/item/picklock", "Lock pick", "Отмычка", "أداة فتح الأقفال", 0,
          {{"Box", {0, 0.01f, 0}, {0.012f, 0.012f, 0.16f}, steel}, {"Box", {0, 0.01f, -0.07f}, {0.03f, 0.02f, 0.04f}, black}}});
     add({"house_item_main_key", "MainDoorKey", "house/item/main_key", "Front door key", "Ключ от входной двери",
@@ -130,14 +130,14 @@ const std::vector<ItemSpec>& ItemSpecs(Terms& t) {
          {0.15f, -0.5f, 0.6f}, {0, 90, 0}});
     add({"house_item_brick", "Brick", "house/item/brick", "Brick", "Кирпич", "طوبة", 1,
          {{"Box", {0, 0.035f, 0}, {0.2f, 0.07f, 0.1f}, Color(0.72f, 0.3f, 0.2f)}}, 2.0f});
-    for (const ItemSpec& s : specs) t.Add(s.term, s.en, s.ru, s.ar);
+    for (const ItemDesign& s : specs) t.Add(s.term, s.en, s.ru, s.ar);
     return specs;
 }
 
-const ItemSpec& FindItem(Terms& t, const std::string& id) {
-    for (const ItemSpec& s : ItemSpecs(t))
+const ItemDesign& FindItem(Terms& t, const std::string& id) {
+    for (const ItemDesign& s : ItemDesigns(t))
         if (id == s.id) return s;
-    static ItemSpec none;
+    static ItemDesign none;
     return none;
 }
 
@@ -261,7 +261,7 @@ Obj Highlight(const std::string& id, V3 at, float size) {
 
 std::vector<Obj> BuildItems(Context& context, const Ids& id) {
     const float G = kGround, U = kUpper, B = kBasement;
-    ItemSpecs(context.terms);  // declares every item's label
+    ItemDesigns(context.terms);  // declares every item's label
     std::vector<Obj> out;
 
     // --- the four generators --------------------------------------------------------

@@ -22,7 +22,7 @@ struct ItemPart {
     bool glow = false;
 };
 
-struct ItemSpec {
+struct ItemDesign {
     const char* id = "";
     const char* itemID = "Empty";
     const char* term = "";
@@ -38,9 +38,9 @@ struct ItemSpec {
 };
 
 // Every item of the house; declares their labels in `terms`.
-const std::vector<ItemSpec>& ItemSpecs(Terms& terms);
-const ItemSpec& FindItem(Terms& terms, const std::string& id);
+const std::vector<ItemDesign>& ItemDesigns(Terms& terms);
+const ItemDesign& FindItem(Terms& terms, const std::string& id);
 // The item's scene object at `at`: Item, kinematic Rigidbody, models with colliders.
-Obj MakeItem(const Ids& id, const ItemSpec& spec, V3 at);
+Obj MakeItem(const Ids& id, const ItemDesign& kind, V3 at);
 
 }  // namespace scenegen::house
