@@ -257,6 +257,40 @@ TEST(HouseContent, EverySoundNamedExists) {
     }();
 }
 
+// Every clip slot of the level's game components holds a sound: a slot left
+// empty is a silent door, hide place or breaker. (An AudioSource's own `clip`
+// may stay empty: the pooled emitter and the UI source get theirs to play.)
+TEST(HouseContent, EveryClipSlotIsFilled) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    const std::set<std::string> slots = {"_openSound", "_closeSound", "_isLockedSound", "_usedSound",
+                                         "_breakClips", "_noiseSound", "_noiseSounds",  "hideSound",
+                                         "unhideSound", "footSteps",   "catchSound",    "hitSound", "_clips"};
+    auto filled = [](const Json& v) {
+        if (v.is_string()) return !v.get<std::string>().empty();
+        if (!v.is_array() || v.empty()) return false;
+        for (const Json& e : v)
+            if (!e.is_string() || e.get<std::string>().empty()) return false;
+        return true;
+    };
+    std::string empty;
+    int seen = 0;
+    for (engine::Component* c : house.All<engine::Component>()) {
+        const engine::TypeInfo* info = house.host.Types().TypeOf(*c);
+        if (!info) continue;
+        std::vector<std::string> own(slots.begin(), slots.end());
+        // A button's click sound counts where the button is set to play one.
+        if (info->name == "UI_Button" && house.Field(*c, "_useClickSound") == Json(true)) own.push_back("_clickSound");
+        for (const std::string& slot : own) {
+            if (!info->FindField(slot)) continue;
+            ++seen;
+            if (!filled(house.Field(*c, slot))) empty += c->Owner().Path() + " " + info->name + "." + slot + "\n";
+        }
+    }
+    EXPECT_GT(seen, 40);
+    EXPECT_EQ(empty, "");
+}
+
 // The navmesh baked by the level's surface reaches every stash, fixed item,
 // waypoint and the enemy's spawn from the player's spawn. Doors are outside
 // the navmesh masks, so their doorways count as open once the gates that

@@ -295,7 +295,10 @@ std::vector<Obj> PuzzleBoard(Context& context, const Ids& id) {
                            {"enemyAnimationState", 0},
                            {"hidePlaceAnimation", Ref(id("house_puzzle_canvas"), "ClipPlayer")},
                            {"hidePlaceHideAnimationName", "house_puzzle_show"},
-                           {"hidePlaceUnhideAnimationName", "house_puzzle_hide"}});
+                           {"hidePlaceUnhideAnimationName", "house_puzzle_hide"},
+                           // the panel's pieces settling, and sliding away
+                           {"hideSound", "place"},
+                           {"unhideSound", "slide_close"}});
     Obj enter(id("house_puzzle_enter"), "EnterPlace");
     enter.Pos({-0.95f, -1.5f, 0}).Rot({0, 90, 0});
     Obj outPlace(id("house_puzzle_out"), "OutPlace");
