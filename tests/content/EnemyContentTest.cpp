@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "tests/content/LevelHost.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSource.h"
@@ -172,9 +173,7 @@ public:
         probe = enemyObject->AddComponent<EnemyEventProbe>();
     }
     ~EnemyLevel() {
-        Player::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
-        Settings::Instance = nullptr;
+        contenttest::ClearGameInstances();
         fs::remove_all(_dir);
     }
 
@@ -436,10 +435,7 @@ public:
             wayPoints.push_back(host.Scenes().FindById(ref["ref"].get<std::string>()));
     }
     ~HouseLevel() {
-        Player::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
-        Settings::Instance = nullptr;
-        LevelLogic::Instance = nullptr;
+        contenttest::ClearGameInstances();
         fs::remove_all(_dir);
     }
     void Frame(int n = 1) {

@@ -16,13 +16,17 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneManager.h"
+#include "game/ads/AdsMain.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/flow/GameControll.h"
+#include "game/flow/GameLogic.h"
 #include "game/flow/LevelLogic.h"
 #include "game/player/CustomInputs.h"
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
+#include "game/ui/PopUpEnabler.h"
 
 namespace contenttest {
 
@@ -32,6 +36,22 @@ constexpr float kFrame = 1.0f / 60.0f;
 inline std::filesystem::path ContentDir() {
     const char* content = std::getenv("SHUTIN_CONTENT_DIR");
     return content ? content : SHUTIN_TEST_CONTENT_DIR;
+}
+
+// Clears every static instance the game's scenes set (the game never clears
+// them), so that the next fixture does not see a destroyed one.
+inline void ClearGameInstances() {
+    GameLogic::Instance = nullptr;
+    AnalyticsManager::Instance = nullptr;
+    AdsMain::Agent = nullptr;
+    PopUpEnabler::Instance = nullptr;
+    DifficultyLevelManager::Instance = nullptr;
+    Settings::Instance = nullptr;
+    Player::Instance = nullptr;
+    MyFPSController::CustomInputs::Instance = nullptr;
+    LevelLogic::Instance = nullptr;
+    GameControll::Instance = nullptr;
+    SoundManager::Instance = nullptr;
 }
 
 class LevelHost {
@@ -55,13 +75,7 @@ public:
         loaded = started && host.LoadScene(1);
     }
     ~LevelHost() {
-        Player::Instance = nullptr;
-        MyFPSController::CustomInputs::Instance = nullptr;
-        LevelLogic::Instance = nullptr;
-        GameControll::Instance = nullptr;
-        SoundManager::Instance = nullptr;
-        Settings::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
+        ClearGameInstances();
         std::filesystem::remove_all(_dir);
     }
     LevelHost(const LevelHost&) = delete;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "tests/content/LevelHost.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -77,18 +78,7 @@ public:
         Frame(2);
     }
     ~Menu() {
-        // The services' singletons are never cleared by the game; the next fixture must not see these.
-        GameLogic::Instance = nullptr;
-        AnalyticsManager::Instance = nullptr;
-        AdsMain::Agent = nullptr;
-        PopUpEnabler::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
-        Settings::Instance = nullptr;
-        Player::Instance = nullptr;
-        MyFPSController::CustomInputs::Instance = nullptr;
-        LevelLogic::Instance = nullptr;
-        GameControll::Instance = nullptr;
-        SoundManager::Instance = nullptr;
+        contenttest::ClearGameInstances();
         fs::remove_all(_dir);
     }
 
