@@ -69,6 +69,7 @@
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/LevelLogic.h"
+#include "sdk/ads/MediationManager.h"
 #include "game/player/Player.h"
 #include "game/settings/DynamicResolutionOld.h"
 #include "game/ui/PausePanel.h"
@@ -382,6 +383,12 @@ bool Prepare(Game& game, bool quiet = true) {
     if (!game.OpenMenu()) {
         std::fprintf(stderr, "bench_level: the main scene did not boot (no GameLogic?)\n");
         return false;
+    }
+    // The ad consent question covers the screen until it is answered; a
+    // returning player has answered it, so the figures are taken without it.
+    if (sdk::ads::MediationManager* ads = sdk::ads::MediationManager::Instance(); ads && ads->IsConsentRequested()) {
+        ads->AnswerConsent(false);
+        game.Frame();
     }
     return true;
 }

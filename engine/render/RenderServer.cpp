@@ -18,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/PortalCulling.h"
 #include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/LitVariant.h"
 #include "engine/render/detail/Shaders.h"
 
 namespace engine {
@@ -112,7 +113,16 @@ void SetVertexLayout(const std::vector<std::tuple<GLint, GLenum, size_t>>& attri
 }  // namespace
 
 struct RenderServer::Gl {
-    detail::GlProgram lit, sky, particle, overlay;
+    detail::GlProgram sky, particle, overlay, depth;
+    // Lit programs by LitVariant key; null when that variant failed to build
+    // (logged once, its draws are skipped). `camera` is the number of the
+    // camera whose uniforms the program holds.
+    struct LitProgram {
+        detail::GlProgram program;
+        uint64_t camera = 0;
+    };
+    std::unordered_map<uint32_t, std::unique_ptr<LitProgram>> lit;
+    uint64_t cameraSerial = 0;
     GLuint emptyVao = 0;
     GLuint overlayVao = 0, overlayVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -157,8 +167,17 @@ struct RenderServer::Gl {
         return meshes.emplace(&mesh, g).first->second;
     }
 
+    LitProgram* Lit(const detail::LitVariant& variant) {
+        auto it = lit.find(variant.Key());
+        if (it != lit.end()) return it->second.get();
+        auto program = std::make_unique<LitProgram>();
+        if (!program->program.Build(variant.Name(), detail::LitVertex, variant.FragmentSource().c_str()))
+            program.reset();
+        return lit.emplace(variant.Key(), std::move(program)).first->second.get();
+    }
+
     void Release() {
-        lit.Release();
+        lit.clear();
         sky.Release();
         particle.Release();
         overlay.Release();
@@ -205,7 +224,8 @@ bool RenderServer::Initialize() {
         return false;
     }
     auto gl = std::make_unique<Gl>();
-    if (!gl->lit.Build("lit", detail::LitVertex, detail::LitFragment) ||
+    // The plainest lit variant proves the driver takes the lit shader.
+    if (!gl->Lit(detail::LitVariant{}) || !gl->depth.Build("depth", detail::LitVertex, detail::DepthFragment) ||
         !gl->sky.Build("sky", detail::SkyVertex, detail::SkyFragment) ||
         !gl->particle.Build("particle", detail::ParticleVertex, detail::ParticleFragment) ||
         !gl->overlay.Build("overlay", detail::OverlayVertex, detail::OverlayFragment)) {
@@ -307,7 +327,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
 
     const RenderSettings& rs = frame.settings;
     const float aspect = static_cast<float>(_sceneWidth) / static_cast<float>(_sceneHeight);
-    const int maxLights = std::min(pipeline.MaxLightsPerObject(), detail::MaxLightsPerDraw);
+    const int maxLights = std::min(pipeline.MaxLightsPerObject(), detail::LitVariant::MaxLights);
     static const Material defaultMaterial{Color{0.7f, 0.7f, 0.7f, 1.0f}};
 
     for (const CameraView* cam : cameras) {
@@ -385,17 +405,32 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
         std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
-        gl.lit.Use();
-        glUniformMatrix4fv(gl.lit.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(gl.lit.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
-        const float ambient = rs.ambientIntensity;
-        glUniform3fv(gl.lit.Uniform("uAmbientSky"), 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
-        glUniform3fv(gl.lit.Uniform("uAmbientEquator"), 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
-        glUniform3fv(gl.lit.Uniform("uAmbientGround"), 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
-        glUniform1i(gl.lit.Uniform("uFogMode"), !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2);
-        glUniform3fv(gl.lit.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
-        glUniform1f(gl.lit.Uniform("uFogDensity"), rs.fogDensity);
-        glUniform1i(gl.lit.Uniform("uTexture"), 0);
+        // Each lit program takes this camera's uniforms when it is first used.
+        const uint64_t cameraSerial = ++gl.cameraSerial;
+        const int fogMode = !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2;
+        Gl::LitProgram* current = nullptr;
+        auto useLit = [&](const detail::LitVariant& variant) -> detail::GlProgram* {
+            Gl::LitProgram* lit = gl.Lit(variant);
+            if (!lit) return nullptr;
+            detail::GlProgram& p = lit->program;
+            if (lit != current) {
+                p.Use();
+                current = lit;
+            }
+            if (lit->camera != cameraSerial) {
+                lit->camera = cameraSerial;
+                glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
+                const float ambient = rs.ambientIntensity;
+                glUniform3fv(p.Uniform("uAmbientSky"), 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
+                glUniform3fv(p.Uniform("uAmbientEquator"), 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
+                glUniform3fv(p.Uniform("uAmbientGround"), 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
+                glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
+                glUniform1f(p.Uniform("uFogDensity"), rs.fogDensity);
+                glUniform1i(p.Uniform("uTexture"), 0);
+            }
+            return &p;
+        };
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -406,40 +441,55 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             for (const Draw& d : list) {
                 const MeshInstance& inst = *d.instance;
                 const Material& m = inst.material ? *inst.material : defaultMaterial;
-                glUniformMatrix4fv(gl.lit.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
-                const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
-                glUniformMatrix3fv(gl.lit.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-                glUniform4f(gl.lit.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-                glUniform3fv(gl.lit.Uniform("uEmission"), 1, glm::value_ptr(Rgb(m.emission)));
-                glUniform1i(gl.lit.Uniform("uPattern"), static_cast<int>(m.pattern));
-                glUniform1f(gl.lit.Uniform("uPatternScale"), m.patternScale);
-                glUniform1f(gl.lit.Uniform("uSmoothness"), m.smoothness);
-                glUniform1i(gl.lit.Uniform("uUnlit"), m.unlit ? 1 : 0);
                 const bool textured = m.texture != 0 && gl.textures.count(m.texture);
-                glUniform1i(gl.lit.Uniform("uHasTexture"), textured ? 1 : 0);
-                glUniform2fv(gl.lit.Uniform("uTiling"), 1, glm::value_ptr(m.textureTiling));
+                if (m.unlit) {
+                    gl.selectedLights.clear();
+                } else {
+                    LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights, gl.selectedLights);
+                }
+                // The selected lights, regrouped by type as the program expects.
+                detail::LitVariant variant{0, 0, 0, static_cast<int>(m.pattern), fogMode, m.unlit, textured};
+                const LightData* ordered[detail::LitVariant::MaxLights];
+                int n = 0;
+                for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot}) {
+                    for (int index : gl.selectedLights) {
+                        const LightData& l = frame.lights[static_cast<size_t>(index)];
+                        if (l.type != type || n == detail::LitVariant::MaxLights) continue;
+                        ordered[n++] = &l;
+                        ++(type == LightType::Directional ? variant.directional
+                           : type == LightType::Point     ? variant.point
+                                                          : variant.spot);
+                    }
+                }
+                detail::GlProgram* lit = useLit(variant);
+                if (!lit) continue;
+                glUniformMatrix4fv(lit->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
+                const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
+                glUniformMatrix3fv(lit->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                glUniform4f(lit->Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+                glUniform3fv(lit->Uniform("uEmission"), 1, glm::value_ptr(Rgb(m.emission)));
+                glUniform1f(lit->Uniform("uPatternScale"), m.patternScale);
+                glUniform1f(lit->Uniform("uSmoothness"), m.smoothness);
+                glUniform2fv(lit->Uniform("uTiling"), 1, glm::value_ptr(m.textureTiling));
                 glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
 
-                LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights, gl.selectedLights);
-                Vec4 posType[detail::MaxLightsPerDraw], dirCos[detail::MaxLightsPerDraw],
-                    colorRange[detail::MaxLightsPerDraw];
-                float cosInner[detail::MaxLightsPerDraw];
-                int n = 0;
-                for (int index : gl.selectedLights) {
-                    const LightData& l = frame.lights[static_cast<size_t>(index)];
+                Vec4 posType[detail::LitVariant::MaxLights], dirCos[detail::LitVariant::MaxLights],
+                    colorFalloff[detail::LitVariant::MaxLights];
+                float cosInner[detail::LitVariant::MaxLights];
+                for (int i = 0; i < n; ++i) {
+                    const LightData& l = *ordered[i];
                     const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
-                    posType[n] = Vec4(l.position, static_cast<float>(l.type));
-                    dirCos[n] = Vec4(math::Normalize(l.direction), std::cos(half));
-                    colorRange[n] = Vec4(Rgb(l.color) * l.intensity, std::max(l.range, 0.001f));
-                    cosInner[n] = std::cos(half * 0.8f);
-                    ++n;
+                    posType[i] = Vec4(l.position, static_cast<float>(l.type));
+                    dirCos[i] = Vec4(math::Normalize(l.direction), std::cos(half));
+                    const float range = std::max(l.range, 0.001f);
+                    colorFalloff[i] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
+                    cosInner[i] = std::cos(half * 0.8f);
                 }
-                glUniform1i(gl.lit.Uniform("uLightCount"), n);
                 if (n > 0) {
-                    glUniform4fv(gl.lit.Uniform("uLightPosType"), n, glm::value_ptr(posType[0]));
-                    glUniform4fv(gl.lit.Uniform("uLightDirCos"), n, glm::value_ptr(dirCos[0]));
-                    glUniform4fv(gl.lit.Uniform("uLightColorRange"), n, glm::value_ptr(colorRange[0]));
-                    glUniform1fv(gl.lit.Uniform("uLightCosInner"), n, cosInner);
+                    glUniform4fv(lit->Uniform("uLightPosType"), n, glm::value_ptr(posType[0]));
+                    glUniform4fv(lit->Uniform("uLightDirCos"), n, glm::value_ptr(dirCos[0]));
+                    glUniform4fv(lit->Uniform("uLightColorFalloff"), n, glm::value_ptr(colorFalloff[0]));
+                    glUniform1fv(lit->Uniform("uLightCosInner"), n, cosInner);
                 }
                 glBindVertexArray(d.mesh->vao);
                 if (depthFirst) {
@@ -455,6 +505,20 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             }
         };
         glDisable(GL_BLEND);
+        // Opaque depth first: the lit pass then shades each pixel once, for
+        // the surface that ends up in it (LEQUAL passes the equal depth).
+        {
+            gl.depth.Use();
+            glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (const Draw& d : opaque) {
+                glUniformMatrix4fv(gl.depth.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
+                glBindVertexArray(d.mesh->vao);
+                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            }
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            current = nullptr;
+        }
         drawList(opaque, false);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -529,12 +593,16 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         for (const OverlayList::Item& item : overlay.Ordered()) {
             if (item.kind == OverlayList::Kind::Quad) {
                 const OverlayQuad& q = overlay.Quads()[item.index];
+                // Fully transparent or empty quads (touch areas, hidden panels)
+                // leave the pixels as they are; skip their blending.
+                if (q.color.a <= 0.0f || q.rect.width <= 0.0f || q.rect.height <= 0.0f) continue;
                 const bool textured = q.texture != 0 && gl.textures.count(q.texture);
                 addQuad(textured ? q.texture : gl.whiteTexture, q.rect, {q.uv.x, q.uv.y}, {q.uv.XMax(), q.uv.YMax()},
                         q.color);
                 continue;
             }
             const OverlayText& t = overlay.Texts()[item.index];
+            if (t.color.a <= 0.0f) continue;
             Font& font = FontByName(t.font);
             gl.glyphs.clear();
             TextLayout::Layout(font, t.text, t.box, t.style, gl.glyphs);

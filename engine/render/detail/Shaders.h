@@ -3,7 +3,6 @@
 
 namespace engine::detail {
 
-inline constexpr int MaxLightsPerDraw = 8;
 
 inline constexpr const char* LitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -15,6 +14,9 @@ uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+// The depth pass and the shading pass run this same code and must agree on
+// every pixel's depth.
+invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -24,33 +26,36 @@ void main() {
 }
 )";
 
-inline constexpr const char* LitFragment = R"(#version 330 core
-#define MAX_LIGHTS 8
+// The lit surface shader's body. It is compiled once per LitVariant (see
+// LitVariant.h) with DIRECTIONAL_LIGHTS, POINT_LIGHTS, SPOT_LIGHTS,
+// LIGHT_COUNT (their sum), PATTERN, FOG_MODE, UNLIT and TEXTURED defined in
+// front of it; the light arrays hold the directional lights, then the point
+// lights, then the spot lights. A software rasteriser runs every branch of a
+// shader for every pixel, so the choices a material and its lights make are
+// settled when the program is compiled, not per pixel.
+inline constexpr const char* LitFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 out vec4 oColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uPattern;
 uniform float uPatternScale;
 uniform float uSmoothness;
-uniform int uUnlit;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec2 uTiling;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uLightCount;
-uniform vec4 uLightPosType[MAX_LIGHTS];
-uniform vec4 uLightDirCos[MAX_LIGHTS];
-uniform vec4 uLightColorRange[MAX_LIGHTS];
-uniform float uLightCosInner[MAX_LIGHTS];
+#if LIGHT_COUNT > 0
+uniform vec4 uLightPosType[LIGHT_COUNT];
+uniform vec4 uLightDirCos[LIGHT_COUNT];
+uniform vec4 uLightColorFalloff[LIGHT_COUNT];
+uniform float uLightCosInner[LIGHT_COUNT];
+#endif
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
@@ -67,78 +72,118 @@ vec2 surfaceCoords(vec3 n, vec3 p) {
 }
 vec3 applyPattern(vec3 base, vec2 uv, inout float shine) {
     vec2 q = uv * uPatternScale;
-    if (uPattern == 1) {  // wood planks 0.2 m wide
-        float plank = floor(q.y * 5.0);
-        float offset = hash(vec2(plank, 3.1));
-        float grain = noise(vec2(q.x * 2.0 + offset * 10.0, q.y * 60.0));
-        float rings = sin((q.x + offset * 7.0) * 25.0 + grain * 6.0) * 0.5 + 0.5;
-        float f = fract(q.y * 5.0);
-        float seam = smoothstep(0.0, 0.04, f) * smoothstep(1.0, 0.96, f);
-        return base * mix(0.72, 1.0, rings * 0.6 + grain * 0.4) * mix(0.85, 1.0, offset) * mix(0.5, 1.0, seam);
-    }
-    if (uPattern == 2) {  // wallpaper: stripes with a diamond motif
-        vec2 w = q * 4.0;
-        float stripe = step(0.5, fract(w.x));
-        vec2 cell = fract(w) - 0.5;
-        float motif = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
-        return base * mix(0.82, 1.0, stripe) * (1.0 - 0.3 * motif * (1.0 - stripe));
-    }
-    if (uPattern == 3) {  // tiles 0.5 m with grout
-        vec2 t = q * 2.0;
-        vec2 f = fract(t);
-        float tile = step(0.04, f.x) * step(0.04, f.y);
-        return mix(base * 0.35, base * (0.92 + hash(floor(t)) * 0.12), tile);
-    }
-    if (uPattern == 4) {  // brushed metal
-        shine = max(shine, 0.7);
-        return base * (0.8 + 0.25 * noise(vec2(q.x * 3.0, q.y * 200.0)));
-    }
+#if PATTERN == 1  // wood planks 0.2 m wide
+    float plank = floor(q.y * 5.0);
+    float offset = hash(vec2(plank, 3.1));
+    float grain = noise(vec2(q.x * 2.0 + offset * 10.0, q.y * 60.0));
+    float rings = sin((q.x + offset * 7.0) * 25.0 + grain * 6.0) * 0.5 + 0.5;
+    float f = fract(q.y * 5.0);
+    float seam = smoothstep(0.0, 0.04, f) * smoothstep(1.0, 0.96, f);
+    return base * mix(0.72, 1.0, rings * 0.6 + grain * 0.4) * mix(0.85, 1.0, offset) * mix(0.5, 1.0, seam);
+#elif PATTERN == 2  // wallpaper: stripes with a diamond motif
+    vec2 w = q * 4.0;
+    float stripe = step(0.5, fract(w.x));
+    vec2 cell = fract(w) - 0.5;
+    float motif = 1.0 - smoothstep(0.12, 0.16, abs(cell.x) + abs(cell.y));
+    return base * mix(0.82, 1.0, stripe) * (1.0 - 0.3 * motif * (1.0 - stripe));
+#elif PATTERN == 3  // tiles 0.5 m with grout
+    vec2 t = q * 2.0;
+    vec2 f = fract(t);
+    float tile = step(0.04, f.x) * step(0.04, f.y);
+    return mix(base * 0.35, base * (0.92 + hash(floor(t)) * 0.12), tile);
+#elif PATTERN == 4  // brushed metal
+    shine = max(shine, 0.7);
+    return base * (0.8 + 0.25 * noise(vec2(q.x * 3.0, q.y * 200.0)));
+#else
     return base;
+#endif
 }
+#if LIGHT_COUNT > 0
+// Direction to light i (point or spot) and its range falloff
+// (1 - d^2/r^2)^2; uLightColorFalloff[i].w holds 1/r^2.
+float falloff(int i, out vec3 l) {
+    vec3 d = uLightPosType[i].xyz - vWorld;
+    float d2 = dot(d, d);
+    l = d * inversesqrt(max(d2, 1e-8));
+    float f = clamp(1.0 - d2 * uLightColorFalloff[i].w, 0.0, 1.0);
+    return f * f;
+}
+// x^e for the highlight, as (1 - e(1 - x)/8)^8: the same curve near the peak
+// as pow(), which costs a logarithm and an exponential per light per pixel.
+float highlight(float x, float e) {
+    float t = max(1.0 - e * (1.0 - x) * 0.125, 0.0);
+    t *= t;
+    t *= t;
+    return t * t;
+}
+void shade(vec3 l, float attenuation, int i, vec3 n, vec3 v, vec3 albedo, float shine, float exponent,
+           inout vec3 diffuse, inout vec3 specular) {
+    float ndl = max(dot(n, l), 0.0);
+    vec3 lightColor = uLightColorFalloff[i].rgb * attenuation;
+    diffuse += albedo * lightColor * ndl;
+    vec3 h = normalize(l + v);
+    specular += lightColor * highlight(max(dot(n, h), 0.0), exponent) * shine * ndl;
+}
+#endif
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
+    vec3 toCamera = uCameraPos - vWorld;
+    vec3 v = normalize(toCamera);
     if (dot(n, v) < 0.0) n = -n;  // both sides shade as the side facing the camera
     vec4 base = uColor;
-    if (uHasTexture == 1) base *= texture(uTexture, vUv * uTiling);
+#if TEXTURED
+    base *= texture(uTexture, vUv * uTiling);
+#endif
     float shine = uSmoothness;
+#if PATTERN != 0
     vec3 albedo = applyPattern(base.rgb, surfaceCoords(n, vWorld), shine);
+#else
+    vec3 albedo = base.rgb;
+#endif
+#if UNLIT
     vec3 color = albedo;
-    if (uUnlit == 0) {
-        vec3 ambient = n.y > 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-        vec3 diffuse = ambient * albedo;
-        vec3 specular = vec3(0.0);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 l;
-            float attenuation = 1.0;
-            int type = int(uLightPosType[i].w + 0.5);
-            if (type == 0) {
-                l = -uLightDirCos[i].xyz;
-            } else {
-                vec3 d = uLightPosType[i].xyz - vWorld;
-                float dist = length(d);
-                l = d / max(dist, 0.0001);
-                float r = dist / max(uLightColorRange[i].w, 0.0001);
-                float f = clamp(1.0 - r * r, 0.0, 1.0);
-                attenuation = f * f;
-                if (type == 2) attenuation *= smoothstep(uLightDirCos[i].w, uLightCosInner[i], dot(-l, uLightDirCos[i].xyz));
-            }
-            float ndl = max(dot(n, l), 0.0);
-            vec3 lightColor = uLightColorRange[i].rgb * attenuation;
-            diffuse += albedo * lightColor * ndl;
-            vec3 h = normalize(l + v);
-            specular += lightColor * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, shine)) * shine * ndl;
-        }
-        color = diffuse + specular;
+#else
+    vec3 ambient = n.y > 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+    vec3 diffuse = ambient * albedo;
+    vec3 specular = vec3(0.0);
+#if LIGHT_COUNT > 0
+    float exponent = mix(8.0, 96.0, shine);
+    int i = 0;
+#if DIRECTIONAL_LIGHTS > 0
+    for (; i < DIRECTIONAL_LIGHTS; ++i) shade(-uLightDirCos[i].xyz, 1.0, i, n, v, albedo, shine, exponent, diffuse, specular);
+#endif
+#if POINT_LIGHTS > 0
+    for (; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
+        vec3 l;
+        float attenuation = falloff(i, l);
+        shade(l, attenuation, i, n, v, albedo, shine, exponent, diffuse, specular);
     }
+#endif
+#if SPOT_LIGHTS > 0
+    for (; i < LIGHT_COUNT; ++i) {
+        vec3 l;
+        float attenuation = falloff(i, l);
+        attenuation *= smoothstep(uLightDirCos[i].w, uLightCosInner[i], dot(-l, uLightDirCos[i].xyz));
+        shade(l, attenuation, i, n, v, albedo, shine, exponent, diffuse, specular);
+    }
+#endif
+#endif
+    vec3 color = diffuse + specular;
+#endif
     color += uEmission;
-    if (uFogMode > 0) {
-        float d = length(uCameraPos - vWorld);
-        float f = uFogMode == 1 ? exp(-uFogDensity * d) : exp(-(uFogDensity * d) * (uFogDensity * d));
-        color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
-    }
+#if FOG_MODE == 1
+    color = mix(uFogColor, color, clamp(exp(-uFogDensity * length(toCamera)), 0.0, 1.0));
+#elif FOG_MODE == 2
+    float fogDepth = uFogDensity * length(toCamera);
+    color = mix(uFogColor, color, clamp(exp(-fogDepth * fogDepth), 0.0, 1.0));
+#endif
     oColor = vec4(color, base.a);
 }
+)";
+
+// The opaque depth pass: LitVertex with nothing to shade.
+inline constexpr const char* DepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 inline constexpr const char* SkyVertex = R"(#version 330 core

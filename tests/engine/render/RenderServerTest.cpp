@@ -353,6 +353,64 @@ TEST(RenderServerTest, TexturedMaterialShowsTheTexture) {
     server->DestroyTexture(texture);
 }
 
+// The lit shader is built per combination of material and lights. Every
+// combination must compile, and the depth pass must agree with the lit pass
+// on every pixel: a wall filling the view shows no clear-colour pixel.
+TEST(RenderServerTest, EveryMaterialAndLightMixDrawsEveryPixel) {
+    SHUTIN_REQUIRE_GL();
+    const uint8_t texel[] = {200, 180, 160, 255};
+    const TextureId texture = server->CreateTexture(1, 1, texel, false);
+    auto lightsOf = [](int directional, int point, int spot) {
+        std::vector<LightData> lights;
+        for (int i = 0; i < directional + point + spot; ++i) {
+            LightData l;
+            l.type = i < directional ? LightType::Directional : i < directional + point ? LightType::Point : LightType::Spot;
+            l.position = {0.3f * static_cast<float>(i) - 1.0f, 0.2f, 1.0f};
+            l.direction = {0, 0, 1};
+            l.range = 12.0f;
+            l.spotAngle = 60.0f;
+            l.intensity = 0.3f;
+            lights.push_back(l);
+        }
+        return lights;
+    };
+    struct Mix {
+        int directional, point, spot;
+    };
+    const Mix mixes[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 3, 3}};
+    const FogMode fogs[] = {FogMode::Exponential, FogMode::ExponentialSquared};
+    LogCapture log;
+    RenderPipelineSettings pipeline;
+    pipeline.SetMaxLightsPerObject(8);
+    for (const Mix& mix : mixes) {
+        for (int pattern = 0; pattern <= static_cast<int>(MaterialPattern::Metal); ++pattern) {
+            for (int style = 0; style < 4; ++style) {  // lit, unlit, textured, fog
+                Material m{Color{0.6f, 0.6f, 0.6f, 1}};
+                m.pattern = static_cast<MaterialPattern>(pattern);
+                m.smoothness = 0.5f;
+                m.unlit = style == 1;
+                if (style == 2) m.texture = texture;
+                RenderFrame frame;
+                frame.cameras.push_back(BlueCamera());
+                frame.settings.fog = style == 3;
+                frame.settings.fogMode = fogs[pattern % 2];
+                frame.settings.fogDensity = 0.05f;
+                frame.lights = lightsOf(mix.directional, mix.point, mix.spot);
+                frame.instances.push_back(BoxAt({0, 0, 6}, &m, 0, 9.0f));
+                server->Render(frame, {}, W, H, pipeline);
+                const Bitmap im = server->ReadPixels();
+                int clear = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) clear += R(im, x, y) == 0 && G(im, x, y) == 0 && B(im, x, y) == 255;
+                EXPECT_EQ(clear, 0) << "lights " << mix.directional << "/" << mix.point << "/" << mix.spot
+                                    << ", pattern " << pattern << ", style " << style;
+            }
+        }
+    }
+    EXPECT_FALSE(log.ContainsError("Renderer:"));
+    server->DestroyTexture(texture);
+}
+
 TEST(RenderServerTest, OverlayDrawsBySortOrderThenSubmission) {
     SHUTIN_REQUIRE_GL();
     RenderFrame frame;
