@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -16,6 +17,11 @@ void AddQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     m.vertices.push_back({c, n, {1, 1}});
     m.vertices.push_back({d, n, {0, 1}});
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Reverses the winding of the triangles from index `first` on.
+void FlipWinding(Mesh& m, size_t first) {
+    for (size_t i = first; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
 }
 
 // A surface of revolution around Y: `profile` gives (radius, y, normal radial
@@ -39,7 +45,7 @@ void AddRevolution(Mesh& m, const std::vector<Ring>& rings, int segments) {
     for (uint32_t i = 0; i + 1 < rings.size(); ++i) {
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = base + i * stride + s, b = a + 1, c = a + stride, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
         }
     }
 }
@@ -52,8 +58,10 @@ void AddDisc(Mesh& m, float y, float radius, float ny, int segments) {
         m.vertices.push_back({Vec3(std::sin(a) * radius, y, std::cos(a) * radius), Vec3(0, ny, 0),
                               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
     }
+    // Counter-clockwise seen from +Y as listed; a disc facing down turns.
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        if (ny >= 0.0f) m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        else m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
     }
 }
 
@@ -80,14 +88,18 @@ Mesh Mesh::Box() {
 Mesh Mesh::Plane() {
     Mesh m;
     const float h = 5.0f;
+    // Corners in UV order (u along +X, v along +Z) run clockwise seen from above.
     AddQuad(m, {-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, {0, 1, 0});
+    FlipWinding(m, 0);
     return m;
 }
 
 Mesh Mesh::Quad() {
     Mesh m;
     const float h = 0.5f;
+    // Corners in UV order run clockwise seen from -Z, the side it faces.
     AddQuad(m, {-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1});
+    FlipWinding(m, 0);
     return m;
 }
 

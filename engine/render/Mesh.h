@@ -8,7 +8,10 @@
 //   "Sphere"   diameter 1
 //   "Cylinder" radius 0.5, height 2 along Y
 //   "Capsule"  radius 0.5, height 2 along Y (hemispherical caps)
-// Faces are drawn from both sides, so winding does not matter to callers.
+// Faces are drawn from both sides. Triangles wind counter-clockwise seen from
+// the side their normals face; the renderer relies on it only for speed (it
+// skips back faces when laying down depth), so a mesh wound otherwise still
+// draws correctly.
 // The renderer keeps GPU buffers keyed on a Mesh's address: a mesh must
 // outlive the frames that draw it (primitives live for the whole process).
 #pragma once

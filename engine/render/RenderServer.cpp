@@ -511,6 +511,15 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             gl.depth.Use();
             glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            // Back faces are left out of this pass only: meshes are wound
+            // counter-clockwise seen from outside and the view mirrors Z, so
+            // outside faces are clockwise on screen. A face wound the other
+            // way, or seen from inside, is still drawn by the lit pass below,
+            // against the depth laid here; it only costs that pass some
+            // overdraw.
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(GL_BACK);
             for (const Draw& d : opaque) {
                 glUniformMatrix4fv(gl.depth.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
                 glBindVertexArray(d.mesh->vao);
@@ -518,6 +527,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             }
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             current = nullptr;
+            glDisable(GL_CULL_FACE);
         }
         drawList(opaque, false);
         glEnable(GL_BLEND);

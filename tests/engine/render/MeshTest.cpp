@@ -38,11 +38,23 @@ TEST(MeshTest, PrimitivesHaveTheirSizeUnitNormalsAndValidIndices) {
     }
 }
 
-TEST(MeshTest, NormalsPointOutwards) {
+TEST(MeshTest, NormalsPointOutwardsAndTrianglesWindCounterClockwiseAroundThem) {
     for (const char* name : {"Box", "Sphere", "Cylinder", "Capsule"}) {
         for (const MeshVertex& v : Mesh::Primitive(name)->vertices) {
             EXPECT_GE(glm::dot(v.normal, v.position), 0.0f) << name;
         }
+    }
+    for (const char* name : {"Box", "Plane", "Quad", "Sphere", "Cylinder", "Capsule"}) {
+        const Mesh& m = *Mesh::Primitive(name);
+        int wrong = 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                             &c = m.vertices[m.indices[i + 2]];
+            const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-7f) continue;  // degenerate (a pole)
+            wrong += glm::dot(face, a.normal + b.normal + c.normal) <= 0.0f;
+        }
+        EXPECT_EQ(wrong, 0) << name;
     }
 }
 

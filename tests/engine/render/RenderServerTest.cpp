@@ -353,6 +353,36 @@ TEST(RenderServerTest, TexturedMaterialShowsTheTexture) {
     server->DestroyTexture(texture);
 }
 
+// The depth pass skips back faces; what only shows its back still draws.
+TEST(RenderServerTest, InsideAClosedBoxAndBehindAQuadTheSurfacesStillShow) {
+    SHUTIN_REQUIRE_GL();
+    Material grey{Color{0.5f, 0.5f, 0.5f, 1}};
+    grey.unlit = true;
+    RenderFrame inside;
+    inside.cameras.push_back(BlueCamera());
+    inside.instances.push_back(BoxAt({0, 0, 0}, &grey, 0, 3.0f));  // the camera is in it, as in a wardrobe
+    Bitmap im = Draw(*server, inside);
+    int clear = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) clear += B(im, x, y) == 255 && R(im, x, y) == 0;
+    EXPECT_EQ(clear, 0) << "the walls around the camera";
+
+    // A quad facing away (+Z) in front of a red box: the quad hides the box.
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame behind;
+    behind.cameras.push_back(BlueCamera());
+    behind.instances.push_back(BoxAt({0, 0, 6}, &red));
+    MeshInstance quad;
+    quad.mesh = Mesh::Primitive("Quad");
+    quad.localToWorld = math::TRS({0, 0, 3}, math::AngleAxis(180.0f, math::Up), Vec3(2.0f));
+    quad.material = &grey;
+    behind.instances.push_back(quad);
+    im = Draw(*server, behind);
+    EXPECT_NEAR(R(im, W / 2, H / 2), 128, 2);
+    EXPECT_NEAR(G(im, W / 2, H / 2), 128, 2);
+}
+
 // The lit shader is built per combination of material and lights. Every
 // combination must compile, and the depth pass must agree with the lit pass
 // on every pixel: a wall filling the view shows no clear-colour pixel.
