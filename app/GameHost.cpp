@@ -2,6 +2,7 @@
 
 #include "app/EngineTypes.h"
 #include "game/GameTypes.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "sdk/ads/AdOverlay.h"
 #include "sdk/analytics/AnalyticsService.h"
 #include "sdk/core/SdkModule.h"
@@ -54,6 +55,11 @@ bool GameHost::Start(const HostSettings& s) {
 
     RegisterEngineTypes(_types);
     RegisterGameTypes(_types);
+
+    // The analytics record is encoded; its key derivation takes 64 MiB for a
+    // moment. Taken here, before the window and GL hold theirs, it stays out
+    // of the process's peak.
+    if (!s.headless) _services->Saves().PrepareKey(AnalyticsManager::SaveId);
 
     engine::WindowSettings window;
     window.width = s.width;

@@ -38,6 +38,7 @@ bool SaveCodec::KeyFor(const Salt& salt, std::string* error) {
     const bool interactive = _cost == KeyCost::Interactive;
     const unsigned long long ops = interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN;
     const size_t mem = interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN;
+    ++_derivations;
     if (crypto_pwhash(_key.data(), _key.size(), _password.data(), _password.size(), salt.data(), ops, mem,
                       crypto_pwhash_ALG_ARGON2ID13) != 0) {
         _hasKey = false;
@@ -68,6 +69,17 @@ std::optional<std::string> SaveCodec::Encode(std::string_view plain, std::string
         bytes, kMagicSize + kSaltSize, nullptr, nonce, _key.data());
     out.resize(kMagicSize + kSaltSize + kNonceSize + cipherSize);
     return out;
+}
+
+bool SaveCodec::PrepareKey(std::string_view encoded, std::string* error) {
+    if (!SodiumReady(error)) return false;
+    std::lock_guard lock(_mutex);
+    Salt salt = _salt;
+    if (encoded.size() >= kOverhead && std::memcmp(encoded.data(), kMagic, kMagicSize) == 0)
+        std::memcpy(salt.data(), encoded.data() + kMagicSize, kSaltSize);
+    else if (!_hasKey)
+        randombytes_buf(salt.data(), salt.size());
+    return KeyFor(salt, error);
 }
 
 std::optional<std::string> SaveCodec::Decode(std::string_view encoded, std::string* error) {

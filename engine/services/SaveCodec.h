@@ -48,6 +48,16 @@ public:
     // authentication (tampered, truncated, or another password).
     std::optional<std::string> Decode(std::string_view encoded, std::string* error = nullptr);
 
+    // Derives the key now instead of in the first Encode or Decode: for the
+    // salt in `encoded` when it starts with a valid header (a stored record
+    // the next Decode will read), else for a fresh salt (the one the next
+    // Encode will use). The derivation takes its memory (64 MiB at the
+    // interactive cost) and time when the caller chooses. False only if
+    // libsodium cannot start or the key cannot be derived.
+    bool PrepareKey(std::string_view encoded = {}, std::string* error = nullptr);
+    // How many times this codec has derived a key.
+    int Derivations() const { return _derivations; }
+
 private:
     using Key = std::array<unsigned char, 32>;
     using Salt = std::array<unsigned char, kSaltSize>;
@@ -57,6 +67,7 @@ private:
     KeyCost _cost;
     std::mutex _mutex;
     bool _hasKey = false;
+    int _derivations = 0;
     Salt _salt{};
     Key _key{};
 };

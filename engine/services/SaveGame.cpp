@@ -150,6 +150,16 @@ bool SaveGame::Save(std::string_view id, const nlohmann::json& record, bool enco
     return AtomicFile::Write(path, text, 0600);
 }
 
+void SaveGame::PrepareKey(std::string_view id) {
+    std::string blob;
+    if (const std::filesystem::path path = PathFor(id); !path.empty()) {
+        AtomicFile::ReadResult read = AtomicFile::Read(path);
+        if (read.status == AtomicFile::ReadStatus::Ok) blob = FromBase64(read.bytes).value_or(std::string());
+    }
+    std::string why;
+    if (!_codec.PrepareKey(blob, &why)) Log::Error("SaveGame: cannot derive the save key: " + why);
+}
+
 nlohmann::json SaveGame::Load(std::string_view id, const nlohmann::json& defaultRecord, bool encode) {
     const std::filesystem::path path = PathFor(id);
     if (path.empty()) {

@@ -55,6 +55,15 @@ public:
     bool Save(std::string_view id, const nlohmann::json& record, bool encode);
     // The record stored under `id`, or `defaultRecord` as described above.
     nlohmann::json Load(std::string_view id, const nlohmann::json& defaultRecord, bool encode);
+    // Derives the encoder's key now, for the record stored under `id` if
+    // there is one (see SaveCodec::PrepareKey), so the first encoded Load or
+    // Save does not; a host calls it before its window and GL take their
+    // memory, which keeps the derivation's 64 MiB out of the peak. Logs
+    // nothing about the record: a bad file is reported by its Load.
+    void PrepareKey(std::string_view id);
+    // How many times the encoder's key has been derived (once per session
+    // normally).
+    int KeyDerivations() const { return _codec.Derivations(); }
     // Whether a file exists for `id`.
     bool Exists(std::string_view id) const;
     // Deletes the record of `id`; true if nothing is left (absent is fine).

@@ -95,6 +95,36 @@ TEST(SaveGameTest, RecordsRoundTripPlainAndEncoded) {
     }
 }
 
+// A host derives the key before its window opens; the first encoded Load
+// and Save then use it, whatever the stored file holds.
+TEST(SaveGameTest, APreparedKeyServesTheFirstLoadAndSave) {
+    const json record = AnalyticsRecord();
+    const std::string id = "AnalyticsData@";
+    enum class Stored { Record, Nothing, Garbage };
+    for (Stored stored : {Stored::Record, Stored::Nothing, Stored::Garbage}) {
+        SCOPED_TRACE(static_cast<int>(stored));
+        TempDir dir;
+        const std::filesystem::path file = dir.Path() / "saves" / SaveGame::FileNameFor(id);
+        if (stored == Stored::Record) {
+            ASSERT_TRUE(SaveGame(dir.Path(), "pw", kFast).Save(id, record, true));
+        }
+        if (stored == Stored::Garbage) {
+            std::filesystem::create_directories(file.parent_path());
+            test::WriteFile(file, "U0lTMQ==\n");  // the magic alone, base64
+        }
+        LogCapture log;
+        SaveGame saves(dir.Path(), "pw", kFast);
+        saves.PrepareKey(id);
+        EXPECT_EQ(saves.KeyDerivations(), 1);
+        EXPECT_EQ(test::ErrorCount(log.Lines()), 0) << "a bad file is reported by its Load";
+        EXPECT_EQ(saves.Load(id, json::object(), true), stored == Stored::Record ? record : json::object());
+        EXPECT_EQ(test::ErrorCount(log.Lines()), stored == Stored::Garbage ? 1 : 0);
+        ASSERT_TRUE(saves.Save(id, {{"SessionCount", 9}}, true));
+        EXPECT_EQ(saves.KeyDerivations(), 1) << "nothing derived again";
+        EXPECT_EQ(SaveGame(dir.Path(), "pw", kFast).Load(id, json::object(), true)["SessionCount"], 9);
+    }
+}
+
 TEST(SaveGameTest, MissingRecordGivesTheDefaultSilently) {
     TempDir dir;
     SaveGame saves(dir.Path(), "pw", kFast);
