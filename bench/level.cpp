@@ -69,6 +69,8 @@
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/LevelLogic.h"
+#include "game/world/Item.h"
+#include "game/world/ItemHandler.h"
 #include "sdk/ads/MediationManager.h"
 #include "game/player/Player.h"
 #include "game/settings/DynamicResolutionOld.h"
@@ -357,6 +359,30 @@ public:
         EnemyCaller::CallEnemy(Player::Instance->Transform().Position());
     }
 
+    // The player starts in the living room, which the enemy cannot enter
+    // until the tutorial's padlock on its door is open: open it, so the
+    // enemy can come when it is called.
+    void OpenStartRoom() {
+        // Handlers are used as the player would: the brick breaks the mouse
+        // trap, which frees the lock pick; the pick opens the padlock.
+        const bool open = UseOn("house_mouse_trap") && UseOn("house_lock_tutorial_padlock");
+        if (!open) std::fprintf(stderr, "bench_level: the living room stayed locked; the chase run may see no chase\n");
+    }
+
+    // Uses the handler on object `id` with the item it needs; a few frames
+    // follow, for what it frees to appear.
+    bool UseOn(const char* id) {
+        engine::SceneObject* o = Scenes().FindById(id);
+        ItemHandler* handler = o ? o->GetComponent<ItemHandler>() : nullptr;
+        if (!handler) return false;
+        Item* key = nullptr;
+        for (Item* item : Rt().FindObjectsOfType<Item>())
+            if (item->KeyID() == handler->NeededItem()) key = item;
+        const bool used = key && handler->TryUse(key);
+        for (int i = 0; i < 5; ++i) Frame();
+        return used;
+    }
+
     // What the enemy is doing this frame.
     std::string State() {
         Enemy* enemy = FindEnemy();
@@ -429,12 +455,14 @@ int RunFrames(const Options& o) {
         }
     };
     sample("patrol run", frames, false);
+    game.OpenStartRoom();
     sample("chase run", frames, true);
 
     const std::string level = fs::path(o.level).stem().string();
     for (const auto& [state, s] : byState) {
         const double median = Percentile(s.nonRender, 0.5);
-        const bool main = state == "patrol run: patrol" || state == "chase run: chase";
+        // The target is the house's; its enlarged variants show growth.
+        const bool main = level == "level" && (state == "patrol run: patrol" || state == "chase run: chase");
         Row(level + " frame CPU, " + state + " (" + std::to_string(s.nonRender.size()) + " frames), median / p99",
             Fixed(median) + " / " + Fixed(Percentile(s.nonRender, 0.99)) + " ms", main ? "< 0.5 ms" : "",
             main ? std::optional<bool>(median < 0.5) : std::nullopt);
