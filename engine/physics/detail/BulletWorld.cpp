@@ -247,7 +247,11 @@ void BulletWorld::Attach(ColliderProxy& p, Placement placement, Rigidbody* rb) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         p.object->setActivationState(DISABLE_DEACTIVATION);
     } else {
+        // Static colliders sleep: the world then skips their bounding boxes at
+        // every step (SyncPoses refreshes the one of a moved collider), while
+        // anything awake still collides with them and queries still hit them.
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        p.object->setActivationState(ISLAND_SLEEPING);
     }
     p.object->setCollisionFlags(flags);
     p.object->setWorldTransform(ShapePose(p));

@@ -63,6 +63,22 @@ TEST(Rigidbody, DynamicBodiesFallAndWriteTheirPoseBack) {
     EXPECT_EQ(ball->Transform().Position(), Vec3(0, 2, 0));
 }
 
+// Static colliders are left asleep by the world; a falling body still lands
+// on one, also after the static one was moved by its transform.
+TEST(Rigidbody, FallingBodiesLandOnStaticCollidersWhereverTheyAreMoved) {
+    PhysicsScene scene;
+    SceneObject* shelf = scene.Box("Shelf", {0, 0, 0}, {4, 0.2f, 4});
+    SceneObject* ball = scene.Sphere("Ball", {0, 3, 0}, 0.5f);
+    scene.Body(ball);
+    scene.Frames(100);
+    EXPECT_NEAR(ball->Transform().Position().y, 0.6f, 0.05f);
+
+    shelf->Transform().SetPosition({10, 1, 0});  // moved away and up
+    ball->Transform().SetPosition({10, 4, 0});
+    scene.Frames(100);
+    EXPECT_NEAR(ball->Transform().Position().y, 1.6f, 0.05f);
+}
+
 TEST(Rigidbody, KinematicBodiesFollowTheirTransformAndCanBeToggled) {
     PhysicsScene scene;
     scene.Floor();
