@@ -309,10 +309,19 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     _stats = RenderStats{};
     if (!_gl) return;
     Gl& gl = *_gl;
-    if (!gl.scene.Ensure(_sceneWidth, _sceneHeight, true) || !gl.output.Ensure(width, height, false)) return;
+    // At render scale 1 the 3D view is drawn straight into the output, which
+    // saves copying every pixel once.
+    const bool direct = _sceneWidth == width && _sceneHeight == height;
+    if (!gl.output.Ensure(width, height, true)) return;
+    if (direct) {
+        gl.scene.Release();
+    } else if (!gl.scene.Ensure(_sceneWidth, _sceneHeight, true)) {
+        return;
+    }
+    const Target& view = direct ? gl.output : gl.scene;
 
     // 1. The 3D view, camera by camera.
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.scene.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
     glViewport(0, 0, _sceneWidth, _sceneHeight);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -559,11 +568,12 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         glDepthMask(GL_TRUE);
     }
 
-    // 2. Stretch the 3D view over the output.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.output.fbo);
-    glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      _sceneWidth == width && _sceneHeight == height ? GL_NEAREST : GL_LINEAR);
+    // 2. Stretch a scaled 3D view over the output.
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.output.fbo);
+        glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
 
     // 3. The overlay at full resolution.
     glBindFramebuffer(GL_FRAMEBUFFER, gl.output.fbo);
