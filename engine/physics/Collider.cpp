@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <typeinfo>
+
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,10 +13,16 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
     t.Field("isTrigger", &Collider::isTrigger);
 }
 
+// The physics world asks this of every collider at every step: a type
+// comparison (Rigidbody is final) instead of a dynamic cast per component.
 Rigidbody* Collider::AttachedRigidbody() const {
-    for (const SceneTransform* t = &Transform(); t; t = t->Parent())
-        for (const auto& c : t->Owner().Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->IsLive() && !rb->IsDestroyed()) return rb;
+    for (const SceneTransform* t = &Transform(); t; t = t->Parent()) {
+        for (const auto& c : t->Owner().Components()) {
+            if (typeid(*c) != typeid(Rigidbody)) continue;
+            auto* rb = static_cast<Rigidbody*>(c.get());
+            if (rb->IsLive() && !rb->IsDestroyed()) return rb;
+        }
+    }
     return nullptr;
 }
 

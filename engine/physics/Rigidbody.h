@@ -34,7 +34,7 @@ struct BodyProxy;
 struct BulletWorld;
 }
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     float mass = 1.0f;          // kilograms; values <= 0 are an error (1e-3 is used)
     float drag = 0.0f;          // linear damping per second (0 = none)
