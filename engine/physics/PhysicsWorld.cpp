@@ -226,7 +226,7 @@ void PhysicsWorld::Register(Collider& c) {
     p->controller = dynamic_cast<CharacterController*>(&c);
     c._proxy = p.get();
     _impl->colliders.push_back(std::move(p));
-    _impl->structureDirty = true;
+    _impl->StructureChanged();
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -238,7 +238,7 @@ void PhysicsWorld::Unregister(Collider& c) {
         std::erase_if(*pairs, [id](const auto& kv) { return kv.first.a == id || kv.first.b == id; });
     std::erase_if(_impl->colliders, [p](const auto& q) { return q.get() == p; });
     c._proxy = nullptr;
-    _impl->structureDirty = true;
+    _impl->StructureChanged();
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -248,7 +248,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b->transform = &rb.Transform();
     rb._proxy = b.get();
     _impl->bodies.push_back(std::move(b));
-    _impl->structureDirty = true;
+    _impl->StructureChanged();
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -263,7 +263,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     _impl->RemoveBody(*b);
     std::erase_if(_impl->bodies, [b](const auto& q) { return q.get() == b; });
     rb._proxy = nullptr;
-    _impl->structureDirty = true;
+    _impl->StructureChanged();
 }
 
 // --- stepping ------------------------------------------------------------------------

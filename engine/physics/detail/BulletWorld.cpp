@@ -177,10 +177,16 @@ btTransform BulletWorld::ShapePose(const ColliderProxy& p) const {
 void BulletWorld::Refresh(ColliderProxy& p) {
     Collider& c = *p.collider;
     const ColliderShape desc = c.Shape();
-    const Vec3 scale = c.Transform().LossyScale();
+    if (p.derivedVersion != p.transform->WorldVersion() || p.derivedEpoch != structureEpoch) {
+        p.derivedScale = c.Transform().LossyScale();
+        p.derivedBody = p.controller ? nullptr : c.AttachedRigidbody();
+        p.derivedVersion = p.transform->WorldVersion();
+        p.derivedEpoch = structureEpoch;
+    }
+    const Vec3 scale = p.derivedScale;
     const bool trigger = p.controller ? false : c.isTrigger;
     const int layer = std::clamp(c.Layer(), 0, 31);
-    Rigidbody* rb = p.controller ? nullptr : c.AttachedRigidbody();
+    Rigidbody* rb = p.derivedBody;
     if (rb && !FindBody(rb)) rb = nullptr;
     Placement want = Placement::None;
     if (desc.valid) {

@@ -67,6 +67,15 @@ struct ColliderProxy {
     int layer = 0;
     uint64_t seenVersion = 0;
     btTransform childLocal = btTransform::getIdentity();
+
+    // The attached body and the scale as of `derivedVersion` (the transform's
+    // world version) and `derivedEpoch` (BulletWorld::structureEpoch): they
+    // change only with the hierarchy or the transform, which moves the world
+    // version, or when bodies come and go.
+    Rigidbody* derivedBody = nullptr;
+    Vec3 derivedScale{1.0f};
+    uint64_t derivedVersion = ~uint64_t{0};
+    uint64_t derivedEpoch = ~uint64_t{0};
 };
 
 struct BodyProxy {
@@ -137,6 +146,13 @@ struct BulletWorld {
     const uint32_t* matrix;  // PhysicsWorld's collision matrix rows
     bool refilterAll = false;
     bool structureDirty = true;  // colliders or bodies registered or removed since the last full sync
+    // Counts registrations and removals; a collider's attached body is looked
+    // up again when it changes (see Refresh).
+    uint64_t structureEpoch = 0;
+    void StructureChanged() {
+        structureDirty = true;
+        ++structureEpoch;
+    }
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;

@@ -128,6 +128,40 @@ TEST(Rigidbody, CollidersOnChildrenFormOneBody) {
     EXPECT_LT(table->Transform().Position().y, 0.9f);
 }
 
+// The world remembers each collider's body and scale between steps; every
+// way they change must still reach it.
+TEST(Rigidbody, ABodyAddedLaterAReparentAndARescaleReachTheCollider) {
+    PhysicsScene scene;
+    scene.Floor();
+    SceneObject* crate = scene.runtime.CreateObject("Crate");
+    crate->Transform().SetPosition({0, 3, 0});
+    SceneObject* box = scene.Box("Box", {0, 3, 0}, {1, 1, 1}, 0, false, crate);
+    scene.Frames(20);
+    EXPECT_NEAR(box->Transform().Position().y, 3.0f, 1e-4f) << "no body yet: static";
+
+    Rigidbody* rb = scene.Body(crate);  // added to the parent later
+    scene.Frames(100);
+    EXPECT_NEAR(box->Transform().Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(scene.world.BodyCount(), 1);
+
+    rb->SetEnabled(false);  // the body switched off: the box is static again where it is
+    scene.Frames(2);
+    box->Transform().SetPosition({5, 3, 0});
+    scene.Frames(50);
+    EXPECT_NEAR(box->Transform().Position().y, 3.0f, 1e-4f);
+
+    SceneObject* ball = scene.runtime.CreateObject("Ball");
+    ball->Transform().SetPosition({-5, 3, 0});
+    scene.Body(ball, false, false);
+    scene.Frames(2);
+    box->SetParent(ball, false);  // moved under another body
+    box->Transform().SetLocalPosition(Vec3(0.0f));
+    box->Transform().SetLocalScale(Vec3(2.0f));  // and made twice as big
+    ball->GetComponent<Rigidbody>()->useGravity = true;
+    scene.Frames(150);
+    EXPECT_NEAR(ball->Transform().Position().y, 1.0f, 0.05f) << "the box, now 2 high, rests on the floor";
+}
+
 TEST(Rigidbody, ConstraintsAndDrag) {
     PhysicsScene scene;
     Rigidbody* rb = scene.Body(scene.Sphere("Ball", {0, 5, 0}, 0.5f));
