@@ -697,6 +697,7 @@ int RunSoak(const Options& o) {
     if (!Prepare(game)) return 1;
     const int64_t totalFrames = static_cast<int64_t>(o.minutes * 60.0 * 60.0);
     if (!game.StartLevel().ok) return 1;
+    game.OpenStartRoom();
     std::vector<std::pair<double, Counts>> samples;
     int games = 1, catches = 0;
     std::string lastState;
@@ -715,6 +716,7 @@ int RunSoak(const Options& o) {
             state != "catch" && f % 600 == 599) {
             if (!game.ExitLevel()) return 1;
             if (!game.StartLevel().ok) return 1;
+            game.OpenStartRoom();
             ++games;
         }
         if (f % 3600 == 0) samples.push_back({f / 3600.0, Sample(game)});
