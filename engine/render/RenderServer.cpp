@@ -482,20 +482,20 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 glUniform2fv(lit->Uniform("uTiling"), 1, glm::value_ptr(m.textureTiling));
                 glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
 
-                Vec4 posType[detail::LitVariant::MaxLights], dirCos[detail::LitVariant::MaxLights],
-                    colorFalloff[detail::LitVariant::MaxLights];
+                Vec3 position[detail::LitVariant::MaxLights];
+                Vec4 dirCos[detail::LitVariant::MaxLights], colorFalloff[detail::LitVariant::MaxLights];
                 float cosInner[detail::LitVariant::MaxLights];
                 for (int i = 0; i < n; ++i) {
                     const LightData& l = *ordered[i];
                     const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
-                    posType[i] = Vec4(l.position, static_cast<float>(l.type));
+                    position[i] = l.position;
                     dirCos[i] = Vec4(math::Normalize(l.direction), std::cos(half));
                     const float range = std::max(l.range, 0.001f);
                     colorFalloff[i] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
                     cosInner[i] = std::cos(half * 0.8f);
                 }
                 if (n > 0) {
-                    glUniform4fv(lit->Uniform("uLightPosType"), n, glm::value_ptr(posType[0]));
+                    glUniform3fv(lit->Uniform("uLightPosition"), n, glm::value_ptr(position[0]));
                     glUniform4fv(lit->Uniform("uLightDirCos"), n, glm::value_ptr(dirCos[0]));
                     glUniform4fv(lit->Uniform("uLightColorFalloff"), n, glm::value_ptr(colorFalloff[0]));
                     glUniform1fv(lit->Uniform("uLightCosInner"), n, cosInner);

@@ -51,7 +51,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 #if LIGHT_COUNT > 0
-uniform vec4 uLightPosType[LIGHT_COUNT];
+uniform vec3 uLightPosition[LIGHT_COUNT];
 uniform vec4 uLightDirCos[LIGHT_COUNT];
 uniform vec4 uLightColorFalloff[LIGHT_COUNT];
 uniform float uLightCosInner[LIGHT_COUNT];
@@ -102,7 +102,7 @@ vec3 applyPattern(vec3 base, vec2 uv, inout float shine) {
 // Direction to light i (point or spot) and its range falloff
 // (1 - d^2/r^2)^2; uLightColorFalloff[i].w holds 1/r^2.
 float falloff(int i, out vec3 l) {
-    vec3 d = uLightPosType[i].xyz - vWorld;
+    vec3 d = uLightPosition[i] - vWorld;
     float d2 = dot(d, d);
     l = d * inversesqrt(max(d2, 1e-8));
     float f = clamp(1.0 - d2 * uLightColorFalloff[i].w, 0.0, 1.0);
