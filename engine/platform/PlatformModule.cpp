@@ -42,7 +42,11 @@ void PlatformModule::SendScreenSize(Runtime& runtime) {
     if (UiSystem* ui = runtime.GetModule<UiSystem>()) {
         ui->SetScreenSize(Vec2(static_cast<float>(screen.Width()), static_cast<float>(screen.Height())));
     }
-    if (Renderer* renderer = runtime.GetModule<Renderer>()) renderer->SetOutputSize(screen.Width(), screen.Height());
+    if (Renderer* renderer = runtime.GetModule<Renderer>()) {
+        renderer->SetOutputSize(screen.Width(), screen.Height());
+        if (Window* window = _platform.GetWindow())
+            renderer->Server().SetWindowSize(window->DrawableWidth(), window->DrawableHeight());
+    }
 }
 
 void PlatformModule::OnInput(Runtime& runtime) {

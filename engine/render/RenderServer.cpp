@@ -309,19 +309,25 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     _stats = RenderStats{};
     if (!_gl) return;
     Gl& gl = *_gl;
-    // At render scale 1 the 3D view is drawn straight into the output, which
-    // saves copying every pixel once.
+    // A frame of the window's size goes straight into its back buffer, and at
+    // render scale 1 the 3D view straight into the output: each saves
+    // copying every pixel once.
+    _frameInWindow = width == _windowWidth && height == _windowHeight;
+    if (_frameInWindow) {
+        gl.output.Release();
+    } else if (!gl.output.Ensure(width, height, true)) {
+        return;
+    }
+    const GLuint outputFbo = _frameInWindow ? 0 : gl.output.fbo;
     const bool direct = _sceneWidth == width && _sceneHeight == height;
-    if (!gl.output.Ensure(width, height, true)) return;
     if (direct) {
         gl.scene.Release();
     } else if (!gl.scene.Ensure(_sceneWidth, _sceneHeight, true)) {
         return;
     }
-    const Target& view = direct ? gl.output : gl.scene;
 
     // 1. The 3D view, camera by camera.
-    glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? outputFbo : gl.scene.fbo);
     glViewport(0, 0, _sceneWidth, _sceneHeight);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -571,12 +577,12 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     // 2. Stretch a scaled 3D view over the output.
     if (!direct) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.output.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
         glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
 
     // 3. The overlay at full resolution.
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.output.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -663,8 +669,14 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     gl.hasFrame = true;
 }
 
+void RenderServer::SetWindowSize(int width, int height) {
+    _windowWidth = std::max(0, width);
+    _windowHeight = std::max(0, height);
+    if (_windowWidth == 0 || _windowHeight == 0) _windowWidth = _windowHeight = 0;
+}
+
 void RenderServer::PresentToWindow(int width, int height) {
-    if (!_gl || !_gl->hasFrame) return;
+    if (!_gl || !_gl->hasFrame || _frameInWindow) return;  // drawn there already
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->output.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, _outputWidth, _outputHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -678,7 +690,12 @@ Bitmap RenderServer::ReadPixels() const {
     image.width = _outputWidth;
     image.height = _outputHeight;
     image.rgba.resize(static_cast<size_t>(image.width * image.height * 4));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->output.fbo);
+    if (_frameInWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->output.fbo);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

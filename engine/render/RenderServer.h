@@ -1,16 +1,18 @@
 // RenderServer: the OpenGL 3.3 core renderer. It draws a RenderFrame (the 3D
-// view) and an OverlayList (the 2D UI) into its own output framebuffer at the
-// window's resolution, which it can then copy to a window's back buffer, read
-// back, or save as a PNG.
+// view) and an OverlayList (the 2D UI) into an output framebuffer at the
+// window's resolution, which can be read back or saved as a PNG. The output
+// is the window's own back buffer when the frame has the window's size (see
+// SetWindowSize), else an offscreen target that PresentToWindow copies to it.
 //
 // Per frame:
-//  1. The 3D view goes into an offscreen target of the window size x the
-//     pipeline's render scale (SceneTargetWidth/Height), camera by camera in
+//  1. The 3D view goes into a target of the window size x the pipeline's
+//     render scale (SceneTargetWidth/Height; at scale 1 the output itself),
+//     camera by camera in
 //     ascending depth. Each camera clears as asked, draws the instances whose
 //     layer is in its culling mask (minus those behind a closed occlusion
 //     portal and those outside its view), opaque first, then transparent
 //     back to front, then billboard particles.
-//  2. That target is stretched (bilinear) over the output.
+//  2. A scaled target is stretched (bilinear) over the output.
 //  3. The overlay is drawn over it at full resolution.
 // Lighting is forward: each draw is shaded by at most the pipeline's
 // MaxLightsPerObject lights (see LightSelection), plus the trilight ambient.
@@ -58,8 +60,13 @@ public:
     // Draws one frame into the output target of width x height pixels.
     void Render(const RenderFrame& frame, const OverlayList& overlay, int width, int height,
                 const RenderPipelineSettings& pipeline);
-    // Copies the last output to framebuffer 0 (a window's back buffer) of
-    // width x height pixels; the window then swaps.
+    // The size of framebuffer 0 when a window shows the frames (0 x 0, the
+    // default: no window). A frame of exactly that size is drawn into the
+    // window's back buffer instead of an offscreen output.
+    void SetWindowSize(int width, int height);
+    // Makes the last frame framebuffer 0's content (a window's back buffer)
+    // of width x height pixels, copying the offscreen output when there is
+    // one; the window then swaps.
     void PresentToWindow(int width, int height);
 
     // Size of the 3D view's offscreen target of the last frame.
@@ -69,6 +76,10 @@ public:
     static int ScaledSize(int size, float scale);
 
     // The last output frame (empty before the first frame or without GL).
+    // A frame drawn in the window is read from its back buffer: exact until
+    // the swap (Renderer::RequestScreenshot reads there); after it, what the
+    // platform leaves in the buffer, the same frame where swapping copies it
+    // out (X11 with software GL).
     Bitmap ReadPixels() const;
     // Writes the last output frame as a PNG; false (logged) without one.
     bool Screenshot(const std::string& path) const;
@@ -95,6 +106,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Font>> _fonts;  // null: not found
     int _sceneWidth = 0, _sceneHeight = 0;
     int _outputWidth = 0, _outputHeight = 0;
+    int _windowWidth = 0, _windowHeight = 0;
+    bool _frameInWindow = false;   // the last frame went into framebuffer 0
     RenderStats _stats;
 };
 

@@ -188,6 +188,9 @@ TEST_F(WindowedPlatformTest, ClosingTheWindowRequestsQuit) {
     EXPECT_FALSE(platform.PumpEvents().quitRequested);
 }
 
+// A frame reaches the window's back buffer whether it is drawn offscreen and
+// copied (no window size given, or another size) or drawn there directly, at
+// render scale 1 and through a scaled 3D view; ReadPixels sees the same frame.
 TEST_F(WindowedPlatformTest, RendererDrawsIntoTheWindow) {
     RenderServer renderer;
     ASSERT_TRUE(renderer.Initialize());
@@ -204,17 +207,47 @@ TEST_F(WindowedPlatformTest, RendererDrawsIntoTheWindow) {
     box.material = &red;
     frame.instances.push_back(box);
     const int w = platform.GetScreen().Width(), h = platform.GetScreen().Height();
-    renderer.Render(frame, {}, w, h, RenderPipelineSettings{});
-    renderer.PresentToWindow(w, h);
-    // Read the back buffer before the swap: what the window is about to show.
-    unsigned char centre[4] = {}, corner[4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
-    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
-    platform.Present();
-    EXPECT_EQ(centre[0], 255);
-    EXPECT_EQ(centre[2], 0);
-    EXPECT_EQ(corner[2], 255);
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight;
+        float renderScale;
+    } cases[] = {
+        {"offscreen, no window size", 0, 0, 1.0f},
+        {"offscreen, another window size", w + 10, h, 1.0f},
+        {"in the window", w, h, 1.0f},
+        {"in the window, scaled view", w, h, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer.SetWindowSize(c.windowWidth, c.windowHeight);
+        RenderPipelineSettings pipeline;
+        pipeline.SetRenderScale(c.renderScale);
+        // Paint the back buffer green first: the frame must replace it.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer.Render(frame, {}, w, h, pipeline);
+        renderer.PresentToWindow(w, h);
+        // Read the back buffer before the swap: what the window is about to show.
+        unsigned char centre[4] = {}, corner[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+        const Bitmap image = renderer.ReadPixels();
+        platform.Present();
+        EXPECT_EQ(centre[0], 255);
+        EXPECT_EQ(centre[1], 0);
+        EXPECT_EQ(centre[2], 0);
+        EXPECT_EQ(corner[1], 0);
+        EXPECT_EQ(corner[2], 255);
+        ASSERT_EQ(image.width, w);
+        ASSERT_EQ(image.height, h);
+        const uint8_t* top = &image.rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4];  // rows run top-down
+        EXPECT_EQ(top[0], 255);
+        EXPECT_EQ(top[2], 0);
+        EXPECT_EQ(image.rgba[2], 255);
+    }
     renderer.Shutdown();
 }
 
