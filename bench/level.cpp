@@ -525,8 +525,10 @@ int RunLoad(const Options& o) {
     Row(level + " load: first frame without the bake" + runs, firstAndLater(first));
     Row(level + " load: the other frames until the loading screen is hidden" + runs,
         firstAndLater(other) + " in " + Fixed(Percentile(frames, 0.5) - 1, 0) + " frames");
-    Row(level + " load: StartNewGame to loading screen hidden" + runs, firstAndLater(total), "< 500 ms",
-        total[0] < 500 && Percentile(total, 0.5) < 500);
+    // The target is the house's; the growth variants show how a load scales.
+    const bool house = level == "level";
+    Row(level + " load: StartNewGame to loading screen hidden" + runs, firstAndLater(total), house ? "< 500 ms" : "",
+        house ? std::optional<bool>(total[0] < 500 && Percentile(total, 0.5) < 500) : std::nullopt);
     return 0;
 }
 

@@ -22,6 +22,7 @@ Runtime::~Runtime() {
     }
     _roots.clear();
     _components.clear();
+    ComponentsChanged();
     _objects.clear();
     _modules.clear();
 }
@@ -63,7 +64,10 @@ void Runtime::CompleteCreation(SceneObject& root) {
     UpdateActivation(root, true);
 }
 
-void Runtime::RegisterComponent(Component& c) { _components.push_back(&c); }
+void Runtime::RegisterComponent(Component& c) {
+    _components.push_back(&c);
+    ComponentsChanged();
+}
 
 void Runtime::UpdateLiveness(Component& c) {
     SceneObject& o = *c._owner;
@@ -288,6 +292,7 @@ void Runtime::ProcessDestroyQueue() {
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
             std::replace(_components.begin(), _components.end(), c, static_cast<Component*>(nullptr));
             _componentsDirty = true;
+            ComponentsChanged();
             if (it != list.end()) list.erase(it);  // deletes the component
         }
     }
@@ -340,12 +345,13 @@ void Runtime::DeleteTree(SceneObject& root) {
     for (Component*& c : _components)
         if (c && c->_owner->_deleting) c = nullptr;
     _componentsDirty = true;
+    ComponentsChanged();
     std::erase_if(_objects, [](const auto& p) { return p->_deleting; });
 }
 
 void Runtime::CompactRegistries() {
     if (_componentsDirty) {
-        std::erase(_components, nullptr);
+        std::erase(_components, nullptr);  // the per-type lists hold no nulls
         _componentsDirty = false;
     }
     if (_routinesDirty) {

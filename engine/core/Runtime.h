@@ -65,18 +65,20 @@ public:
     void DestroyImmediate(SceneObject* object);
 
     // Every component of type T on objects of every scene (active ones only
-    // unless includeInactive), in creation order.
+    // unless includeInactive), in creation order. The components that are a
+    // T are listed once per type and listed again only after components came
+    // or went, so a per-frame search costs the matches, not every component.
     template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : _components)
-            if (c && !c->IsDestroyed() && (includeInactive || c->Owner().ActiveInHierarchy()))
-                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const TypedComponent& e : ComponentsOfType<T>())
+            if (!e.component->IsDestroyed() && (includeInactive || e.component->Owner().ActiveInHierarchy()))
+                out.push_back(static_cast<T*>(e.typed));
         return out;
     }
     template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : _components)
-            if (c && !c->IsDestroyed() && (includeInactive || c->Owner().ActiveInHierarchy()))
-                if (T* t = dynamic_cast<T*>(c)) return t;
+        for (const TypedComponent& e : ComponentsOfType<T>())
+            if (!e.component->IsDestroyed() && (includeInactive || e.component->Owner().ActiveInHierarchy()))
+                return static_cast<T*>(e.typed);
         return nullptr;
     }
     // The first object named `name` (active ones unless includeInactive); null if none.
@@ -158,6 +160,29 @@ private:
     void ProcessDestroyQueue();
     void DeleteTree(SceneObject& object);
     void CompactRegistries();
+    // Components came or went: every per-type list is stale.
+    void ComponentsChanged() { ++_componentsEpoch; }
+
+    // A component that is a T, with the T* its dynamic_cast gave.
+    struct TypedComponent {
+        Component* component;
+        void* typed;
+    };
+    struct TypeList {
+        uint64_t epoch = ~uint64_t{0};
+        std::vector<TypedComponent> entries;
+    };
+    template <typename T> const std::vector<TypedComponent>& ComponentsOfType() const {
+        TypeList& list = _componentsByType[std::type_index(typeid(T))];
+        if (list.epoch != _componentsEpoch) {
+            list.entries.clear();
+            for (Component* c : _components)
+                if (c)
+                    if (T* t = dynamic_cast<T*>(c)) list.entries.push_back({c, t});
+            list.epoch = _componentsEpoch;
+        }
+        return list.entries;
+    }
     void Reroot(SceneObject& object, SceneObject* newParent);
 
     FrameTime _time;
@@ -172,6 +197,8 @@ private:
     std::vector<Ref<Component>> _pendingStarts;
     std::vector<Ref<Object>> _destroyQueue;
     bool _componentsDirty = false;
+    uint64_t _componentsEpoch = 0;  // moves whenever _components does
+    mutable std::unordered_map<std::type_index, TypeList> _componentsByType;
 
     std::vector<RoutineEntry> _routines;
     uint64_t _nextRoutineId = 1;

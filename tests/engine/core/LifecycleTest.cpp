@@ -123,7 +123,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     SceneObject* parent = rt.CreateObject("parent");
     SceneObject* child = rt.CreateObject("child", parent);
     auto* a = parent->AddComponent<Recorder>(j, "a");
-    auto* b = parent->AddComponent<Recorder>(j, "b");
+    parent->AddComponent<Recorder>(j, "b");
     child->AddComponent<Recorder>(j, "c");
     rt.Frame(0.01f);
     j.clear();
