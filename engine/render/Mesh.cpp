@@ -82,6 +82,7 @@ Mesh Mesh::Box() {
     AddQuad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
     AddQuad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
     AddQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    m.closed = true;
     return m;
 }
 
@@ -112,6 +113,7 @@ Mesh Mesh::Sphere(int segments, int rings) {
         profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), v});
     }
     AddRevolution(m, profile, segments);
+    m.closed = true;
     return m;
 }
 
@@ -120,6 +122,7 @@ Mesh Mesh::Cylinder(int segments) {
     AddRevolution(m, {{0.5f, -1.0f, 1, 0, 0}, {0.5f, 1.0f, 1, 0, 1}}, segments);
     AddDisc(m, 1.0f, 0.5f, 1.0f, segments);
     AddDisc(m, -1.0f, 0.5f, -1.0f, segments);
+    m.closed = true;
     return m;
 }
 
@@ -137,6 +140,7 @@ Mesh Mesh::Capsule(int segments, int capRings) {
     }
     for (Ring& ring : profile) ring.v = (ring.y + 1.0f) * 0.5f;
     AddRevolution(m, profile, segments);
+    m.closed = true;
     return m;
 }
 

@@ -10,8 +10,9 @@
 //   "Capsule"  radius 0.5, height 2 along Y (hemispherical caps)
 // Faces are drawn from both sides. Triangles wind counter-clockwise seen from
 // the side their normals face; the renderer relies on it only for speed (it
-// skips back faces when laying down depth), so a mesh wound otherwise still
-// draws correctly.
+// skips back faces when laying down depth, and when shading a closed mesh
+// seen from outside), so an open mesh wound otherwise still draws correctly.
+// Box, Sphere, Cylinder and Capsule are closed; Plane and Quad are not.
 // The renderer keeps GPU buffers keyed on a Mesh's address: a mesh must
 // outlive the frames that draw it (primitives live for the whole process).
 #pragma once
@@ -34,6 +35,9 @@ class Mesh {
 public:
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;  // triangles, three per face
+    // The surface encloses a volume with every face wound outwards, so seen
+    // from outside that volume no back face can show.
+    bool closed = false;
 
     // Radius of the sphere around the local origin that holds every vertex.
     float BoundingRadius() const;

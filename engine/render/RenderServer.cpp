@@ -28,6 +28,8 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
     float radius = 0.0f;
+    bool closed = false;            // Mesh::closed
+    Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // local box around the vertices
 };
 
 // A colour texture with an optional depth buffer, used as a render target.
@@ -164,6 +166,12 @@ struct RenderServer::Gl {
         glBindVertexArray(0);
         g.count = static_cast<GLsizei>(mesh.indices.size());
         g.radius = mesh.BoundingRadius();
+        g.closed = mesh.closed;
+        if (!mesh.vertices.empty()) g.boundsMin = g.boundsMax = mesh.vertices.front().position;
+        for (const MeshVertex& v : mesh.vertices) {
+            g.boundsMin = glm::min(g.boundsMin, v.position);
+            g.boundsMax = glm::max(g.boundsMax, v.position);
+        }
         return meshes.emplace(&mesh, g).first->second;
     }
 
@@ -392,7 +400,13 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             Vec3 centre;
             float radius;
             float distance;
+            bool mirrored;   // a negative scale turns the winding over
+            bool outside;    // a closed mesh with the camera and its near plane outside it
         };
+        // How far from the camera the near plane reaches (its corners).
+        const float nearClip = std::max(cam->nearClip, 0.001f);
+        const float tanHalf = std::tan(cam->fieldOfView * math::Deg2Rad * 0.5f);
+        const float nearReach = nearClip * std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + aspect * aspect));
         std::vector<Draw> opaque, transparent;
         for (const MeshInstance& inst : frame.instances) {
             if (!inst.mesh) continue;
@@ -411,7 +425,19 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 continue;
             }
             const Material& m = inst.material ? *inst.material : defaultMaterial;
-            Draw d{&inst, &g, centre, radius, glm::length(centre - cam->position)};
+            const glm::mat3 linear(inst.localToWorld);
+            bool outside = false;
+            if (g.closed) {
+                // The camera in the mesh's space, against its box grown by the
+                // near plane's reach along each (scaled) axis.
+                const Vec3 local(glm::inverse(inst.localToWorld) * Vec4(cam->position, 1.0f));
+                Vec3 margin;
+                for (int i = 0; i < 3; ++i) margin[i] = nearReach / std::max(glm::length(linear[i]), 1e-6f);
+                outside = glm::any(glm::lessThan(local, g.boundsMin - margin)) ||
+                          glm::any(glm::greaterThan(local, g.boundsMax + margin));
+            }
+            Draw d{&inst,    &g, centre, radius, glm::length(centre - cam->position), glm::determinant(linear) < 0.0f,
+                   outside};
             (m.color.a < 0.999f ? transparent : opaque).push_back(d);
         }
         // Opaque surfaces near to far, so the depth test rejects hidden pixels
@@ -452,6 +478,22 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
 
         // Transparent surfaces lay down their depth first, so only the
         // nearest face of each one blends (both faces are drawn).
+        // Back faces are skipped where none can show: outside faces are
+        // clockwise on screen (meshes wind counter-clockwise seen from
+        // outside, and the view mirrors Z), counter-clockwise when mirrored.
+        int cullState = -1;  // 0 off, 1 clockwise fronts, 2 counter-clockwise fronts
+        auto setCulling = [&](bool cull, bool mirrored) {
+            const int state = !cull ? 0 : mirrored ? 2 : 1;
+            if (state == cullState) return;
+            if (state == 0) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (cullState <= 0) glEnable(GL_CULL_FACE);
+                glFrontFace(state == 1 ? GL_CW : GL_CCW);
+                glCullFace(GL_BACK);
+            }
+            cullState = state;
+        };
         auto drawList = [&](const std::vector<Draw>& list, bool depthFirst) {
             for (const Draw& d : list) {
                 const MeshInstance& inst = *d.instance;
@@ -507,6 +549,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                     glUniform1fv(lit->Uniform("uLightCosInner"), n, cosInner);
                 }
                 glBindVertexArray(d.mesh->vao);
+                setCulling(!depthFirst && d.outside, d.mirrored);
                 if (depthFirst) {
                     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
                     glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -526,28 +569,25 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             gl.depth.Use();
             glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            // Back faces are left out of this pass only: meshes are wound
-            // counter-clockwise seen from outside and the view mirrors Z, so
-            // outside faces are clockwise on screen. A face wound the other
-            // way, or seen from inside, is still drawn by the lit pass below,
-            // against the depth laid here; it only costs that pass some
-            // overdraw.
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
-            glCullFace(GL_BACK);
+            // Back faces are left out of this pass, of every mesh. A face
+            // wound the other way, or seen from inside, is still drawn by the
+            // lit pass below (which culls only closed meshes seen from
+            // outside), against the depth laid here; it only costs that pass
+            // some overdraw.
             for (const Draw& d : opaque) {
+                setCulling(true, d.mirrored);
                 glUniformMatrix4fv(gl.depth.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
                 glBindVertexArray(d.mesh->vao);
                 glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
             }
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             current = nullptr;
-            glDisable(GL_CULL_FACE);
         }
         drawList(opaque, false);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         drawList(transparent, true);
+        setCulling(false, false);
         glDepthMask(GL_FALSE);
 
         // Billboards face the camera: built on the CPU from its right and up.

@@ -57,7 +57,13 @@ uniform vec4 uLightColorFalloff[LIGHT_COUNT];
 uniform float uLightCosInner[LIGHT_COUNT];
 #endif
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A value in [0, 1) per lattice point, from arithmetic only: a software
+// rasteriser evaluates sin() as a long polynomial, and noise() asks for four.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);

@@ -383,6 +383,62 @@ TEST(RenderServerTest, InsideAClosedBoxAndBehindAQuadTheSurfacesStillShow) {
     EXPECT_NEAR(G(im, W / 2, H / 2), 128, 2);
 }
 
+// The shading pass also skips back faces of closed meshes seen from outside.
+// Where the camera's near plane cuts into a box, or a negative scale turns its
+// winding over, the box must still fill the pixels it covers.
+TEST(RenderServerTest, ClosedMeshesShowWhereTheNearPlaneCutsInOrAMirrorTurnsThem) {
+    SHUTIN_REQUIRE_GL();
+    Material grey{Color{0.5f, 0.5f, 0.5f, 1}};
+    grey.unlit = true;
+    const float nearClip = BlueCamera().nearClip;
+    struct Case {
+        const char* name;
+        Vec3 position, scale;
+        Quat rotation;
+    } cases[] = {
+        // The front face 0.4 x the near distance ahead: clipped away, the
+        // inside of the far faces shows.
+        {"near plane inside the front face", {0, 0, 1.5f + 0.4f * nearClip}, Vec3(3.0f), math::Identity()},
+        // Turned 45 degrees: its front edge 0.5 x the near distance ahead.
+        {"near plane cutting an edge", {0, 0, 1.5f * std::sqrt(2.0f) + 0.5f * nearClip}, Vec3(3.0f),
+         math::AngleAxis(45.0f, math::Up)},
+        {"mirrored", {0, 0, 4}, {-3.0f, 3.0f, 3.0f}, math::Identity()},
+        {"mirrored twice, turned", {0, 0, 4}, {-3.0f, -3.0f, 3.0f}, math::AngleAxis(30.0f, math::Up)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame;
+        frame.cameras.push_back(BlueCamera());
+        MeshInstance box = BoxAt({0, 0, 0}, &grey);
+        box.localToWorld = math::TRS(c.position, c.rotation, c.scale);
+        frame.instances.push_back(box);
+        const Bitmap im = Draw(*server, frame);
+        EXPECT_NEAR(R(im, W / 2, H / 2), 128, 2);
+        EXPECT_NEAR(B(im, W / 2, H / 2), 128, 2);
+    }
+    // Lit by a light at the camera, a mirrored box shows the same near face
+    // as the plain one (not its far face, which is further from the light).
+    Material lit{Color{0.8f, 0.8f, 0.8f, 1}};
+    LightData light;
+    light.type = LightType::Point;
+    light.position = {0, 0, 0};
+    light.range = 8.0f;
+    light.intensity = 1.0f;
+    auto litBox = [&](const Vec3& scale) {
+        RenderFrame frame;
+        frame.cameras.push_back(BlueCamera());
+        frame.lights.push_back(light);
+        MeshInstance box = BoxAt({0, 0, 0}, &lit);
+        box.localToWorld = math::TRS({0, 0, 4}, math::Identity(), scale);
+        frame.instances.push_back(box);
+        return Luma(Draw(*server, frame), W / 2, H / 2);
+    };
+    const float plain = litBox(Vec3(3.0f));
+    EXPECT_GT(plain, 0.15f);
+    EXPECT_NEAR(litBox({-3.0f, 3.0f, 3.0f}), plain, 0.01f);
+    EXPECT_NEAR(litBox({3.0f, -3.0f, -3.0f}), plain, 0.01f);
+}
+
 // The lit shader is built per combination of material and lights. Every
 // combination must compile, and the depth pass must agree with the lit pass
 // on every pixel: a wall filling the view shows no clear-colour pixel.
