@@ -12,8 +12,9 @@
 //     window.
 // It also tells the Renderer's server the window's size, so frames of that
 // size are drawn straight into its back buffer, and gives the Renderer a
-// presenter that finishes each drawn frame in the window and swaps. The UI and Renderer modules may be added before or after
-// this one; they are connected at the first frame that finds them.
+// presenter that finishes each drawn frame in the window and swaps. The UI
+// and Renderer modules may be added before or after this one; they are
+// connected at the first frame that finds them.
 #pragma once
 
 #include <memory>

@@ -436,8 +436,8 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 outside = glm::any(glm::lessThan(local, g.boundsMin - margin)) ||
                           glm::any(glm::greaterThan(local, g.boundsMax + margin));
             }
-            Draw d{&inst,    &g, centre, radius, glm::length(centre - cam->position), glm::determinant(linear) < 0.0f,
-                   outside};
+            const bool mirrored = glm::determinant(linear) < 0.0f;
+            Draw d{&inst, &g, centre, radius, glm::length(centre - cam->position), mirrored, outside};
             (m.color.a < 0.999f ? transparent : opaque).push_back(d);
         }
         // Opaque surfaces near to far, so the depth test rejects hidden pixels
@@ -476,8 +476,6 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
 
-        // Transparent surfaces lay down their depth first, so only the
-        // nearest face of each one blends (both faces are drawn).
         // Back faces are skipped where none can show: outside faces are
         // clockwise on screen (meshes wind counter-clockwise seen from
         // outside, and the view mirrors Z), counter-clockwise when mirrored.
@@ -494,6 +492,8 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             }
             cullState = state;
         };
+        // Transparent surfaces lay down their depth first, so only the
+        // nearest face of each one blends (both faces are drawn).
         auto drawList = [&](const std::vector<Draw>& list, bool depthFirst) {
             for (const Draw& d : list) {
                 const MeshInstance& inst = *d.instance;
