@@ -296,6 +296,8 @@ void UiSystem::HandleDown(Pointer& p, PointerButton button, const Vec2& position
     SceneObject* downTarget = FindHandlerObject<IPointerDownHandler>(hit);
     press.pressed = downTarget ? downTarget : FindHandlerObject<IPointerClickHandler>(hit);
     press.drag = FindHandlerObject<IDragHandler>(hit);
+    for (SceneObject* o = hit; o; o = o->Parent()) press.moveChain.emplace_back(o);
+    press.order = ++p.pressCount;
     data.pressedObject = press.pressed.Get();
     Send<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 }
@@ -306,20 +308,27 @@ void UiSystem::HandleMove(Pointer& p, const Vec2& position) {
     p.hasPosition = true;
     SceneObject* hit = HitAt(position);
     p.overUi = hit != nullptr;
+    // The earliest-held press, if any, owns the pointer's moves.
+    const Press* held = nullptr;
     PointerButton button = PointerButton::Left;
     for (size_t b = 0; b < p.presses.size(); ++b)
-        if (p.presses[b].active) {
+        if (p.presses[b].active && (!held || p.presses[b].order < held->order)) {
+            held = &p.presses[b];
             button = static_cast<PointerButton>(b);
-            break;
         }
     const PointerEventData data = MakeData(p, button, delta, hit);
     UpdateHover(p, hit, data);
     if (delta == Vec2(0.0f)) return;
 
-    // Every move handler under the pointer; the chain is collected first so
-    // a handler that reparents things cannot make the walk skip or repeat.
+    // The captured chain of a held press, else every move handler under the
+    // pointer; copied first so that a handler that reparents things or ends
+    // the press cannot make the walk skip or repeat.
     std::vector<Ref<SceneObject>> chain;
-    for (SceneObject* o = hit; o; o = o->Parent()) chain.emplace_back(o);
+    if (held) {
+        chain = held->moveChain;
+    } else {
+        for (SceneObject* o = hit; o; o = o->Parent()) chain.emplace_back(o);
+    }
     for (const Ref<SceneObject>& o : chain)
         Send<IPointerMoveHandler>(o.Get(), [&](IPointerMoveHandler& h) { h.OnPointerMove(data); });
 

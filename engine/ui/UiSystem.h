@@ -35,11 +35,18 @@
 //            graphic do not hit it.
 //   down     to H_down(hit). The pressed object is that, or H_click(hit) if
 //            no down handler exists; the drag object is H_drag(hit).
+//   A pressed pointer belongs to what it pressed (capture at the press):
+//   its moves, its release and its drags go there wherever it goes, and
+//   nothing it passes over or is lifted over hears of it (hover aside).
 //   up       to the pressed object's up handlers, wherever the pointer is.
 //   click    to the pressed object, after the up, if H_click(hit at the up)
 //            is the pressed object. An up elsewhere gives no click.
-//   move     to every move handler on the hit and its ancestors (any
-//            pointer, pressed or not). Moves of zero length are dropped.
+//   move     while the pointer holds a press: to every move handler on the
+//            hit at the press and its ancestors (the captured chain; for a
+//            mouse holding several buttons, that of its earliest-held
+//            press), wherever the pointer is now. A pointer that holds no
+//            press (the hovering mouse): to every move handler on the hit
+//            and its ancestors. Moves of zero length are dropped.
 //   drag     begin-drag, then a drag per move, to the drag object once the
 //            pointer moved dragThreshold pixels from the press (at once for
 //            handlers whose UsesDragThreshold() is false); end-drag after
@@ -60,6 +67,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Module.h"
@@ -140,6 +148,10 @@ private:
         bool active = false;
         Ref<SceneObject> pressed;
         Ref<SceneObject> drag;
+        // The hit at the press and its ancestors, deepest first: where the
+        // pointer's moves go while this press is held.
+        std::vector<Ref<SceneObject>> moveChain;
+        uint64_t order = 0;  // when it began, among this pointer's presses
         Vec2 pressPosition{0.0f};
         bool dragging = false;
     };
@@ -152,6 +164,7 @@ private:
         Vec2 lastPressPosition{0.0f};
         std::vector<Ref<SceneObject>> hoverChain;  // hit and its ancestors, deepest first
         std::array<Press, 3> presses;
+        uint64_t pressCount = 0;  // presses begun, to order them
     };
 
     void Deliver(const QueuedEvent& e);

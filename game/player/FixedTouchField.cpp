@@ -12,8 +12,9 @@ void FixedTouchField::Reflect(engine::TypeBuilder<FixedTouchField>& t) {
 
 void FixedTouchField::OnPointerDown(const engine::PointerEventData&) { _isPressed = true; }
 
-// Any pointer moving over the field feeds it while one is down on it; each
-// move overwrites the previous one.
+// Every pointer that went down on the field feeds it, wherever it moves (the
+// UI gives a held pointer's moves to what it pressed, so a look drag that
+// crosses a button goes on turning); each move overwrites the previous one.
 void FixedTouchField::OnPointerMove(const engine::PointerEventData& eventData) {
     if (!_isPressed) return;
     const float scale = _canvas ? _canvas->ScaleFactor() : 1.0f;

@@ -276,6 +276,80 @@ TEST(HudContent, LookDragTurnsTheView) {
     level.Frame();
 }
 
+// A finger belongs to what it pressed. A look drag that crosses the drop
+// button (shown while an item is held) turns the view in full and drops
+// nothing; a press on the drop button that slides onto the look field does
+// not turn the view; a press on a panel button lifted off it is no click.
+TEST(HudContent, AFingerBelongsToTheControlItPressed) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    auto* inventory = level.player->GetComponent<Inventory>();
+    ASSERT_TRUE(level.Place(KeyAt(level.AimPoint(0.8f))));
+    level.Frame(2);
+    level.Tap("hud_interact_button");
+    ASSERT_NE(inventory->Item(), nullptr);
+    ASSERT_TRUE(level.Shown("hud_drop_button"));
+
+    engine::UiSystem& ui = level.host.Ui();
+    engine::SceneTransform& body = level.player->Owner().Transform();
+    const auto yaw = [&] { return glm::degrees(std::atan2(body.Forward().x, body.Forward().z)); };
+    const engine::Rect drop = level.Get<engine::RectTransform>("hud_drop_button")->WorldRect();
+    const Vec2 start(drop.x - 300.0f, drop.Center().y);
+    ASSERT_EQ(ui.Raycast(start), level.Object("hud_look_field"));
+    ASSERT_EQ(ui.Raycast(drop.Center()), level.Object("hud_drop_button"));
+
+    // Rightwards in 20-pixel moves, one a frame, into the button's middle.
+    const float before = yaw();
+    ui.PointerDown(43, engine::PointerButton::Left, start);
+    level.Frame();
+    Vec2 at = start;
+    while (at.x + 20.0f <= drop.Center().x) {
+        at.x += 20.0f;
+        ui.PointerMove(43, at);
+        level.Frame();
+    }
+    ui.PointerUp(43, engine::PointerButton::Left, at);
+    level.Frame(2);
+    // Canvas scale 1 at 1280 x 720; 0.15 degrees of yaw per unit.
+    const float asked = (at.x - start.x) * 0.15f;
+    ASSERT_GT(asked, 40.0f);
+    float turned = yaw() - before;
+    if (turned < -180.0f) turned += 360.0f;
+    if (turned > 180.0f) turned -= 360.0f;
+    EXPECT_NEAR(turned, asked, 0.5f);
+    EXPECT_NE(inventory->Item(), nullptr) << "lifted over the drop button after a look drag";
+
+    // The other way: the drop button acts on its press (it drops at once);
+    // the finger sliding off it onto the look field turns nothing.
+    const float still = yaw();
+    ui.PointerDown(44, engine::PointerButton::Left, drop.Center());
+    level.Frame();
+    EXPECT_EQ(inventory->Item(), nullptr);
+    for (Vec2 p = drop.Center(); p.x > start.x;) {
+        p.x -= 20.0f;
+        ui.PointerMove(44, p);
+        level.Frame();
+    }
+    ui.PointerUp(44, engine::PointerButton::Left, start);
+    level.Frame(2);
+    EXPECT_NEAR(yaw(), still, 1e-3f);
+
+    // A panel button acts on its click: pressed, slid off and lifted
+    // elsewhere, it does nothing.
+    level.Tap("hud_pause_button");
+    ASSERT_TRUE(GameControll::Instance->IsPaused());
+    const Vec2 resume = level.Centre("hud_pause_resume_button");
+    const Vec2 off = resume + Vec2(0.0f, level.Get<engine::RectTransform>("hud_pause_resume_button")->WorldRect().height);
+    ASSERT_NE(ui.Raycast(off), level.Object("hud_pause_resume_button"));
+    ui.PointerDown(45, engine::PointerButton::Left, resume);
+    level.Frame();
+    ui.PointerMove(45, off);
+    level.Frame();
+    ui.PointerUp(45, engine::PointerButton::Left, off);
+    level.Frame(2);
+    EXPECT_TRUE(GameControll::Instance->IsPaused()) << "a press that left the resume button";
+}
+
 // The pause button freezes the house and shows the panel; the resume button
 // or a second press of the pause button (drawn over the panel) resumes.
 TEST(HudContent, PauseAndResume) {

@@ -80,9 +80,9 @@ TEST(UiRouting, PointerEventsReachTheRightHandlers) {
         {"an up on empty space still reaches the pressed object",
          {{Action::Down, 0, kButton}, {Action::Up, 0, kEmpty}},
          {"down:Button#0", "up:Button#0"}},
-        {"leaving and coming back before the up still clicks",
+        {"leaving and coming back before the up still clicks; the moves stay with the press",
          {{Action::Down, 0, kButton}, {Action::Move, 0, kPanel}, {Action::Move, 0, kButton}, {Action::Up, 0, kButton}},
-         {"down:Button#0", "move:Panel#0", "begindrag:Button#0", "drag:Button#0", "move:Button#0", "drag:Button#0",
+         {"down:Button#0", "move:Button#0", "begindrag:Button#0", "drag:Button#0", "move:Button#0", "drag:Button#0",
           "up:Button#0", "click:Button#0", "enddrag:Button#0"}},
         {"a child without handlers passes the events to its parent",
          {{Action::Down, 0, kChild}, {Action::Up, 0, kChild}},
@@ -111,13 +111,26 @@ TEST(UiRouting, PointerEventsReachTheRightHandlers) {
         {"crossed fingers: each up goes to its own press, neither clicks",
          {{Action::Down, 0, kButton}, {Action::Down, 1, kPanel}, {Action::Up, 0, kPanel}, {Action::Up, 1, kButton}},
          {"down:Button#0", "down:Panel#1", "up:Button#0", "up:Panel#1"}},
-        {"a move goes to the handler under the pointer, whoever holds the press",
+        {"a held finger's moves go to what it pressed, not to what it crosses",
          {{Action::Down, 0, kButton}, {Action::Down, 1, kChild}, {Action::Move, 0, kChild + Vec2(3, 0)}},
-         {"down:Button#0", "down:Panel#1", "move:Panel#0", "begindrag:Button#0", "drag:Button#0"}},
+         {"down:Button#0", "down:Panel#1", "move:Button#0", "begindrag:Button#0", "drag:Button#0"}},
+        {"a press on empty space owns its finger: what it crosses and is lifted over hears nothing",
+         {{Action::Down, 0, kEmpty}, {Action::Move, 0, kButton}, {Action::Move, 0, kButton + Vec2(2, 0)},
+          {Action::Up, 0, kButton}},
+         {}},
+        {"once the mouse button is up, its moves go to what is under it again",
+         {{Action::Down, -1, kButton}, {Action::Up, -1, kPanel}, {Action::Move, -1, kPanel + Vec2(1, 0)}},
+         {"down:Button#-1", "up:Button#-1", "move:Panel#-1"}},
+        {"a mouse holding two buttons: the moves go to the first press's object",
+         {{Action::Down, -1, kButton, PointerButton::Right}, {Action::Move, -1, kPanel},
+          {Action::Down, -1, kPanel}, {Action::Move, -1, kPanel + Vec2(1, 0)},
+          {Action::Up, -1, kPanel, PointerButton::Right}, {Action::Move, -1, kPanel + Vec2(2, 0)}},
+         {"down:Button#-1", "move:Button#-1", "begindrag:Button#-1", "drag:Button#-1", "down:Panel#-1",
+          "move:Button#-1", "drag:Button#-1", "up:Button#-1", "enddrag:Button#-1", "move:Panel#-1"}},
         {"a drag starts past the threshold and goes to the pressed object",
          {{Action::Down, 0, kPanel}, {Action::Move, 0, kPanel + Vec2(4, 0)}, {Action::Move, 0, kButton},
           {Action::Up, 0, kButton}},
-         {"down:Panel#0", "move:Panel#0", "move:Button#0", "begindrag:Panel#0", "drag:Panel#0", "up:Panel#0",
+         {"down:Panel#0", "move:Panel#0", "move:Panel#0", "begindrag:Panel#0", "drag:Panel#0", "up:Panel#0",
           "enddrag:Panel#0"}},
         {"a mouse hover without a press only moves",
          {{Action::Move, -1, kButton}, {Action::Move, -1, kButton + Vec2(1, 1)}},
@@ -127,7 +140,7 @@ TEST(UiRouting, PointerEventsReachTheRightHandlers) {
          {"down:Button#0", "up:Button#0"}},
         {"a cancelled drag ends, without a click",
          {{Action::Down, 0, kButton}, {Action::Move, 0, kPanel}, {Action::Cancel, 0}},
-         {"down:Button#0", "move:Panel#0", "begindrag:Button#0", "drag:Button#0", "up:Button#0",
+         {"down:Button#0", "move:Button#0", "begindrag:Button#0", "drag:Button#0", "up:Button#0",
           "enddrag:Button#0"}},
         {"the right mouse button presses and clicks too (handlers check the button)",
          {{Action::Down, -1, kButton, PointerButton::Right}, {Action::Up, -1, kButton, PointerButton::Right}},
@@ -295,8 +308,9 @@ TEST(UiRouting, AnInputModuleFeedsTheSameFrame) {
     EXPECT_EQ(scene.log, (std::vector<std::string>{"down:Button#0"}));
 }
 
-// A pressed object that goes away before the up gets nothing more, and the
-// press does not leak into later presses.
+// A pressed object that goes away before the up gets nothing more, the
+// object under the finger does not inherit its press, and the press does not
+// leak into later presses.
 TEST(UiRouting, APressedObjectThatGoesAwayGetsNothingMore) {
     struct Case {
         const char* name;
@@ -320,8 +334,7 @@ TEST(UiRouting, APressedObjectThatGoesAwayGetsNothingMore) {
         ui.ui->PointerMove(0, {60, 60});
         ui.ui->PointerUp(0, PointerButton::Left, {60, 60});
         ui.Tap(1, {50, 50});
-        EXPECT_EQ(ui.log, (std::vector<std::string>{"down:Top#0", "move:Below#0", "down:Below#1", "up:Below#1",
-                                                    "click:Below#1"}));
+        EXPECT_EQ(ui.log, (std::vector<std::string>{"down:Top#0", "down:Below#1", "up:Below#1", "click:Below#1"}));
     }
 }
 
