@@ -19,8 +19,8 @@
 //
 //  Physics messages (OnTriggerEnter/Exit, OnCollisionEnter) arrive after the
 //  physics simulation of a step; OnControllerColliderHit arrives during
-//  CharacterController::Move. OnApplicationPause(true/false) arrives on focus
-//  loss and regain. OnAnimatorIK arrives during the animator's IK pass.
+//  CharacterController::Move. OnApplicationPause(true/false) arrives when the
+//  application goes into the background and comes back (Runtime.h). OnAnimatorIK arrives during the animator's IK pass.
 //
 //  A scene load creates every object and component first, sets their fields,
 //  then calls Awake + OnEnable component by component, object by object in

@@ -8,8 +8,9 @@
 //   6. OnAfterRoutines  after routines resumed (tweens advance here)
 //   8. OnLateFrame      after LateUpdate (animation, then audio, then render)
 //   9. OnEndOfFrame     after deferred destruction
-// OnApplicationPause is called when the application loses or regains focus,
-// after the components were told.
+// OnApplicationPause(true) is called when the application goes into the
+// background (its first background reason, see Runtime.h) and (false) when
+// it comes back, after the components were told.
 #pragma once
 
 namespace engine {

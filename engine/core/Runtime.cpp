@@ -200,9 +200,11 @@ void Runtime::RegisterModule(std::type_index type, std::unique_ptr<EngineModule>
 // --- the frame -------------------------------------------------------------
 
 void Runtime::Frame(float unscaledDeltaSeconds) {
-    const float real = std::max(0.0f, unscaledDeltaSeconds);
+    _allTimeStopped = AllTimeStopped();
+    const bool scaledStopped = _allTimeStopped || HasBackgroundReason(BackgroundReason::FullScreenAd);
+    const float real = _allTimeStopped ? 0.0f : std::max(0.0f, unscaledDeltaSeconds);
     _time._unscaledDeltaTime = real;
-    _time._deltaTime = std::min(real, _time._maximumDeltaTime) * _time._timeScale;
+    _time._deltaTime = scaledStopped ? 0.0f : std::min(real, _time._maximumDeltaTime) * _time._timeScale;
     _time._time += _time._deltaTime;
     _time._unscaledTime += real;
     ++_time._frameCount;
@@ -215,7 +217,7 @@ void Runtime::Frame(float unscaledDeltaSeconds) {
         Component* c = _components[i];
         if (c && c->_live && c->_started && !c->_destroyed) c->Update();
     }
-    ResumeRoutines();                                                           // 5
+    if (!_allTimeStopped) ResumeRoutines();                                     // 5
     for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnAfterRoutines(*this);  // 6
     for (size_t i = 0; i < count && i < _components.size(); ++i) {              // 7
         Component* c = _components[i];
@@ -262,8 +264,26 @@ void Runtime::RunPendingStarts() {
     }
 }
 
-void Runtime::SetApplicationPaused(bool paused) {
-    _paused = paused;
+namespace {
+uint8_t BitOf(Runtime::BackgroundReason reason) { return static_cast<uint8_t>(1u << static_cast<unsigned>(reason)); }
+}  // namespace
+
+bool Runtime::HasBackgroundReason(BackgroundReason reason) const { return (_backgroundReasons & BitOf(reason)) != 0; }
+
+bool Runtime::AllTimeStopped() const {
+    return HasBackgroundReason(BackgroundReason::FocusLost) || HasBackgroundReason(BackgroundReason::Minimised) ||
+           HasBackgroundReason(BackgroundReason::PageHidden);
+}
+
+void Runtime::SetBackgroundReason(BackgroundReason reason, bool present) {
+    const bool wasInBackground = InBackground();
+    if (present) {
+        _backgroundReasons = static_cast<uint8_t>(_backgroundReasons | BitOf(reason));
+    } else {
+        _backgroundReasons = static_cast<uint8_t>(_backgroundReasons & ~BitOf(reason));
+    }
+    const bool paused = InBackground();
+    if (paused == wasInBackground) return;
     const size_t count = _components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];

@@ -2,7 +2,7 @@
 //
 // THE FRAME (Frame(dt) runs exactly this, in order):
 //   1. modules' OnInput: platform events become input; the UI event system
-//      delivers pointer events; focus changes call OnApplicationPause.
+//      delivers pointer events; focus changes set background reasons.
 //   2. fixed steps: while the accumulator (advanced by scaled time) holds a
 //      step: pending Starts, FixedUpdate of every live component, then the
 //      modules' OnFixedStep (physics simulates and delivers trigger and
@@ -21,6 +21,24 @@
 //
 // Headless runs call Frame(1/60) (FixedStepDriver); the window build calls
 // Frame with the measured wall-clock delta.
+//
+// THE APPLICATION IN THE BACKGROUND: a set of reasons (BackgroundReason),
+// each set and cleared by whoever knows it (the platform: focus lost,
+// minimised, page hidden; the ads: a full-screen ad). When the first reason
+// appears every live component and then every module gets
+// OnApplicationPause(true); when the last one goes, OnApplicationPause(false);
+// never twice in a row with the same value. The frame's clocks are chosen
+// from the reasons present when the frame begins:
+//   - FocusLost, Minimised or PageHidden: no game time of any kind passes:
+//     scaled and unscaled deltas are 0, no fixed step runs and routines are
+//     not resumed at all (waits of every kind, frames included, wait); tweens
+//     advance by 0. Update and LateUpdate still run (with zero deltas) so
+//     input and the UI stay responsive; the frame driver decides how often
+//     such frames run (see FrameDriver.h).
+//   - only FullScreenAd: scaled time and fixed steps stand still; unscaled
+//     time runs (the ad's overlay and countdown live on it).
+// The game's TimeScale is never changed by any of this. A reason set during
+// a frame takes effect from the next frame's clocks.
 #pragma once
 
 #include <cstdint>
@@ -101,10 +119,14 @@ public:
     void Frame(float unscaledDeltaSeconds);
     FrameTime& Time() { return _time; }
     const FrameTime& Time() const { return _time; }
-    // Tells every live component and module that the application lost (true)
-    // or regained (false) focus.
-    void SetApplicationPaused(bool paused);
-    bool ApplicationPaused() const { return _paused; }
+    // Why the application is in the background (see the top of this header).
+    enum class BackgroundReason : uint8_t { FocusLost, Minimised, FullScreenAd, PageHidden };
+    // Adds or removes one reason; setting a reason already in the state it
+    // asks for does nothing. Calls OnApplicationPause on the first reason
+    // added and the last one removed.
+    void SetBackgroundReason(BackgroundReason reason, bool present);
+    bool HasBackgroundReason(BackgroundReason reason) const;
+    bool InBackground() const { return _backgroundReasons != 0; }
     // Asks the frame driver to stop after this frame.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
@@ -185,9 +207,14 @@ private:
     }
     void Reroot(SceneObject& object, SceneObject* newParent);
 
+    // Reasons under which no game time passes at all (only a full-screen ad
+    // lets unscaled time run).
+    bool AllTimeStopped() const;
+
     FrameTime _time;
     double _fixedAccumulator = 0.0;
-    bool _paused = false;
+    uint8_t _backgroundReasons = 0;  // one bit per BackgroundReason
+    bool _allTimeStopped = false;    // chosen at the start of the frame
     bool _quitRequested = false;
     int _activeScene = 0;
 

@@ -75,7 +75,8 @@ void Platform::Stop() {
         if (_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
         _eventsStarted = false;
     }
-    _paused = false;
+    _focusLost = false;
+    _minimised = false;
 }
 
 void Platform::UpdateScreen() {
@@ -84,15 +85,20 @@ void Platform::UpdateScreen() {
     _screen.SetDpi(_window->Dpi());
 }
 
-void Platform::SetPaused(bool paused, FrameEvents& events) {
-    if (paused == _paused) return;
-    _paused = paused;
-    events.pauseChanged = true;
-    if (paused) _input.ReleaseAll();
+void Platform::SetFocusLost(bool lost) {
+    if (lost && !_focusLost) _input.ReleaseAll();
+    _focusLost = lost;
+}
+
+void Platform::SetMinimised(bool minimised) {
+    if (minimised && !_minimised) _input.ReleaseAll();
+    _minimised = minimised;
 }
 
 Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
     FrameEvents events;
+    const bool focusLostBefore = _focusLost;
+    const bool minimisedBefore = _minimised;
     _input.BeginFrame();
     if (_window) {
         // Window points to screen pixels, with y flipped to a bottom-left origin.
@@ -108,15 +114,16 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: events.quitRequested = true; break;
-                case SDL_APP_WILLENTERBACKGROUND: SetPaused(true, events); break;
-                case SDL_APP_DIDENTERFOREGROUND: SetPaused(false, events); break;
+                case SDL_APP_WILLENTERBACKGROUND: SetMinimised(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: SetMinimised(false); break;
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_CLOSE: events.quitRequested = true; break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, events); break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        case SDL_WINDOWEVENT_RESTORED: SetPaused(false, events); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: SetFocusLost(true); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocusLost(false); break;
+                        case SDL_WINDOWEVENT_MINIMIZED: SetMinimised(true); break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED: SetMinimised(false); break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                             UpdateScreen();
                             events.resized = true;
@@ -150,7 +157,10 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
         }
     }
     for (InputSource* source : _sources) source->Poll(_input, _input.Sink(), unscaledDeltaTime);
-    events.paused = _paused;
+    events.focusLost = _focusLost;
+    events.minimised = _minimised;
+    events.focusChanged = _focusLost != focusLostBefore;
+    events.minimisedChanged = _minimised != minimisedBefore;
     return events;
 }
 

@@ -8,10 +8,14 @@
 // input comes only from what tests or the headless runner feed into
 // GetInput(), and PumpEvents() only starts the input frame and polls sources.
 //
-// Focus rules: losing focus or being minimised pauses the application
-// (FrameEvents::pauseChanged with paused = true) and lifts every key, button
-// and finger; regaining focus or being restored unpauses it. Each change is
-// reported once. Closing the window requests quit.
+// Focus rules: the window's focus and its being minimised are two separate
+// states (the Runtime's background reasons FocusLost and Minimised). Losing
+// focus or being minimised lifts every key, button and finger; regaining
+// focus clears the first, being restored the second. FrameEvents reports the
+// state after the frame's events and whether it differs from the previous
+// frame's (a minimise and restore within one frame is no change). A mobile
+// system's "entering the background" counts as minimised. Closing the window
+// requests quit.
 #pragma once
 
 #include <memory>
@@ -32,8 +36,10 @@ public:
 
     struct FrameEvents {
         bool quitRequested = false;
-        bool pauseChanged = false;
-        bool paused = false;  // the state after this frame's events
+        bool focusLost = false;  // the states after this frame's events
+        bool minimised = false;
+        bool focusChanged = false;  // differs from the previous frame's
+        bool minimisedChanged = false;
         bool resized = false;
     };
 
@@ -51,7 +57,8 @@ public:
     // Starts the frame's input and handles every pending window event, then
     // polls the input sources. Call once per frame, at its start.
     FrameEvents PumpEvents(float unscaledDeltaTime = 0.0f);
-    bool Paused() const { return _paused; }
+    bool FocusLost() const { return _focusLost; }
+    bool Minimised() const { return _minimised; }
 
     // Shows the frame drawn into the window's back buffer (nothing headless).
     void Present();
@@ -67,7 +74,8 @@ public:
     void RemoveInputSource(InputSource* source);
 
 private:
-    void SetPaused(bool paused, FrameEvents& events);
+    void SetFocusLost(bool lost);
+    void SetMinimised(bool minimised);
     void UpdateScreen();
 
     std::unique_ptr<Window> _window;
@@ -75,7 +83,8 @@ private:
     Screen _screen;
     Vibration _vibration;
     std::vector<InputSource*> _sources;
-    bool _paused = false;
+    bool _focusLost = false;
+    bool _minimised = false;
     bool _eventsStarted = false;
 };
 

@@ -57,7 +57,8 @@ void PlatformModule::OnInput(Runtime& runtime) {
     }
     const Platform::FrameEvents events = _platform.PumpEvents(runtime.Time().UnscaledDeltaTime());
     if (events.resized) SendScreenSize(runtime);
-    if (events.pauseChanged) runtime.SetApplicationPaused(events.paused);
+    if (events.focusChanged) runtime.SetBackgroundReason(Runtime::BackgroundReason::FocusLost, events.focusLost);
+    if (events.minimisedChanged) runtime.SetBackgroundReason(Runtime::BackgroundReason::Minimised, events.minimised);
     if (events.quitRequested) runtime.RequestQuit();
 }
 

@@ -3,8 +3,9 @@
 // window's events, so that:
 //   - pointer input goes to the UI's event system (UiPointerSink) and is
 //     delivered in the same frame, before Update;
-//   - focus loss or minimising calls Runtime::SetApplicationPaused(true),
-//     regaining focus SetApplicationPaused(false);
+//   - the window's focus and minimised states become the Runtime's
+//     background reasons FocusLost and Minimised (which send
+//     OnApplicationPause and stop the game's clocks, see Runtime.h);
 //   - closing the window calls Runtime::RequestQuit();
 //   - the screen size reaches the UI (layout) and the Renderer (output size),
 //     also after a resize;

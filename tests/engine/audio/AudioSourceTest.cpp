@@ -219,12 +219,12 @@ TEST_F(AudioSourceTest, AudioPlaysInRealTimeButHoldsWhileTheApplicationIsPaused)
     runtime.Time().SetTimeScale(1.0f);
     source->Play();
     Frames(10);
-    runtime.SetApplicationPaused(true);
+    runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, true);
     EXPECT_TRUE(silent->Voices().begin()->second.paused);
     const double held = source->PlaybackTime();
     Frames(100);
     EXPECT_DOUBLE_EQ(source->PlaybackTime(), held);
-    runtime.SetApplicationPaused(false);
+    runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, false);
     EXPECT_FALSE(silent->Voices().begin()->second.paused);
     EXPECT_EQ(FramesUntilStopped(*source), 20);
 }

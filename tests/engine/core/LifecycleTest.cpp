@@ -189,8 +189,8 @@ TEST(Lifecycle, ApplicationPauseReachesLiveComponentsOnly) {
     off->AddComponent<Recorder>(j, "off");
     off->SetActive(false);
     j.clear();
-    rt.SetApplicationPaused(true);
-    rt.SetApplicationPaused(false);
+    rt.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, true);
+    rt.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, false);
     EXPECT_EQ(j, (Journal{"on.Pause1", "on.Pause0"}));
 }
 

@@ -73,14 +73,22 @@ protected:
     PauseRecorder* recorder = nullptr;
 };
 
-TEST_F(WindowedPlatformModuleTest, FocusChangesPauseAndResumeTheApplication) {
+TEST_F(WindowedPlatformModuleTest, FocusAndMinimisingPutTheApplicationInTheBackground) {
+    using Reason = Runtime::BackgroundReason;
     recorder->pauses.clear();
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     runtime.Frame(1.0f / 60.0f);
-    EXPECT_TRUE(runtime.ApplicationPaused());
+    EXPECT_TRUE(runtime.HasBackgroundReason(Reason::FocusLost));
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(runtime.HasBackgroundReason(Reason::Minimised));
+    const double frozenAt = runtime.Time().UnscaledTimeSinceStart();
+    runtime.Frame(0.5f);
+    EXPECT_EQ(runtime.Time().UnscaledTimeSinceStart(), frozenAt);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     runtime.Frame(1.0f / 60.0f);
-    EXPECT_FALSE(runtime.ApplicationPaused());
+    EXPECT_FALSE(runtime.InBackground());
     EXPECT_EQ(recorder->pauses, (std::vector<bool>{true, false}));
 }
 

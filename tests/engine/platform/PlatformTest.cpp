@@ -48,7 +48,7 @@ TEST(PlatformTest, HeadlessRunsWithoutADisplay) {
     platform.GetInput().FingerDown(1, {5, 5});  // fed like the headless runner does
     Platform::FrameEvents events = platform.PumpEvents(0.25f);
     EXPECT_FALSE(events.quitRequested);
-    EXPECT_FALSE(events.pauseChanged);
+    EXPECT_FALSE(events.focusChanged || events.minimisedChanged);
     EXPECT_EQ(source.polls, 1);
     EXPECT_EQ(source.lastDt, 0.25f);
     EXPECT_EQ(platform.GetInput().Touches()[0].phase, TouchPhase::Stationary);
@@ -152,22 +152,26 @@ TEST_F(WindowedPlatformTest, KeysAndFingersArriveThroughTheEventQueue) {
     EXPECT_FLOAT_EQ(t.position.y, 0.75f * platform.GetScreen().Height());
 }
 
-TEST_F(WindowedPlatformTest, FocusLossPausesOnceAndRegainResumes) {
+TEST_F(WindowedPlatformTest, FocusAndMinimisedAreSeparateStatesReportedOnChange) {
     struct Step {
         std::vector<Uint8> events;
-        bool changed, paused;
+        bool focusLost, focusChanged, minimised, minimisedChanged;
     };
     const Step steps[] = {
-        {{SDL_WINDOWEVENT_FOCUS_LOST}, true, true},
-        {{SDL_WINDOWEVENT_MINIMIZED}, false, true},  // already paused
-        {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, true, false},
-        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true, false},  // paused and back within a frame
+        {{SDL_WINDOWEVENT_FOCUS_LOST}, true, true, false, false},
+        {{SDL_WINDOWEVENT_MINIMIZED}, true, false, true, true},
+        {{SDL_WINDOWEVENT_RESTORED}, true, false, false, true},  // restored but still unfocused
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, false, true, false, false},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false, false, false, false},  // within a frame
+        {{}, false, false, false, false},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         for (Uint8 e : steps[i].events) PushWindowEvent(e);
         Platform::FrameEvents events = platform.PumpEvents();
-        EXPECT_EQ(events.pauseChanged, steps[i].changed) << i;
-        EXPECT_EQ(events.paused, steps[i].paused) << i;
+        EXPECT_EQ(events.focusLost, steps[i].focusLost) << i;
+        EXPECT_EQ(events.focusChanged, steps[i].focusChanged) << i;
+        EXPECT_EQ(events.minimised, steps[i].minimised) << i;
+        EXPECT_EQ(events.minimisedChanged, steps[i].minimisedChanged) << i;
         EXPECT_FALSE(events.quitRequested);
     }
 }

@@ -190,8 +190,8 @@ TEST_F(AdsMainTest, AfterReadyRequestsGoToTheBackEnd) {
     ads->ShowInterstitialAd("Interstitial_Rewarded");
     ads->ShowRewardedAd("reward_2");
     ads->ForSupportingVideo();
-    world.runtime.SetApplicationPaused(true);
-    world.runtime.SetApplicationPaused(false);
+    world.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, true);
+    world.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, false);
     EXPECT_EQ(mediator->Take(),
               (Calls{"HideBanner", "ShowBanner Banner", "ShowInterstitial Interstitial",
                      "ShowInterstitial Interstitial_Rewarded", "ShowRewarded reward_2", "ShowRewarded For_Supporting",

@@ -256,7 +256,7 @@ TEST_F(AnalyticsManagerTest, ANewGameReportsTheDifficulty) {
 TEST_F(AnalyticsManagerTest, PauseAndQuitSaveTheRecord) {
     Create()->Init();
     world.Advance(60.0);
-    world.runtime.SetApplicationPaused(true);
+    world.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, true);
     EXPECT_EQ(Stored().TotalPlaytime, 1);
     adstest::StartAnalyticsInMemory();
     world.runtime.Destroy(&manager->Owner());

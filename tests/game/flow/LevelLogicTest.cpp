@@ -243,21 +243,23 @@ TEST_F(Level, TheAmbienceRisesIn2sWhileSeenAndFallsIn6sOtherwise) {
     EXPECT_NEAR(ambient->Volume(), 0.5f, 0.02f) << "nothing changes while paused";
 }
 
-// Sent to the background: silence in 1 s of real time; back, the per-frame
-// rule raises it again while the enemy sees the player.
+// Sent to the background by a full-screen ad (real time still runs): silence
+// in 1 s of real time; back, the per-frame rule raises it again while the
+// enemy sees the player. (Unfocused or minimised no time passes at all, and
+// the audio system holds every voice.)
 TEST_F(Level, ApplicationPauseFadesTheAmbienceInUnscaledTime) {
     Build();
     ambient->SetVolume(1.0f);
     enemy->seePlayer = true;
     f.runtime.Time().SetTimeScale(0.0f);
-    f.runtime.SetApplicationPaused(true);
+    f.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FullScreenAd, true);
     Run(0.5f);
     EXPECT_GT(ambient->Volume(), 0.1f) << "halfway through the fade";
     EXPECT_LT(ambient->Volume(), 0.9f);
     Run(0.6f);
     EXPECT_FLOAT_EQ(ambient->Volume(), 0.0f);
 
-    f.runtime.SetApplicationPaused(false);
+    f.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FullScreenAd, false);
     f.runtime.Time().SetTimeScale(1.0f);
     Run(1.0f);
     EXPECT_NEAR(ambient->Volume(), 0.5f, 0.02f);

@@ -105,11 +105,11 @@ TEST(FixedButton, ReportsStateAndFiresOnDown) {
 TEST(CustomInputs, ApplicationPauseAndResumeClearMoveAndLook) {
     for (bool paused : {true, false}) {
         PlayerFixture f;
-        if (!paused) f.runtime.SetApplicationPaused(true);
+        if (!paused) f.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, true);
         f.HoldJoystick({1.0f, 0.0f});
         f.inputs->OnLookInput({3.0f, 4.0f});
         ASSERT_NE(f.inputs->Move(), Vec2(0.0f));
-        f.runtime.SetApplicationPaused(paused);
+        f.runtime.SetBackgroundReason(engine::Runtime::BackgroundReason::FocusLost, paused);
         EXPECT_EQ(f.inputs->Move(), Vec2(0.0f));
         EXPECT_EQ(f.inputs->Look(), Vec2(0.0f));
     }
