@@ -199,10 +199,13 @@ bool Enemy::PlayerFOV() const {
     return enemyFOV.x <= angle && angle <= enemyFOV.y;
 }
 
+// A noise heard while the enemy waits in front of a hide place moves the last
+// known point but leaves the wait alone (it is not restarted, and the enemy
+// does not leave the place for the noise until the wait has ended).
 void Enemy::OnCallEnemy(Vec3 pos) {
     if (seePlayer) return;
     _lastSawPoint = OnNavMesh(pos, kSnapRadius);
-    searchState = 0;
+    if (!WaitingAtHidePlace()) searchState = 0;
 }
 
 void Enemy::CheckLastPoint() {
@@ -219,11 +222,14 @@ void Enemy::CheckLastPoint() {
     // A wait already running is replaced, not stopped: it still ends the search when it completes.
     _waitPatrolTimer = Timer(patrolTime, [this] {
         _lastSawPoint = Vec3(0.0f);
-        ResetSearchStates();
+        EndSearchWait();
     });
 }
 
 void Enemy::PatrolWayPoints() {
+    // Waiting in front of a hide place: no waypoint is chosen, and the wait's
+    // timer is not killed with the others, until the wait has ended.
+    if (WaitingAtHidePlace()) return;
     if (!seePlayer && !searchPlayer && _wpID == -1) {
         ResetAllTimers();
         _wpID = GetRandomPointIndex();
@@ -241,7 +247,7 @@ void Enemy::PatrolWayPoints() {
     if (!atWayPoint && !asNearAsItGets) return;
     EnemySetDestination(position);
     if (_waitPatrolTimer.IsActive()) return;
-    _waitPatrolTimer = Timer(patrolTime, [this] { ResetSearchStates(); });
+    _waitPatrolTimer = Timer(patrolTime, [this] { EndSearchWait(); });
 }
 
 // Never the previous waypoint twice in a row. With one waypoint that one is
@@ -271,6 +277,14 @@ void Enemy::ResetSearchStates() {
     searchState = 0;
     searchPlayer = false;
     SetPatrol(false);
+}
+
+// The end of a wait at a point or a waypoint. One that ends while the enemy
+// waits in front of a hide place (begun on its way there, within reach of
+// where it lost the player) ends the search but not that wait.
+void Enemy::EndSearchWait() {
+    ResetSearchStates();
+    if (WaitingAtHidePlace()) searchState = 2;
 }
 
 void Enemy::RestartEnemyStats() {
@@ -396,7 +410,8 @@ void Enemy::OnEnteredHidePlace(HidePlace* hidePlace) {
 }
 
 void Enemy::CheckHidePlace() {
-    if (!playerHidePlace || searchState == 2) return;
+    // A wait that has begun runs from the arrival to its end: it is never begun again.
+    if (!playerHidePlace || searchState == 2 || WaitingAtHidePlace()) return;
     HidePlace* inside = _player->HidePlace();
     if (!inside || seePlayer || inside != playerHidePlace || !playerHidePlace->enemyPosition) {
         playerHidePlace = nullptr;

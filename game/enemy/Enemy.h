@@ -94,6 +94,7 @@ private:
     int GetRandomPointIndex();
     void EnemySetDestination(const engine::Vec3& pos);
     void ResetSearchStates();
+    void EndSearchWait();
     void RestartEnemyStats();
     void ResetAllTimers();
 
@@ -102,6 +103,8 @@ private:
     void DoorCheck();
     void CheckHidePlace();
 
+    // The wait in front of a hide place has begun and not yet ended.
+    bool WaitingAtHidePlace() const { return _waitOnHidePlaceTimer.IsActive(); }
     // The agent is switched through here so that its velocity and path are dropped with it.
     void SetAgentEnabled(bool enabled);
     // `point` moved onto the nearest navmesh point within `radius`, or unchanged if there is none.

@@ -46,6 +46,7 @@
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
 #include "game/world/DoorNavGate.h"
+#include "game/world/EnemyCaller.h"
 #include "game/world/HidePlace.h"
 
 namespace {
@@ -617,6 +618,71 @@ TEST(EnemyInHouse, EveryLyingHidePlaceHasItsAttack) {
             << house.animator->CurrentStateName();
         house.animator->ResetTrigger("HitPlayer");
         house.Frame(int(2.5f / kFrame));
+    }
+}
+
+// The wait in front of a hide place lasts _wayPointWaitTime from the enemy's
+// arrival at the place's pose, whatever happened on its way: here the player
+// hides in the dining room's cupboard in sight of the enemy, which comes
+// within the last-point distance of where it lost him before it reaches the
+// pose (slowly, so that the wait begun at that point ends during the wait at
+// the cupboard), or hears a noise while it waits.
+TEST(EnemyInHouse, TheWaitInFrontOfAHidePlaceLastsItsTimeFromTheArrival) {
+    const struct {
+        const char* name;
+        float speed;      // of the agent; 0: the difficulty's
+        bool noise;       // one, 1 s into the wait, at the far end of the house
+    } cases[] = {{"at the difficulty's pace", 0.0f, false},
+                 {"slowly: the wait where it lost him ends first", 0.3f, false},
+                 {"a noise during the wait", 0.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HouseLevel house(false);
+        ASSERT_NE(house.enemy, nullptr);
+        house.OpenEveryDoorway();
+        auto* place = house.host.Scenes().FindById("house_hide_dining_cupboard")->GetComponent<HidePlace>();
+        ASSERT_NE(place, nullptr);
+        ASSERT_NE(place->enemyPosition, nullptr);
+        const float wait = 4.0f;  // the house's _wayPointWaitTime
+        // The player at the pose, the enemy 4 m out along the pose's back, both facing the cupboard.
+        const Vec3 pose = place->enemyPosition->Position();
+        const Vec3 facing = place->enemyPosition->Forward();
+        Player::Instance->Transform().SetPositionAndRotation(pose, place->enemyPosition->Rotation());
+        house.agent->SetEnabled(false);
+        house.enemyObject->Transform().SetPositionAndRotation(pose - facing * 4.0f, place->enemyPosition->Rotation());
+        house.agent->SetEnabled(true);
+        if (c.speed > 0.0f) house.agent->SetSpeed(c.speed);
+        for (int i = 0; i < 30 && !house.enemy->seePlayer; ++i) house.Frame();
+        ASSERT_TRUE(house.enemy->seePlayer);
+
+        place->Interact();
+        ASSERT_EQ(Player::Instance->HidePlace(), place);
+        ASSERT_EQ(house.enemy->PlayerHidePlace(), place);
+        const double started = house.host.Runtime().Time().TimeSinceStart();
+        double arrived = -1.0;
+        for (int i = 0; i < int(60.0f / kFrame) && arrived < 0.0; ++i) {
+            house.Frame();
+            if (house.enemy->SearchState() == 2) arrived = house.host.Runtime().Time().TimeSinceStart();
+        }
+        ASSERT_GE(arrived, 0.0) << "the enemy never reached the cupboard's pose";
+        engine::LogCapture log;
+        double pulled = -1.0;
+        bool heard = false;
+        for (int i = 0; i < int((wait + 6.0f) / kFrame) && pulled < 0.0; ++i) {
+            const double now = house.host.Runtime().Time().TimeSinceStart();
+            if (c.noise && !heard && now >= arrived + 1.0) {
+                EnemyCaller::CallEnemy({-5.0f, 0.0f, -5.0f});
+                heard = true;
+            }
+            house.Frame();
+            if (house.enemy->CatchPlayerState() != 0) pulled = house.host.Runtime().Time().TimeSinceStart();
+        }
+        ASSERT_GE(pulled, 0.0) << "the enemy never pulled the player out";
+        EXPECT_NEAR(pulled - arrived, wait, 0.05) << "walked for " << arrived - started << " s";
+        EXPECT_EQ(log.Count("_waitOnHidePlaceTimer"), 1);
+        house.Frame(int(0.2f / kFrame));
+        EXPECT_EQ(Player::Instance->HidePlace(), nullptr) << "dragged out";
+        EXPECT_EQ(log.Count("_waitOnHidePlaceTimer"), 1) << "no second wait ends later";
     }
 }
 
