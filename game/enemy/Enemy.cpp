@@ -211,9 +211,9 @@ void Enemy::OnCallEnemy(Vec3 pos) {
 void Enemy::CheckLastPoint() {
     if (seePlayer || IsNoPoint(_lastSawPoint) || searchState != 0) return;
     _lastSawPoint = OnNavMesh(_lastSawPoint, kLastPointSnapRadius);
-    EnemySetDestination(_lastSawPoint);
+    const bool planned = EnemySetDestination(_lastSawPoint);
     const Vec3 position = Transform().Position();
-    if (glm::distance(position, _lastSawPoint) > kLastPointArrival) return;
+    if (glm::distance(position, _lastSawPoint) > kLastPointArrival && !AsNearAsItGets(planned)) return;
 
     EnemySetDestination(position);
     searchState = 1;
@@ -266,10 +266,24 @@ int Enemy::GetRandomPointIndex() {
     return r;
 }
 
-void Enemy::EnemySetDestination(const Vec3& pos) {
-    if (!_agent || !_agent->Enabled()) return;
+bool Enemy::EnemySetDestination(const Vec3& pos) {
+    if (!_agent || !_agent->Enabled()) return false;
     SetPatrol(false);
-    _agent->SetDestination(pos);
+    return _agent->SetDestination(pos);
+}
+
+// A point it cannot come within the arrival distance of (in a room behind a
+// locked door, whose nearest reachable point may be a floor above; up on
+// furniture; off the mesh) counts as reached where the path to it ends, as
+// for the waypoints: the enemy looks there, waits, and patrols on instead of
+// standing at the end of its path until the next noise. `planned`: the agent
+// took the point as its goal in this step.
+bool Enemy::AsNearAsItGets(bool planned) const {
+    if (!_agent || !_agent->Enabled()) return false;  // waiting in front of a hide place or catching
+    if (!planned) return true;                        // no mesh near the point: nowhere to go
+    const bool pathFallsShort = _agent->PathStatus() == engine::NavMeshPathStatus::Partial ||
+                                glm::distance(_agent->Destination(), _lastSawPoint) > kLastPointArrival;
+    return pathFallsShort && _agent->RemainingDistance() <= _agent->StoppingDistance();
 }
 
 void Enemy::ResetSearchStates() {

@@ -92,7 +92,9 @@ private:
     void CheckLastPoint();
     void PatrolWayPoints();
     int GetRandomPointIndex();
-    void EnemySetDestination(const engine::Vec3& pos);
+    // Whether the agent took the goal (it is enabled and a mesh lies near `pos`).
+    bool EnemySetDestination(const engine::Vec3& pos);
+    bool AsNearAsItGets(bool planned) const;
     void ResetSearchStates();
     void EndSearchWait();
     void RestartEnemyStats();

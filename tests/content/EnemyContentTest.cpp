@@ -621,6 +621,42 @@ TEST(EnemyInHouse, EveryLyingHidePlaceHasItsAttack) {
     }
 }
 
+// A noise in a room the enemy cannot enter (behind a locked door) sends it as
+// near as its path gets: for the sealed living room that is the child's room
+// above it, 3 m over the noise. The end of the path counts as the point: it
+// waits there patrolTime and patrols on, rather than standing there until
+// the next noise.
+TEST(EnemyInHouse, ANoiseItCannotReachIsLookedForWhereItsPathEnds) {
+    const struct {
+        const char* room;
+        Vec3 noise;
+    } cases[] = {{"living room", {2.0f, 0.0f, 5.5f}}, {"garage", {22.0f, 0.0f, 6.0f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        HouseLevel house;
+        ASSERT_NE(house.enemy, nullptr);
+        house.Frame(60);
+        EnemyCaller::CallEnemy(c.noise);
+        house.Frame();
+        ASSERT_EQ(house.agent->PathStatus(), engine::NavMeshPathStatus::Partial) << "the room is sealed";
+        double waited = -1.0;
+        for (int i = 0; i < int(90.0f / kFrame) && waited < 0.0; ++i) {
+            house.Frame();
+            if (house.enemy->SearchState() == 1) waited = house.host.Runtime().Time().TimeSinceStart();
+        }
+        const Vec3 at = house.enemyObject->Transform().Position();
+        ASSERT_GE(waited, 0.0) << "never looked: stands at (" << at.x << ", " << at.y << ", " << at.z << ")";
+        EXPECT_GT(glm::distance(at, c.noise), 2.0f) << "it did get in";
+        EXPECT_EQ(house.enemy->LastSawPoint(), Vec3(0.0f)) << "the point is done with";
+        // patrolTime (4 s in the house) later it walks to a waypoint again.
+        house.Frame(int(4.2f / kFrame));
+        EXPECT_EQ(house.enemy->SearchState(), 0);
+        EXPECT_GE(house.enemy->WayPointID(), 0);
+        house.Frame(60);
+        EXPECT_GT(glm::distance(house.enemyObject->Transform().Position(), at), 1.0f) << "patrols on";
+    }
+}
+
 // The wait in front of a hide place lasts _wayPointWaitTime from the enemy's
 // arrival at the place's pose, whatever happened on its way: here the player
 // hides in the dining room's cupboard in sight of the enemy, which comes
