@@ -309,7 +309,7 @@ public:
                 break;
             }
         }
-        static const std::regex baked(R"(NavMeshSurface: baked .* in ([0-9.]+) ms)");
+        static const std::regex baked(R"(NavMeshSurface: (?:baked|loaded) .* in ([0-9.]+) ms)");
         for (const auto& line : log.Lines()) {
             std::smatch m;
             if (std::regex_search(line.text, m, baked)) r.bakeMs = std::max(r.bakeMs, 0.0) + std::stod(m[1]);
@@ -521,7 +521,7 @@ int RunLoad(const Options& o) {
     const std::string runs = " (first load / median of the " + std::to_string(o.runs - 1) + " after it)";
     Row(level + " load: read and parse the scene file (the StartNewGame call)" + runs, firstAndLater(parse));
     Row(level + " load: create and wake the objects" + runs, firstAndLater(create));
-    Row(level + " load: navmesh bake" + runs, firstAndLater(bake));
+    Row(level + " load: navmesh bake or shipped mesh read" + runs, firstAndLater(bake));
     Row(level + " load: first frame without the bake" + runs, firstAndLater(first));
     Row(level + " load: the other frames until the loading screen is hidden" + runs,
         firstAndLater(other) + " in " + Fixed(Percentile(frames, 0.5) - 1, 0) + " frames");
@@ -529,6 +529,13 @@ int RunLoad(const Options& o) {
     const bool house = level == "level";
     Row(level + " load: StartNewGame to loading screen hidden" + runs, firstAndLater(total), house ? "< 500 ms" : "",
         house ? std::optional<bool>(total[0] < 500 && Percentile(total, 0.5) < 500) : std::nullopt);
+    // The first load against the later ones: the house ships its navmesh, so
+    // its first load bakes nothing (the variants and test scenes still bake).
+    if (total.size() > 1) {
+        const double ratio = total[0] / Percentile(std::vector<double>(total.begin() + 1, total.end()), 0.5);
+        Row(level + " load: first load over the median of the later ones", Fixed(ratio, 2),
+            house ? "<= 1.5" : "", house ? std::optional<bool>(ratio <= 1.5) : std::nullopt);
+    }
     return 0;
 }
 

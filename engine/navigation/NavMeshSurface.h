@@ -6,9 +6,17 @@
 // are baked in as gates (NavMeshGate.h). The bake time is logged
 // ("NavMeshSurface: baked <name> in <ms> ms") for load profiling.
 //
+// shippedMesh names a baked mesh shipped with the content (a path relative to
+// the content directory, NavMeshFile.h): when its key matches this scene's
+// geometry and settings it is loaded instead of baked ("NavMeshSurface:
+// loaded <name> from <file> in <ms> ms"); when it does not, the log says so
+// and the scene is baked as without one. The content generator writes it.
+//
 // Only the agent settings are here; the voxel and region settings keep the
 // NavMeshBuildSettings defaults.
 #pragma once
+
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/scene/LayerMask.h"
@@ -25,6 +33,7 @@ public:
     float agentHeight = 2.0f;
     float maxClimb = 0.35f;
     float maxSlope = 45.0f;
+    std::string shippedMesh;
 
     static void Reflect(TypeBuilder<NavMeshSurface>& t);
     // Bakes now; false (logged) when the bake failed and the previous mesh stays.

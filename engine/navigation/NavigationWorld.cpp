@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshFile.h"
 #include "engine/navigation/NavMeshGate.h"
 #include "engine/navigation/NavMeshSceneSource.h"
 
@@ -23,11 +24,18 @@ bool NavigationWorld::BakeFromGeometry(const NavMeshGeometry& geometry) {
         return false;
     }
     SetNavMesh(std::move(mesh));
+    _source = _builder.LastBakeWasCached() ? Source::Cached : Source::Baked;
+    _meshKey = NavMeshBuilder::Key(geometry, _settings);
     return true;
 }
 
 bool NavigationWorld::BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers,
                                     int scene) {
+    return BakeFromScene(runtime, walkableLayers, obstacleLayers, scene, {});
+}
+
+bool NavigationWorld::BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers,
+                                    int scene, const std::filesystem::path& shipped) {
     NavMeshGeometry geometry;
     const int taken = NavMeshSceneSource::Collect(runtime, walkableLayers, obstacleLayers, geometry, scene);
     if (taken == 0) {
@@ -36,18 +44,44 @@ bool NavigationWorld::BakeFromScene(const Runtime& runtime, LayerMask walkableLa
     }
     std::vector<const SceneObject*> gateObjects;
     NavMeshSceneSource::CollectGates(runtime, geometry, scene, &gateObjects);
-    auto mesh = _builder.Bake(geometry, _settings);
+    const uint64_t key = NavMeshBuilder::Key(geometry, _settings);
+    std::shared_ptr<NavMesh> mesh;
+    Source source = Source::Baked;
+    if (!shipped.empty()) {
+        NavMeshFile::Contents file;
+        std::string error;
+        if (!NavMeshFile::Read(shipped, &file, &error)) {
+            Log::Info("NavigationWorld: " + error + "; baking the scene instead");
+        } else if (file.key != key) {
+            Log::Info("NavigationWorld: " + shipped.string() +
+                      " was baked from other geometry or settings than the scene's; baking the scene instead");
+        } else if (!(mesh = NavMesh::FromData(file.data, _settings))) {
+            Log::Info("NavigationWorld: " + shipped.string() + " holds no valid navmesh; baking the scene instead");
+        } else {
+            source = Source::Shipped;
+        }
+    }
     if (!mesh) {
-        Log::Error("NavigationWorld: bake failed; the current navmesh is kept");
-        return false;
+        mesh = _builder.Bake(geometry, _settings);
+        if (!mesh) {
+            Log::Error("NavigationWorld: bake failed; the current navmesh is kept");
+            return false;
+        }
+        if (_builder.LastBakeWasCached()) source = Source::Cached;
     }
     std::vector<uint64_t> owners;
     for (const SceneObject* o : gateObjects) owners.push_back(o->InstanceId());
     Install(std::move(mesh), std::move(owners));
+    _source = source;
+    _meshKey = key;
     return true;
 }
 
-void NavigationWorld::SetNavMesh(std::shared_ptr<NavMesh> mesh) { Install(std::move(mesh), {}); }
+void NavigationWorld::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
+    _source = mesh ? Source::Baked : Source::None;
+    _meshKey = 0;
+    Install(std::move(mesh), {});
+}
 
 void NavigationWorld::Install(std::shared_ptr<NavMesh> mesh, std::vector<uint64_t> gateOwners) {
     const bool changed = mesh != _mesh;

@@ -7,12 +7,18 @@
 // live agents then snap onto the new mesh. Agents enabled before any mesh
 // exists wait, off the mesh, until one is set.
 //
+// A shipped mesh (NavMeshFile.h): BakeFromScene given a file loads the mesh
+// from it when the file's key matches the scene's geometry and settings, and
+// bakes (saying why in the log) when it does not.
+//
 // Gates (NavMeshGate.h): a bake from the scene remembers which gate number
 // belongs to which scene object; live gates register here and their state is
 // applied to the current mesh (on a change, when a mesh is installed, and at
 // the start of each physics step for fields written directly).
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -49,6 +55,17 @@ public:
     // as above. Call it once the level's objects exist (after the scene load).
     bool BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers = {},
                        int scene = -1);
+    // Where the current mesh came from.
+    enum class Source { None, Baked, Cached, Shipped };
+    // The same, but first tries the mesh shipped in `shipped`: taken when the
+    // file is sound and its key is the scene's; otherwise the scene is baked
+    // (or taken from the cache) and the reason logged.
+    bool BakeFromScene(const Runtime& runtime, LayerMask walkableLayers, LayerMask obstacleLayers, int scene,
+                       const std::filesystem::path& shipped);
+    Source LastSource() const { return _source; }
+    // NavMeshBuilder::Key of the input the current mesh was made from (0 for
+    // a mesh set with SetNavMesh): what a shipped file of it is keyed by.
+    uint64_t MeshKey() const { return _meshKey; }
     // Replaces the current mesh (null clears it); live agents snap onto it.
     // The mesh's gates are opened and belong to no gate component.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
@@ -92,6 +109,8 @@ private:
 
     NavMeshBuildSettings _settings;
     NavMeshBuilder _builder;
+    Source _source = Source::None;
+    uint64_t _meshKey = 0;
     std::shared_ptr<NavMesh> _mesh;
     // Null entries are agents that left while the list was being walked.
     std::vector<NavMeshAgent*> _agents;

@@ -66,6 +66,8 @@ public:
     // The file of a build index ("" if out of range).
     std::string ScenePath(int buildIndex) const;
     TemplateLibrary& Templates() { return _templates; }
+    // The folder scene files and other content paths are relative to.
+    const std::filesystem::path& ContentDirectory() const { return _content; }
 
     // Objects per frame and milliseconds per frame an async load may spend
     // creating objects (whichever is reached first; 0 ms: no time limit).

@@ -303,6 +303,15 @@ TEST(HouseContent, NavmeshReachesEveryStashFromTheSpawn) {
     ASSERT_TRUE(surfaces[0]->Baked());
     engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
     ASSERT_NE(nav.Mesh(), nullptr);
+    // The level takes the mesh scenegen shipped (so the reach below is the
+    // game's); a bake here means the house's geometry or navmesh settings
+    // changed after the mesh was written.
+    std::string why;
+    for (const auto& line : house.log.Lines())
+        if (line.text.find("NavigationWorld:") != std::string::npos) why += "\n  " + line.text;
+    EXPECT_EQ(nav.LastSource(), engine::NavigationWorld::Source::Shipped)
+        << "content/" << surfaces[0]->shippedMesh << " no longer matches scenes/level.json, so the level bakes "
+        << "at load; regenerate the content with build/release/tools/scenegen/scenegen --out content" << why;
     nav.Mesh()->OpenAllGates();
 
     auto onMesh = [&](const Vec3& p, Vec3& out) {

@@ -33,6 +33,10 @@ struct Context {
     int worldCopies = 1;  // 1 for the game's level; 2 and 4 for the growth benchmark variants
 };
 
+// The baked navmesh shipped with the game's level (relative to the content
+// folder); the growth variants bake theirs at load.
+inline constexpr const char* kLevelNavMesh = "navmesh/level.navmesh";
+
 // What the house tells the characters: spawn poses and the enemy's route.
 struct HouseLinks {
     V3 playerSpawn{0, 0, 0};

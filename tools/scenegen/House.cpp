@@ -121,7 +121,7 @@ void IgnoreAll(Json& pairs, int layer) {
     for (int other = 0; other < 32; ++other) pairs.push_back(Json::array({layer, other}));
 }
 
-Obj SceneSetup() {
+Obj SceneSetup(const Context& context) {
     Obj setup("house_setup", "SceneSetup");
     // Night in a dead house: a dim cold ambience and close dark fog.
     // The level's Settings (below) replaces the ambient colours when the level
@@ -139,12 +139,16 @@ Obj SceneSetup() {
                                 {"skyBottomColor", Color(0.02f, 0.02f, 0.02f)}});
     // The navmesh: walk on the static house, keep off it and off item
     // handlers and hide places; doors and free bodies are in neither mask.
-    setup.Add("NavMeshSurface", {{"walkableLayers", Json::array({"Default"})},
-                                 {"obstacleLayers", Json::array({"Default", "Interact"})},
-                                 {"agentRadius", 0.3f},
-                                 {"agentHeight", 2.0f},
-                                 {"maxClimb", 0.35f},
-                                 {"maxSlope", 45.0f}});
+    // The game's level loads the mesh scenegen baked (ShippedNavMesh.cpp);
+    // the growth variants bake theirs when they load.
+    Json navmesh = {{"walkableLayers", Json::array({"Default"})},
+                    {"obstacleLayers", Json::array({"Default", "Interact"})},
+                    {"agentRadius", 0.3f},
+                    {"agentHeight", 2.0f},
+                    {"maxClimb", 0.35f},
+                    {"maxSlope", 45.0f}};
+    if (context.worldCopies <= 1) navmesh["shippedMesh"] = kLevelNavMesh;
+    setup.Add("NavMeshSurface", navmesh);
     // Layer collisions: the carried item touches nothing; trigger volumes only
     // meet the enemy (doors' and placeholders' volumes) and items (the item
     // keeper); falling-object placeholders only meet the enemy.
@@ -211,7 +215,7 @@ Obj World(Context& context, int copy) {
 
 std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
     std::vector<Obj> out;
-    out.push_back(SceneSetup());
+    out.push_back(SceneSetup(context));
     // The player wakes in the living room facing the brick and the mouse
     // trap; the enemy starts in the library, upstairs at the far end. The
     // living room (the tutorial) is on no patrol, so the enemy leaves it alone

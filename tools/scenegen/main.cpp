@@ -8,10 +8,14 @@
 // copied two and four times), the enemy's animator graph and clips
 // (animators/enemy.json, animations/enemy_*.json) and
 // localization/{en,ru,ar}.json (every term the modules declared). The output is the same on every run and machine.
+// Then it loads the level it wrote as the game does and ships its baked
+// navmesh (navmesh/level.navmesh, keyed by the geometry and settings it was
+// baked from), so the level's first load bakes nothing.
 //
 // --check writes nothing and fails (exit 1) when a file in CONTENT_DIR differs
-// from what the generators make, so a generator changed without regenerating
-// the content is caught by the tests.
+// from what the generators make, or when the shipped navmesh was baked from
+// other geometry or settings than the level has, so a generator changed
+// without regenerating the content is caught by the tests.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +26,7 @@
 
 #include "EnemyAnimations.h"
 #include "Generators.h"
+#include "ShippedNavMesh.h"
 
 using namespace scenegen;
 
@@ -114,6 +119,11 @@ int main(int argc, char** argv) {
         }
         std::filesystem::rename(temp, path);
     }
-    if (checkDir.empty()) std::printf("scenegen: wrote %zu files under %s\n", files.size(), outDir.c_str());
+    if (!checkDir.empty()) {
+        if (failures == 0 && !CheckShippedNavMesh(checkDir)) ++failures;
+    } else {
+        if (!WriteShippedNavMesh(outDir)) return 1;
+        std::printf("scenegen: wrote %zu files and %s under %s\n", files.size(), kLevelNavMesh, outDir.c_str());
+    }
     return failures == 0 ? 0 : 1;
 }
