@@ -42,6 +42,7 @@
 #include "game/player/Player.h"
 #include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
+#include "game/world/DropCaller.h"
 #include "game/world/FallingObject.h"
 #include "game/world/HidePlace.h"
 #include "game/world/Item.h"
@@ -498,6 +499,64 @@ TEST(HouseContent, PlayerWalksBothFlights) {
         EXPECT_NEAR(player->Transform().Position().y, w.endHeight, 0.15f) << w.what;
         EXPECT_GT(player->Transform().Position().z, 12.5f) << w.what;
     }
+}
+
+// Every item, in the level and in the templates breakers free, lands with a
+// noise that calls the enemy: a DropCaller with clips beside its rigid body.
+TEST(HouseContent, EveryItemLandsWithANoise) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    for (Item* item : house.All<Item>()) {
+        SCOPED_TRACE(item->Owner().Path());
+        EXPECT_NE(item->GetComponent<engine::Rigidbody>(), nullptr);
+        auto* caller = item->GetComponent<DropCaller>();
+        ASSERT_NE(caller, nullptr);
+        EXPECT_FALSE(house.Field(*caller, "_noiseSounds").empty());
+        EXPECT_TRUE(house.Field(*caller, "_callEnemy").get<bool>());
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(ContentDir() / "prefabs" / "world")) {
+        const Json t = ReadJson(e.path());
+        std::set<std::string> types;
+        Json noises;
+        for (const Json& c : t.value("components", Json::array())) {
+            types.insert(c["type"].get<std::string>());
+            if (c["type"] == "DropCaller") noises = c["fields"].value("_noiseSounds", Json::array());
+        }
+        if (!types.count("Item")) continue;
+        EXPECT_TRUE(types.count("Rigidbody") && types.count("DropCaller")) << e.path().filename();
+        EXPECT_FALSE(noises.empty()) << e.path().filename();
+    }
+}
+
+// An item that falls out of the house (through a gap, under the floor) lands
+// in the keeper below it and comes back whole half a metre above the
+// player: the root with its body and every model at its place on it.
+TEST(HouseContent, TheItemKeeperHandsBackTheWholeItem) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::SceneObject* hammer = house.Object("house_item_hammer");
+    ASSERT_NE(hammer, nullptr);
+    std::vector<std::pair<engine::SceneTransform*, Vec3>> models;
+    for (engine::SceneTransform* child : hammer->Transform().Children())
+        models.emplace_back(child, child->LocalPosition());
+    ASSERT_FALSE(models.empty());
+    hammer->SetParent(nullptr);
+    hammer->Transform().SetPosition({9.0f, -6.0f, 3.0f});  // under the cellar, over the keeper
+    hammer->GetComponent<engine::Rigidbody>()->isKinematic = false;
+    const Vec3 player = Player::Instance->Transform().Position();
+    bool caught = false;
+    for (int i = 0; i < 120 && !caught; ++i) {
+        house.Frame();
+        caught = house.log.Contains("Item Keeper caught");
+    }
+    ASSERT_TRUE(caught) << "the hammer never reached the keeper";
+    house.Frame(60);  // back on the floor at the player's feet
+    const Vec3 at = hammer->Transform().Position();
+    EXPECT_LT(glm::distance(Vec3(at.x, 0, at.z), Vec3(player.x, 0, player.z)), 1.0f)
+        << "the root is at (" << at.x << ", " << at.y << ", " << at.z << ")";
+    EXPECT_GT(at.y, player.y - 0.2f) << "the root is below the floor";
+    for (const auto& [model, local] : models)
+        EXPECT_LT(glm::distance(model->LocalPosition(), local), 1e-4f) << model->Owner().Path() << " came off";
 }
 
 // A vase on the hall's console: the player walking along bumps it off, and

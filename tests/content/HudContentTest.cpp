@@ -35,6 +35,8 @@
 #include "game/player/FPSController.h"
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
+#include "game/world/EnemyCaller.h"
+#include "game/world/Item.h"
 
 namespace {
 
@@ -348,6 +350,37 @@ TEST(HudContent, AFingerBelongsToTheControlItPressed) {
     ui.PointerUp(45, engine::PointerButton::Left, off);
     level.Frame(2);
     EXPECT_TRUE(GameControll::Instance->IsPaused()) << "a press that left the resume button";
+}
+
+// A house item makes no noise while it is carried, even when the player
+// walks into a wall with it; thrown, it calls the enemy where it lands.
+TEST(HudContent, AThrownItemCallsTheEnemyWhereItLands) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    auto* inventory = level.player->GetComponent<Inventory>();
+    engine::SceneObject* hammer = level.Object("house_item_hammer");
+    ASSERT_NE(hammer, nullptr);
+    hammer->SetParent(nullptr);
+    hammer->Transform().SetPosition(level.AimPoint(0.8f));
+    level.Frame(2);
+    level.Tap("hud_interact_button");
+    ASSERT_EQ(inventory->Item(), hammer->GetComponent<Item>());
+
+    std::vector<Vec3> calls;
+    engine::Subscription listen = EnemyCaller::CallEnemyEvent.Subscribe([&](Vec3 at) { calls.push_back(at); });
+    engine::Input& input = level.host.Platform().GetInput();
+    input.KeyDown(engine::Key::W);  // across the living room and into its wall
+    level.Frame(180);
+    input.KeyUp(engine::Key::W);
+    level.Frame(2);
+    EXPECT_TRUE(calls.empty()) << "a carried item made " << calls.size() << " noises";
+
+    level.Tap("hud_drop_button");
+    ASSERT_EQ(inventory->Item(), nullptr);
+    level.Frame(120);
+    ASSERT_FALSE(calls.empty()) << "the thrown hammer landed without a noise";
+    // Thrown at the wall ahead: it hits the wall, then the floor, and slides a little.
+    EXPECT_LT(glm::distance(calls.back(), hammer->Transform().Position()), 1.5f);
 }
 
 // The pause button freezes the house and shows the panel; the resume button

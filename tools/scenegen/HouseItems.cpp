@@ -4,9 +4,9 @@
 // tutorial, and the item keeper under the house. What opens what, and why
 // every random placement stays solvable, is in the plan in House.cpp.
 //
-// An item is a root with the Item and a kinematic Rigidbody on the Item
-// layer; its models (children) carry the colliders, so the carried item's
-// colliders move to the Hand layer with the models and touch nothing.
+// An item is a root with the Item, a kinematic Rigidbody and a DropCaller on
+// the Item layer; its models (children) carry the colliders, so the carried
+// item's colliders move to the Hand layer with the models and touch nothing.
 #include "HouseItems.h"
 
 #include "HouseSections.h"
@@ -35,6 +35,10 @@ Obj MakeItem(const Ids& id, const ItemDesign& kind, V3 at) {
         item.Child(std::move(m));
     }
     item.Add("Rigidbody", {{"isKinematic", true}, {"mass", kind.mass}, {"drag", 0.2f}, {"angularDrag", 0.5f}});
+    // A thrown or dropped item lands with a noise the enemy hears; in the hand
+    // (Hand layer, kinematic) it touches nothing and stays quiet.
+    item.Add("DropCaller", {{"_noiseSounds", kind.mass >= 1.0f ? Json::array({"impact", "clatter"}) : Json::array({"clatter"})},
+                            {"_callEnemy", true}});
     item.Add("Item", {{"_itemID", kind.itemID},
                       {"_itemLabelLocalizedString", kind.term},
                       {"_handPositionOffset", Json::array({kind.hand[0], kind.hand[1], kind.hand[2]})},
