@@ -1,14 +1,43 @@
 #include "app/Game.h"
 
 #include <cstdio>
+#include <optional>
+#include <random>
+#include <tuple>
 
 #include "app/GameHost.h"
 #include "app/HeadlessRunner.h"
+#include "app/InputRecorder.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/DataDirectory.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace app {
+namespace {
+
+// A recording starts from its own preferences: they replace the data directory's, before anything reads them.
+bool ApplyRecordedPreferences(const Json& entries, const std::filesystem::path& dataDirectory) {
+    engine::DataDirectory::Ensure(dataDirectory);
+    engine::PreferenceStore store(dataDirectory);
+    bool ok = store.DeleteAll();
+    for (const auto& [key, entry] : entries.items()) {
+        const std::string type = entry.begin().key();
+            const Json& value = entry.begin().value();
+        if (type == "int") {
+            ok = store.SetInt(key, value.get<int32_t>()) && ok;
+        } else if (type == "float") {
+            ok = store.SetFloat(key, value.get<float>()) && ok;
+        } else {
+            ok = store.SetString(key, value.get<std::string>()) && ok;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
 
 int RunGame(const Options& options) {
     // A scenario is read before anything starts: a bad file ends the run with exit code 2.
@@ -21,11 +50,61 @@ int RunGame(const Options& options) {
             return 2;
         }
     }
-    if (options.seed) engine::Random::Seed(*options.seed);
+    // A recording replays from its seed, screen and preferences; --seed still wins.
+    std::optional<uint32_t> seed = options.seed;
+    int width = options.width, height = options.height;
+    if (scenario) {
+        const Scenario& sc = scenario->GetScenario();
+        if (!seed) seed = sc.seed;
+        if (sc.screen) std::tie(width, height) = *sc.screen;
+        if (!sc.preferences.is_null()) {
+            if (options.dataDir.empty()) {
+                std::fprintf(stderr,
+                             "shut-in: %s: a recording replaces the preferences of the data directory it runs in: "
+                             "give it one of its own with --data-dir\n",
+                             options.scenario.c_str());
+                return 2;
+            }
+            if (!ApplyRecordedPreferences(sc.preferences, options.dataDir)) {
+                std::fprintf(stderr, "shut-in: %s: cannot write the recorded preferences into '%s'\n",
+                             options.scenario.c_str(), options.dataDir.c_str());
+                return 2;
+            }
+        }
+    }
+    // A recording needs to know the seed: without --seed it draws one and says which.
+    if (!seed && !options.record.empty()) seed = std::random_device{}();
+    if (seed) engine::Random::Seed(*seed);
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? engine::DataDirectory::FromEnvironment() : std::filesystem::path(options.dataDir);
+
+    InputRecorder recorder;
+    if (!options.record.empty()) {
+        RecordingHead head;
+        head.description = std::string("Recorded by shut-in ") + SHUTIN_VERSION + (options.headless ? " headless" : " in a window") +
+                           (options.scenario.empty() ? "" : " following " + options.scenario) +
+                           ". Replay: shut-in --headless --scenario FILE --data-dir EMPTY_DIR [--trace run.jsonl]";
+        head.seed = *seed;
+        head.screen = {width, height};
+        head.preferences = InputRecorder::ReadPreferences(dataDir.string());
+        if (!options.language.empty()) head.preferences["Language"] = {{"string", options.language}};
+        if (scenario && !scenario->GetScenario().traceObjects.empty()) {
+            head.traceObjects = scenario->GetScenario().traceObjects;
+            head.traceEvery = scenario->GetScenario().traceEvery;
+        } else {
+            head.traceObjects = {"player", "enemy", "level_logic"};
+        }
+        std::string error;
+        if (!recorder.Open(options.record, head, error)) {
+            std::fprintf(stderr, "shut-in: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     HostSettings settings;
     settings.headless = options.headless;
-    settings.width = options.width;
-    settings.height = options.height;
+    settings.width = width;
+    settings.height = height;
     settings.fullscreen = options.fullscreen;
     settings.dataDirectory = options.dataDir;
     settings.contentDirectory = SHUTIN_CONTENT_DIR;
@@ -36,10 +115,21 @@ int RunGame(const Options& options) {
     settings.buildTable = {"scenes/main.json", "scenes/level.json"};
 
     GameHost host;
+    // Whatever way the run ends, the recording ends before the host whose input it observes.
+    struct EndRecording {
+        InputRecorder& recorder;
+        GameHost& host;
+        ~EndRecording() { recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "stopped"); }
+    } endRecording{recorder, host};
     if (!host.Start(settings)) return 1;
     engine::Log::Info("Shut In " SHUTIN_VERSION);
+    if (recorder.IsOpen()) {
+        recorder.Attach(host.Platform().GetInput(), [&host] { return host.Runtime().Time().UnscaledDeltaTime(); });
+        engine::Log::Info("Recording the input into " + options.record + " (seed " + std::to_string(*seed) + ")");
+    }
     if (scenario) {
         const int code = scenario->Run(host);  // loads the first scene itself, after joining the input
+        recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "scenario");
         scenario.reset();  // its trace ends here, before the game's teardown logs its quit
         return code;
     }
@@ -49,6 +139,7 @@ int RunGame(const Options& options) {
     int64_t frames = options.frames;
     if (host.IsHeadless() && frames < 0) frames = 600;  // headless without a limit: ten seconds
     const bool ok = host.Run(frames, options.screenshot);
+    recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "frames");
     std::printf("ran %lld frames, %.2f s of game time\n", static_cast<long long>(host.Runtime().Time().FrameCount()),
                 host.Runtime().Time().TimeSinceStart());
     return ok ? 0 : 1;

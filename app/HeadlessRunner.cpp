@@ -84,6 +84,31 @@ bool HeadlessRunner::OpenTrace(const std::string& path, std::string& error) {
 
 int64_t HeadlessRunner::Frames(double seconds) const { return std::llround(seconds / kStep); }
 
+// The delta of the frame about to run: a recorded run's own time for it, 1/60 s otherwise.
+float HeadlessRunner::NextFrameTime() const {
+    if (_current >= _scenario.steps.size()) return kStep;
+    const ScenarioStep& step = _scenario.steps[_current];
+    if (step.kind != StepKind::Input || step.frameTimes.empty()) return kStep;
+    const int64_t k = _stepBegun && _acting ? _host->Runtime().Time().FrameCount() + 1 - _actFrame : 0;
+    return k < int64_t(step.frameTimes.size()) ? step.frameTimes[size_t(k)] : kStep;
+}
+
+void HeadlessRunner::Feed(const engine::InputEvent& e) {
+    using Type = engine::InputEvent::Type;
+    switch (e.type) {
+        case Type::KeyDown: _input->KeyDown(e.key); break;
+        case Type::KeyUp: _input->KeyUp(e.key); break;
+        case Type::MouseDown: _input->MouseDown(e.button, e.position); break;
+        case Type::MouseUp: _input->MouseUp(e.button, e.position); break;
+        case Type::MouseMove: _input->MouseMove(e.position); break;
+        case Type::FingerDown: _input->FingerDown(e.finger, e.position); break;
+        case Type::FingerMove: _input->FingerMove(e.finger, e.position); break;
+        case Type::FingerUp: _input->FingerUp(e.finger, e.position); break;
+        case Type::FingerCancel: _input->FingerCancel(e.finger); break;
+        case Type::ReleaseAll: _input->ReleaseAll(); break;
+    }
+}
+
 // Faults only the game can tell: every component value a condition reads must exist in the registry.
 std::string HeadlessRunner::Validate() const {
     auto check = [&](const Condition& c) -> std::string {
@@ -119,25 +144,29 @@ int HeadlessRunner::Run(GameHost& host, int firstScene) {
             Fail(nullptr, "build scene " + std::to_string(firstScene) + " did not load", true);
         } else {
             RecordStates();
-            engine::FixedStepDriver driver(rt, kStep);
             _running = true;
             while (!_stopped && _current < _scenario.steps.size()) {
                 if (rt.QuitRequested()) {
+                    // A recording that ended with the game quitting ends the same way in its last run of frames.
+                    if (_scenario.end == "quit" && _current + 1 == _scenario.steps.size()) break;
                     Fail(&_scenario.steps[_current], "the game quit before this step finished", true);
                     break;
                 }
-                driver.Run(1);
+                rt.Frame(NextFrameTime());
                 if (!_scenario.traceObjects.empty() && rt.Time().FrameCount() % _scenario.traceEvery == 0)
                     RecordStates();
             }
             _running = false;
             if (rt.Time().FrameCount() % _scenario.traceEvery != 0) RecordStates();
+            if (_scenario.end == "quit" && !rt.QuitRequested() && _failures.empty())
+                engine::Log::Info("scenario: the recording ended with the game quitting; the replay reached its end "
+                                  "without a quit");
         }
         host.Platform().RemoveInputSource(this);
         code = _failures.empty() ? 0 : 1;
     }
 
-    const double seconds = double(rt.Time().FrameCount()) * kStep;
+    const double seconds = rt.Time().UnscaledTimeSinceStart();
     if (code == 0) {
         std::printf("scenario '%s': passed, %d of %d conditions held, %zu steps in %.2f s (%lld frames)\n",
                     _scenario.name.c_str(), _held, _checked, _scenario.steps.size(), seconds,
@@ -273,6 +302,13 @@ HeadlessRunner::Progress HeadlessRunner::Act(const ScenarioStep& step, int64_t k
             return Progress::Done;
         case StepKind::KeyUp:
             _input->KeyUp(step.key);
+            _fed = true;
+            return Progress::Done;
+        case StepKind::Input:
+            if (k == 0)
+                for (const engine::InputEvent& e : step.events) Feed(e);
+            if (k + 1 < step.frames) return Progress::Continue;
+            // The run's last frame: the next run starts in the next frame, as it was recorded.
             _fed = true;
             return Progress::Done;
         case StepKind::Wait: return k < Frames(step.seconds) ? Progress::Continue : Progress::Done;

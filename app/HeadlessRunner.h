@@ -24,6 +24,8 @@
 //   look      down at the field's centre, moved a share of the drag each
 //             frame for `for` seconds, up in the frame after the last move
 //   key       KeyDown, KeyUp `for` seconds later (default: the next frame)
+//   input     a recorded run of frames: its events fed in its first frame as
+//             the devices gave them, each frame run with its recorded delta
 // A tap whose point is covered by another element is still made (a finger
 // would be); the runner logs what is on top.
 //
@@ -85,6 +87,8 @@ public:
     // Messages go to stderr, the summary to stdout.
     int Run(GameHost& host, int firstScene = 0);
 
+    const Scenario& GetScenario() const { return _scenario; }
+
     // What went wrong, in order (with exit code 2: the fault of the file).
     struct Failure {
         int step = -1;  // the step's index, -1 for the run as a whole
@@ -116,6 +120,8 @@ private:
     void Fail(const ScenarioStep* step, const std::string& message, bool endsRun);
     void RecordStates();
     int64_t Frames(double seconds) const;
+    float NextFrameTime() const;
+    void Feed(const engine::InputEvent& event);
 
     Scenario _scenario;
     TraceWriter _trace;

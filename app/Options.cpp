@@ -28,6 +28,7 @@ std::string UsageText() {
            "  --headless             run without a window at a fixed 1/60 s frame step\n"
            "  --scenario FILE        (headless) follow a scenario file\n"
            "  --trace FILE           (headless) write a JSON-lines trace\n"
+           "  --record FILE          write this play's input as a scenario that replays it\n"
            "  --autoplay car|secret  (headless) let the bot play the level\n"
            "  --difficulty NAME      difficulty for --autoplay\n"
            "  --analytics-log        print every analytics event and user property\n";
@@ -90,6 +91,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.scenario)) return r;
         } else if (a == "--trace") {
             if (!value(o.trace)) return r;
+        } else if (a == "--record") {
+            if (!value(o.record)) return r;
         } else if (a == "--difficulty") {
             if (!value(o.difficulty)) return r;
             std::string lower = o.difficulty;

@@ -24,6 +24,7 @@ struct Options {
     int64_t frames = -1;      // -1: run until quit
     std::string scenario;     // headless scenario file
     std::string trace;        // trace output (JSON lines)
+    std::string record;       // write the player's input as a scenario file
     std::string autoplay;     // "car" or "secret"
     std::string difficulty;   // difficulty name for autoplay
     bool analyticsLog = false; // print every analytics event and user property to stdout

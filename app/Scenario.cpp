@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -79,9 +82,27 @@ public:
         if (!root.is_object()) FailTop("", "expected an object with \"steps\", got " + Shown(root));
         for (const auto& [key, value] : root.items()) {
             if (key != "name" && key != "description" && key != "controls" && key != "trace" && key != "timeout" &&
-                key != "steps")
-                FailTop(key, "unknown member (known: name, description, controls, trace, timeout, steps)");
+                key != "steps" && key != "seed" && key != "screen" && key != "preferences" && key != "end")
+                FailTop(key,
+                        "unknown member (known: name, description, controls, trace, timeout, steps, seed, screen, "
+                        "preferences, end)");
         }
+        if (root.contains("seed")) {
+            const Json& v = root["seed"];
+            if (!v.is_number_unsigned() || v.get<uint64_t>() > 0xffffffffULL)
+                FailTop("seed", "expected a whole number from 0 to 4294967295, got " + Shown(v));
+            s.seed = uint32_t(v.get<uint64_t>());
+        }
+        if (root.contains("screen")) {
+            const Json& v = root["screen"];
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+                v[0].get<int64_t>() < 320 || v[1].get<int64_t>() < 200 || v[0].get<int64_t>() > 16384 ||
+                v[1].get<int64_t>() > 16384)
+                FailTop("screen", "expected [width, height] with width >= 320 and height >= 200, got " + Shown(v));
+            s.screen = std::make_pair(v[0].get<int>(), v[1].get<int>());
+        }
+        if (root.contains("preferences")) s.preferences = Preferences(root["preferences"]);
+        if (root.contains("end")) s.end = String(root["end"], "", "end");
         if (root.contains("name")) s.name = String(root["name"], "", "name");
         if (root.contains("description")) s.description = String(root["description"], "", "description");
         if (root.contains("timeout")) _defaultTimeout = Seconds(root["timeout"], "", "timeout", false);
@@ -117,7 +138,9 @@ public:
         }
         if (!root.contains("steps")) FailTop("steps", "missing: a scenario needs a list of steps");
         const Json& steps = root["steps"];
-        if (!steps.is_array() || steps.empty()) FailTop("steps", "expected a non-empty list of steps, got " + Shown(steps));
+        // A recording (it has an "end") may have ended before its first frame.
+        if (!steps.is_array() || (steps.empty() && s.end.empty()))
+            FailTop("steps", "expected a non-empty list of steps, got " + Shown(steps));
         for (size_t i = 0; i < steps.size(); ++i) s.steps.push_back(Step(steps[i], int(i)));
         return s;
     }
@@ -303,7 +326,8 @@ private:
             {"tap", StepKind::Tap},         {"press", StepKind::Press},     {"release", StepKind::Release},
             {"hold", StepKind::Hold},       {"joystick", StepKind::Joystick}, {"look", StepKind::Look},
             {"key", StepKind::Key},         {"keyDown", StepKind::KeyDown}, {"keyUp", StepKind::KeyUp},
-            {"wait", StepKind::Wait},       {"waitUntil", StepKind::WaitUntil}, {"assert", StepKind::Assert}};
+            {"wait", StepKind::Wait},       {"waitUntil", StepKind::WaitUntil}, {"assert", StepKind::Assert},
+            {"input", StepKind::Input}};
         ScenarioStep s;
         s.index = index;
         s.timeout = _defaultTimeout;
@@ -316,13 +340,19 @@ private:
         if (!action)
             Fail(where, "",
                  "no action: give one of tap, press, release, hold, joystick, look, key, keyDown, keyUp, wait, "
-                 "waitUntil, assert");
+                 "waitUntil, assert, input");
         s.kind = kKinds.at(*action);
         const Json& a = j[*action];
         const std::string& act = *action;
 
         // The members each action takes besides the common ones.
-        std::set<std::string> allowed = {act, "name", "at", "when", "timeout"};
+        // A recorded run of frames goes on where the previous one stopped: no waiting before it.
+        std::set<std::string> allowed = {act, "name"};
+        if (s.kind == StepKind::Input) {
+            allowed.insert({"frames", "dt"});
+        } else {
+            allowed.insert({"at", "when", "timeout"});
+        }
         if (s.kind == StepKind::Hold || s.kind == StepKind::Joystick || s.kind == StepKind::Look ||
             s.kind == StepKind::Key)
             allowed.insert("for");
@@ -392,8 +422,121 @@ private:
             case StepKind::Wait: s.seconds = Seconds(a, where, act, true); break;
             case StepKind::WaitUntil:
             case StepKind::Assert: s.conditions = Conditions(a, where, act); break;
+            case StepKind::Input: InputRun(j, where, s); break;
         }
         return s;
+    }
+
+    // {"input": [events], "frames": N, "dt": seconds or [seconds per frame]}
+    void InputRun(const Json& j, const std::string& where, ScenarioStep& s) const {
+        const Json& events = j["input"];
+        if (!events.is_array()) Fail(where, "input", "expected a list of input events, got " + Shown(events));
+        for (size_t i = 0; i < events.size(); ++i)
+            s.events.push_back(Event(events[i], where, "input[" + std::to_string(i) + "]"));
+        if (!j.contains("frames")) Fail(where, "frames", "missing: how many frames the run lasts");
+        const Json& frames = j["frames"];
+        if (!frames.is_number_unsigned() || frames.get<uint64_t>() < 1 || frames.get<uint64_t>() > 100000000)
+            Fail(where, "frames", "expected a whole number of frames >= 1, got " + Shown(frames));
+        s.frames = frames.get<int64_t>();
+        if (!j.contains("dt")) return;
+        const Json& dt = j["dt"];
+        auto time = [&](const Json& v, const std::string& field) {
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 || v.get<double>() > 3600.0)
+                Fail(where, field, "expected a frame's seconds (a number from 0 to 3600), got " + Shown(v));
+            return float(v.get<double>());
+        };
+        if (dt.is_array()) {
+            if (int64_t(dt.size()) != s.frames)
+                Fail(where, "dt", "expected one time per frame (" + std::to_string(s.frames) + "), got " +
+                                      std::to_string(dt.size()));
+            for (size_t i = 0; i < dt.size(); ++i) s.frameTimes.push_back(time(dt[i], "dt[" + std::to_string(i) + "]"));
+        } else {
+            s.frameTimes.assign(size_t(s.frames), time(dt, "dt"));
+        }
+    }
+
+    engine::InputEvent Event(const Json& e, const std::string& where, const std::string& field) const {
+        using Type = engine::InputEvent::Type;
+        static const std::map<std::string, Type> kTypes = {
+            {"keyDown", Type::KeyDown},       {"keyUp", Type::KeyUp},           {"mouseDown", Type::MouseDown},
+            {"mouseUp", Type::MouseUp},       {"mouseMove", Type::MouseMove},   {"fingerDown", Type::FingerDown},
+            {"fingerMove", Type::FingerMove}, {"fingerUp", Type::FingerUp},     {"fingerCancel", Type::FingerCancel},
+            {"releaseAll", Type::ReleaseAll}};
+        if (!e.is_array() || e.empty() || !e[0].is_string() || !kTypes.count(e[0].get<std::string>()))
+            Fail(where, field,
+                 "expected an event [\"keyDown\", \"W\"], [\"mouseMove\", x, y], [\"fingerDown\", id, x, y], ... "
+                 "(kinds: keyDown, keyUp, mouseDown, mouseUp, mouseMove, fingerDown, fingerMove, fingerUp, "
+                 "fingerCancel, releaseAll), got " + Shown(e));
+        engine::InputEvent out;
+        out.type = kTypes.at(e[0].get<std::string>());
+        const std::string kind = e[0].get<std::string>();
+        auto arity = [&](size_t n, const char* shape) {
+            if (e.size() != n) Fail(where, field, kind + " takes " + shape + ", got " + Shown(e));
+        };
+        auto coordinate = [&](size_t i) {
+            if (!e[i].is_number() || !std::isfinite(e[i].get<double>()) || std::abs(e[i].get<double>()) > 1e6)
+                Fail(where, field + "[" + std::to_string(i) + "]", "expected a screen coordinate, got " + Shown(e[i]));
+            return float(e[i].get<double>());
+        };
+        switch (out.type) {
+            case Type::KeyDown:
+            case Type::KeyUp: {
+                arity(2, "[kind, key]");
+                std::string name;
+                out.key = KeyOf(e[1], where, field + "[1]", name);
+                break;
+            }
+            case Type::MouseDown:
+            case Type::MouseUp: {
+                arity(4, "[kind, button, x, y]");
+                const std::string button = e[1].is_string() ? e[1].get<std::string>() : "";
+                if (button == "left") {
+                    out.button = engine::MouseButton::Left;
+                } else if (button == "right") {
+                    out.button = engine::MouseButton::Right;
+                } else if (button == "middle") {
+                    out.button = engine::MouseButton::Middle;
+                } else {
+                    Fail(where, field + "[1]", "expected left, right or middle, got " + Shown(e[1]));
+                }
+                out.position = {coordinate(2), coordinate(3)};
+                break;
+            }
+            case Type::MouseMove:
+                arity(3, "[kind, x, y]");
+                out.position = {coordinate(1), coordinate(2)};
+                break;
+            case Type::FingerDown:
+            case Type::FingerMove:
+            case Type::FingerUp:
+            case Type::FingerCancel:
+                arity(out.type == Type::FingerCancel ? 2 : 4, out.type == Type::FingerCancel ? "[kind, finger]" : "[kind, finger, x, y]");
+                if (!e[1].is_number_integer()) Fail(where, field + "[1]", "expected a finger id, got " + Shown(e[1]));
+                out.finger = e[1].get<int64_t>();
+                if (out.type != Type::FingerCancel) out.position = {coordinate(2), coordinate(3)};
+                break;
+            case Type::ReleaseAll: arity(1, "no arguments"); break;
+        }
+        return out;
+    }
+
+    // {"Key": {"int": 1}, "Other": {"float": 0.5}, "Name": {"string": "x"}}, as prefs.json keeps its entries.
+    Json Preferences(const Json& v) const {
+        if (!v.is_object()) FailTop("preferences", "expected an object {\"Key\": {\"int\": 1}, ...}, got " + Shown(v));
+        for (const auto& [key, entry] : v.items()) {
+            const std::string field = "preferences." + key;
+            if (key.empty()) FailTop("preferences", "a preference needs a non-empty name");
+            if (!entry.is_object() || entry.size() != 1)
+                FailTop(field, "expected one of {\"int\": n}, {\"float\": x}, {\"string\": s}, got " + Shown(entry));
+            const std::string type = entry.begin().key();
+            const Json& value = entry.begin().value();
+            const bool ok = (type == "int" && value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+                             value.get<int64_t>() <= INT32_MAX) ||
+                            (type == "float" && value.is_number() && std::isfinite(value.get<double>())) ||
+                            (type == "string" && value.is_string());
+            if (!ok) FailTop(field, "expected one of {\"int\": n}, {\"float\": x}, {\"string\": s}, got " + Shown(entry));
+        }
+        return v;
     }
 
     std::string _file;
@@ -443,6 +586,7 @@ const char* StepKindName(StepKind kind) {
         case StepKind::Wait: return "wait";
         case StepKind::WaitUntil: return "waitUntil";
         case StepKind::Assert: return "assert";
+        case StepKind::Input: return "input";
     }
     return "?";
 }
@@ -499,6 +643,48 @@ engine::Key KeyByName(std::string_view name) {
     for (const KeyName& k : kKeyNames)
         if (name == k.name) return k.key;
     return engine::Key::Unknown;
+}
+
+std::string KeyNameOf(engine::Key key) {
+    const int k = int(key);
+    if (key >= engine::Key::A && key <= engine::Key::Z) return std::string(1, char('A' + (k - int(engine::Key::A))));
+    if (key >= engine::Key::Num0 && key <= engine::Key::Num9) return "Num" + std::to_string(k - int(engine::Key::Num0));
+    if (key >= engine::Key::F1 && key <= engine::Key::F12) return "F" + std::to_string(k - int(engine::Key::F1) + 1);
+    for (const KeyName& n : kKeyNames)
+        if (n.key == key) return n.name;
+    return "";
+}
+
+Json FloatJson(float v) {
+    for (int digits = 1; digits < 9; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, double(v));
+        if (std::strtof(text, nullptr) == v) return Json(std::strtod(text, nullptr));
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(v));
+    return Json(std::strtod(text, nullptr));
+}
+
+Json InputEventJson(const engine::InputEvent& e) {
+    using Type = engine::InputEvent::Type;
+    const auto number = FloatJson;
+    auto button = [](engine::MouseButton b) {
+        return b == engine::MouseButton::Right ? "right" : b == engine::MouseButton::Middle ? "middle" : "left";
+    };
+    switch (e.type) {
+        case Type::KeyDown: return Json::array({"keyDown", KeyNameOf(e.key)});
+        case Type::KeyUp: return Json::array({"keyUp", KeyNameOf(e.key)});
+        case Type::MouseDown: return Json::array({"mouseDown", button(e.button), number(e.position.x), number(e.position.y)});
+        case Type::MouseUp: return Json::array({"mouseUp", button(e.button), number(e.position.x), number(e.position.y)});
+        case Type::MouseMove: return Json::array({"mouseMove", number(e.position.x), number(e.position.y)});
+        case Type::FingerDown: return Json::array({"fingerDown", e.finger, number(e.position.x), number(e.position.y)});
+        case Type::FingerMove: return Json::array({"fingerMove", e.finger, number(e.position.x), number(e.position.y)});
+        case Type::FingerUp: return Json::array({"fingerUp", e.finger, number(e.position.x), number(e.position.y)});
+        case Type::FingerCancel: return Json::array({"fingerCancel", e.finger});
+        case Type::ReleaseAll: return Json::array({"releaseAll"});
+    }
+    return Json::array();
 }
 
 }  // namespace app

@@ -56,7 +56,7 @@ struct Condition {
     std::string Describe() const;
 };
 
-enum class StepKind { Tap, Press, Release, Hold, Joystick, Look, Key, KeyDown, KeyUp, Wait, WaitUntil, Assert };
+enum class StepKind { Tap, Press, Release, Hold, Joystick, Look, Key, KeyDown, KeyUp, Wait, WaitUntil, Assert, Input };
 
 // The step's keyword in scenario files ("tap", "waitUntil", ...).
 const char* StepKindName(StepKind kind);
@@ -76,6 +76,12 @@ struct ScenarioStep {
     std::optional<Condition> when;  // do not act before this holds
     std::vector<Condition> conditions;  // waitUntil, assert: all must hold
     double timeout = 10.0;              // seconds a `when` or a waitUntil may wait
+    // Input (a recorded run of frames): the events fed in its first frame, as
+    // the player's devices gave them, and each frame's unscaled delta time
+    // (empty: the runner's 1/60 s); `frames` frames in all.
+    std::vector<engine::InputEvent> events;
+    int64_t frames = 0;
+    std::vector<float> frameTimes;
 
     // "step 4 (tap 'flashbtn')" or "step 4 'switch off' (tap 'flashbtn')"
     std::string Describe() const;
@@ -93,6 +99,14 @@ struct Scenario {
     std::vector<std::string> traceObjects;
     int traceEvery = 10;
     std::vector<ScenarioStep> steps;
+    // What a recording starts from (each absent in a written scenario): the
+    // random seed, the screen size the positions are in, the preference
+    // entries (as prefs.json holds them: {"Key": {"int": 1}}), and how the
+    // recording ended ("quit", "frames", "scenario", "signal SIGSEGV", ...).
+    std::optional<uint32_t> seed;
+    std::optional<std::pair<int, int>> screen;
+    Json preferences;  // null: none
+    std::string end;
 };
 
 struct ScenarioParseResult {
@@ -109,5 +123,11 @@ ScenarioParseResult LoadScenarioFile(const std::filesystem::path& path);
 // The key of a scenario key name ("W", "Space", "Escape", "Num1" or "1",
 // "F12", "LeftShift", "Up", ...); Key::Unknown if there is none.
 engine::Key KeyByName(std::string_view name);
+// The scenario name of a key ("W", "Num1", "Space"); "" for Key::Unknown.
+std::string KeyNameOf(engine::Key key);
+// A float as the shortest number that reads back as the same float.
+Json FloatJson(float value);
+// The JSON of one recorded input event (["keyDown", "W"], ["fingerMove", 3, 640.5, 360]).
+Json InputEventJson(const engine::InputEvent& event);
 
 }  // namespace app

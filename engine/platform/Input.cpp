@@ -13,7 +13,13 @@ PointerButton Input::ButtonFor(MouseButton button) {
     return PointerButton::Left;
 }
 
+Input::Notice::Notice(Input& input, const InputEvent& event) : _input(input) {
+    if (_input._observer && _input._depth == 0) _input._observer->OnEvent(event);
+    ++_input._depth;
+}
+
 void Input::BeginFrame() {
+    if (_observer) _observer->OnBeginFrame();
     for (KeyState& k : _keys) k.pressed = k.released = false;
     _mouseDelta = Vec2(0.0f);
     for (size_t i = 0; i < _touches.size();) {
@@ -37,18 +43,21 @@ void Input::BeginFrame() {
 }
 
 void Input::KeyDown(Key key) {
+    const Notice notice(*this, {InputEvent::Type::KeyDown, key});
     KeyState& k = _keys[Index(key)];
     if (!k.down) k.pressed = true;  // key repeat is not a new press
     k.down = true;
 }
 
 void Input::KeyUp(Key key) {
+    const Notice notice(*this, {InputEvent::Type::KeyUp, key});
     KeyState& k = _keys[Index(key)];
     if (k.down) k.released = true;
     k.down = false;
 }
 
 void Input::MouseDown(MouseButton button, const Vec2& position) {
+    const Notice notice(*this, {InputEvent::Type::MouseDown, Key::Unknown, button, 0, position});
     MouseMove(position);
     bool& held = _buttons[static_cast<size_t>(button)];
     if (held) return;
@@ -57,6 +66,7 @@ void Input::MouseDown(MouseButton button, const Vec2& position) {
 }
 
 void Input::MouseUp(MouseButton button, const Vec2& position) {
+    const Notice notice(*this, {InputEvent::Type::MouseUp, Key::Unknown, button, 0, position});
     MouseMove(position);
     bool& held = _buttons[static_cast<size_t>(button)];
     if (!held) return;
@@ -65,6 +75,7 @@ void Input::MouseUp(MouseButton button, const Vec2& position) {
 }
 
 void Input::MouseMove(const Vec2& position) {
+    const Notice notice(*this, {InputEvent::Type::MouseMove, Key::Unknown, MouseButton::Left, 0, position});
     const Vec2 delta = position - _mouse;
     if (delta == Vec2(0.0f)) return;
     _mouse = position;
@@ -90,6 +101,7 @@ int Input::FreeFingerId() const {
 }
 
 void Input::FingerDown(int64_t deviceFinger, const Vec2& position) {
+    const Notice notice(*this, {InputEvent::Type::FingerDown, Key::Unknown, MouseButton::Left, deviceFinger, position});
     if (FindTouch(deviceFinger)) FingerUp(deviceFinger, position);  // a lost up: close the old touch first
     Touch t;
     t.fingerId = FreeFingerId();
@@ -101,6 +113,7 @@ void Input::FingerDown(int64_t deviceFinger, const Vec2& position) {
 }
 
 void Input::FingerMove(int64_t deviceFinger, const Vec2& position) {
+    const Notice notice(*this, {InputEvent::Type::FingerMove, Key::Unknown, MouseButton::Left, deviceFinger, position});
     Touch* t = FindTouch(deviceFinger);
     if (!t) return;
     const Vec2 delta = position - t->position;
@@ -112,6 +125,7 @@ void Input::FingerMove(int64_t deviceFinger, const Vec2& position) {
 }
 
 void Input::FingerUp(int64_t deviceFinger, const Vec2& position) {
+    const Notice notice(*this, {InputEvent::Type::FingerUp, Key::Unknown, MouseButton::Left, deviceFinger, position});
     Touch* t = FindTouch(deviceFinger);
     if (!t) return;
     const Vec2 delta = position - t->position;
@@ -127,6 +141,7 @@ void Input::FingerUp(int64_t deviceFinger, const Vec2& position) {
 }
 
 void Input::FingerCancel(int64_t deviceFinger) {
+    const Notice notice(*this, {InputEvent::Type::FingerCancel, Key::Unknown, MouseButton::Left, deviceFinger});
     Touch* t = FindTouch(deviceFinger);
     if (!t) return;
     const size_t i = static_cast<size_t>(t - _touches.data());
@@ -139,6 +154,7 @@ void Input::FingerCancel(int64_t deviceFinger) {
 }
 
 void Input::ReleaseAll() {
+    const Notice notice(*this, {InputEvent::Type::ReleaseAll});
     for (size_t k = 0; k < _keys.size(); ++k) KeyUp(static_cast<Key>(k));
     for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) MouseUp(b, _mouse);
     std::vector<int64_t> down;

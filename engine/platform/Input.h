@@ -12,6 +12,9 @@
 //    delta. A move to the same position is not a move.
 //  - ReleaseAll() (focus loss) lifts every key, button and finger: mouse
 //    ups and finger cancels go to the sink and touches end as Canceled.
+//  - An InputObserver (the input recorder) sees every BeginFrame and every
+//    event call as it was made, before it takes effect; what an event does
+//    inside (ReleaseAll's key ups, a lost finger up) is not reported again.
 #pragma once
 
 #include <array>
@@ -43,6 +46,23 @@ enum class Key {
     Count
 };
 
+// One event call on the Input, as an observer sees it.
+struct InputEvent {
+    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, ReleaseAll };
+    Type type = Type::KeyDown;
+    Key key = Key::Unknown;                    // KeyDown, KeyUp
+    MouseButton button = MouseButton::Left;    // MouseDown, MouseUp
+    int64_t finger = 0;                        // the Finger events' device finger
+    Vec2 position{0.0f};                       // mouse and finger events
+};
+
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnBeginFrame() = 0;
+    virtual void OnEvent(const InputEvent& event) = 0;
+};
+
 class Input {
 public:
     // The pointer button a mouse button is (left primary, right secondary).
@@ -52,6 +72,8 @@ public:
     // are still tracked).
     void SetPointerSink(PointerSink* sink) { _sink = sink; }
     PointerSink* Sink() const { return _sink; }
+    // Null: none. Not owned; it must be removed before it goes.
+    void SetObserver(InputObserver* observer) { _observer = observer; }
 
     void BeginFrame();
 
@@ -97,7 +119,21 @@ private:
     Touch* FindTouch(int64_t deviceFinger);
     int FreeFingerId() const;
 
+    // Reports an event call to the observer unless it is made inside another one.
+    class Notice {
+    public:
+        Notice(Input& input, const InputEvent& event);
+        ~Notice() { --_input._depth; }
+        Notice(const Notice&) = delete;
+        Notice& operator=(const Notice&) = delete;
+
+    private:
+        Input& _input;
+    };
+
     PointerSink* _sink = nullptr;
+    InputObserver* _observer = nullptr;
+    int _depth = 0;
     std::array<KeyState, static_cast<size_t>(Key::Count)> _keys{};
     std::array<bool, 3> _buttons{};
     Vec2 _mouse{0.0f}, _mouseDelta{0.0f};

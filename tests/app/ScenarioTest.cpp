@@ -154,6 +154,23 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
          "step 0, field 'when.value': expected a non-empty string"},
         {R"({"steps": [{"waitUntil": {"object": "p", "exists": "yes"}}]})",
          "step 0, field 'waitUntil.exists': expected true or false"},
+        // What a recording adds.
+        {R"({"steps": [], "seed": -1, "end": "quit"})", "field 'seed': expected a whole number"},
+        {R"({"steps": [{"wait": 1}], "screen": [100, 720]})", "field 'screen': expected [width, height]"},
+        {R"({"steps": [{"wait": 1}], "preferences": {"A": 1}})", "field 'preferences.A': expected one of"},
+        {R"({"steps": [{"wait": 1}], "preferences": {"A": {"int": 1.5}}})", "field 'preferences.A': expected one of"},
+        {R"({"steps": [{"wait": 1}], "preferences": {"A": {"int": 1, "float": 2}}})", "field 'preferences.A'"},
+        {R"({"steps": [{"input": [], "frames": 0}]})", "step 0, field 'frames': expected a whole number of frames >= 1"},
+        {R"({"steps": [{"input": []}]})", "step 0, field 'frames': missing"},
+        {R"({"steps": [{"input": [], "frames": 2, "dt": [0.1]}]})", "step 0, field 'dt': expected one time per frame (2), got 1"},
+        {R"({"steps": [{"input": [], "frames": 1, "dt": -1}]})", "step 0, field 'dt': expected a frame's seconds"},
+        {R"({"steps": [{"input": [], "frames": 1, "at": 2}]})", "step 0, field 'at': not used by input"},
+        {R"({"steps": [{"input": [["keyDown", "Q2"]], "frames": 1}]})", "step 0, field 'input[0][1]': unknown key 'Q2'"},
+        {R"({"steps": [{"input": [["fingerDown", 1, 2]], "frames": 1}]})",
+         "step 0, field 'input[0]': fingerDown takes [kind, finger, x, y]"},
+        {R"({"steps": [{"input": [["mouseDown", "side", 1, 2]], "frames": 1}]})",
+         "step 0, field 'input[0][1]': expected left, right or middle"},
+        {R"({"steps": [{"input": [["wheel", 1]], "frames": 1}]})", "step 0, field 'input[0]': expected an event"},
     };
     for (const Case& c : cases) {
         const app::ScenarioParseResult r = app::ParseScenario(c.text, "bad.json");

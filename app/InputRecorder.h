@@ -1,0 +1,80 @@
+// InputRecorder: writes the player's real input as a scenario the headless
+// runner replays (`shut-in --record FILE`; the format is in
+// content/scenarios/README.md, "Recordings").
+//
+// It observes the platform's Input, so it sees every key, mouse, touch and
+// focus release as the devices delivered them, whoever fed them (the window's
+// events, the headless runner's steps). Each frame becomes part of an
+// `input` step: a frame with events starts a new step, the frames after it
+// with no events (the same keys and fingers held) join it, and the step
+// keeps every frame's unscaled delta so the replay runs the same frames.
+//
+// The file is written as it goes: the head (seed, screen, preferences,
+// trace objects) at Open, each step when the next one starts. Finish()
+// writes the last step and the end; a crash signal (SIGSEGV, SIGABRT, SIGBUS,
+// SIGFPE, SIGILL) or SIGINT/SIGTERM/SIGHUP writes them from the signal
+// handler with plain write() calls, then lets the signal go on, so what was
+// written stays a readable scenario ending with "end": "signal SIGSEGV".
+// One recorder may be open at a time (the handler knows one).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Scenario.h"
+#include "engine/platform/Input.h"
+
+namespace app {
+
+struct RecordingHead {
+    std::string description;
+    uint32_t seed = 0;
+    std::pair<int, int> screen{1280, 720};
+    Json preferences = Json::object();  // prefs.json's entries at the start
+    std::vector<std::string> traceObjects;
+    int traceEvery = 60;
+};
+
+class InputRecorder final : public engine::InputObserver {
+public:
+    InputRecorder();
+    ~InputRecorder() override;  // finishes with "end": "stopped" if still open
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // Creates `path` and writes the head; false, with `error` naming the file, when it cannot.
+    bool Open(const std::string& path, const RecordingHead& head, std::string& error);
+    // Starts observing `input`; `frameTime` gives the unscaled delta of the frame that is starting.
+    void Attach(engine::Input& input, std::function<float()> frameTime);
+    // Writes the last step and the end ("quit", "frames", "scenario"), stops observing and closes the file.
+    void Finish(const std::string& end);
+    bool IsOpen() const { return _fd >= 0; }
+
+    void OnBeginFrame() override;
+    void OnEvent(const engine::InputEvent& event) override;
+
+    // The entries of prefs.json in `dataDirectory` ({} when there is none or it is unreadable).
+    static Json ReadPreferences(const std::string& dataDirectory);
+
+private:
+    static void OnSignal(int signal);
+    void WritePending();
+    void WriteText(const std::string& text) const;
+    void RenderPendingHead();
+
+    int _fd = -1;
+    std::string _path;
+    engine::Input* _input = nullptr;
+    std::function<float()> _frameTime;
+    bool _anyStep = false;    // a step line is in the file
+    bool _frameHasEvents = false;
+    // The step being gathered: its events, its frames' deltas; pre-rendered so the signal handler can write it.
+    std::vector<engine::InputEvent> _events;
+    std::vector<float> _times;
+    std::string _pendingHead;   // {"input": [...], "frames":
+    std::string _pendingTimes;  // 0.0166666675, 0.017, ...
+};
+
+}  // namespace app

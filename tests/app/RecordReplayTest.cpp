@@ -1,0 +1,247 @@
+// `--record`: the recorder's file format (runs of frames, each frame's time,
+// the end on finish and on a signal), and a recorded play replayed headless
+// reaching the same states frame for frame.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "app/InputRecorder.h"
+#include "app/Scenario.h"
+#include "engine/platform/Input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Type = engine::InputEvent::Type;
+
+fs::path TempDir(const std::string& what) {
+    const fs::path dir = fs::temp_directory_path() / ("shutin-record-" + what + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Json> ReadTrace(const fs::path& path) {
+    std::vector<Json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+    return lines;
+}
+
+// A recorder on a bare Input, with the frames' times given by the test.
+struct Recording {
+    fs::path dir = TempDir("unit");
+    fs::path file = dir / "rec.json";
+    engine::Input input;
+    app::InputRecorder recorder;
+    float dt = 1.0f / 60.0f;
+
+    Recording() {
+        app::RecordingHead head;
+        head.seed = 42;
+        head.preferences = {{"tutorial_completed", {{"int", 1}}}};
+        head.traceObjects = {"player"};
+        std::string error;
+        EXPECT_TRUE(recorder.Open(file.string(), head, error)) << error;
+        recorder.Attach(input, [this] { return dt; });
+    }
+    ~Recording() {
+        recorder.Finish("stopped");
+        fs::remove_all(dir);
+    }
+    void Frame(float seconds) {
+        dt = seconds;
+        input.BeginFrame();
+    }
+    app::ScenarioParseResult Read() const { return app::ParseScenario(ReadText(file), file.string()); }
+};
+
+}  // namespace
+
+TEST(Record, FramesWithoutEventsJoinTheRunBeforeThemAndEveryFrameKeepsItsTime) {
+    Recording r;
+    r.Frame(0.02f);  // nothing yet
+    r.Frame(0.02f);
+    r.Frame(0.016f);
+    r.input.KeyDown(engine::Key::W);
+    r.Frame(0.017f);  // W held: no event
+    r.Frame(0.033f);
+    r.Frame(0.016f);
+    r.input.FingerDown(7, {100.5f, 200.25f});
+    r.input.FingerMove(7, {101.0f, 190.0f});
+    r.input.MouseDown(engine::MouseButton::Right, {5, 6});
+    r.Frame(0.016f);
+    r.input.ReleaseAll();  // one event, not its key ups, cancels and mouse ups
+    r.recorder.Finish("quit");
+
+    const app::ScenarioParseResult parsed = r.Read();
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    const app::Scenario& s = parsed.scenario;
+    EXPECT_EQ(s.end, "quit");
+    EXPECT_EQ(s.seed, 42u);
+    EXPECT_EQ(s.preferences, Json({{"tutorial_completed", {{"int", 1}}}}));
+    ASSERT_EQ(s.steps.size(), 4u);
+    struct Expected {
+        std::vector<Type> events;
+        std::vector<float> times;
+    };
+    const Expected expected[] = {
+        {{}, {0.02f, 0.02f}},
+        {{Type::KeyDown}, {0.016f, 0.017f, 0.033f}},
+        {{Type::FingerDown, Type::FingerMove, Type::MouseDown}, {0.016f}},
+        {{Type::ReleaseAll}, {0.016f}},
+    };
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const app::ScenarioStep& step = s.steps[i];
+        EXPECT_EQ(step.kind, app::StepKind::Input);
+        EXPECT_EQ(step.frames, int64_t(expected[i].times.size()));
+        EXPECT_EQ(step.frameTimes, expected[i].times);  // bit-exact: the replay runs the same deltas
+        ASSERT_EQ(step.events.size(), expected[i].events.size());
+        for (size_t e = 0; e < step.events.size(); ++e) EXPECT_EQ(step.events[e].type, expected[i].events[e]);
+    }
+    EXPECT_EQ(s.steps[1].events[0].key, engine::Key::W);
+    EXPECT_EQ(s.steps[2].events[0].finger, 7);
+    EXPECT_EQ(s.steps[2].events[0].position, engine::Vec2(100.5f, 200.25f));
+    EXPECT_EQ(s.steps[2].events[2].button, engine::MouseButton::Right);
+}
+
+// A signal in the middle of a run of frames: the file is a whole scenario
+// with that run in it and the signal as its end, and the process still dies of it.
+TEST(Record, ACrashSignalLeavesAReadableRecordingThatNamesIt) {
+    struct Case {
+        int signal;
+        const char* end;
+    };
+    for (const Case& c : {Case{SIGSEGV, "signal SIGSEGV"}, Case{SIGABRT, "signal SIGABRT"}, Case{SIGTERM, "signal SIGTERM"}}) {
+        SCOPED_TRACE(c.end);
+        const fs::path dir = TempDir("signal");
+        const fs::path file = dir / "rec.json";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Input input;
+            app::InputRecorder recorder;
+            std::string error;
+            if (!recorder.Open(file.string(), {}, error)) ::_exit(100);
+            recorder.Attach(input, [] { return 0.025f; });
+            input.BeginFrame();
+            input.KeyDown(engine::Key::Space);
+            input.BeginFrame();
+            input.KeyUp(engine::Key::Space);
+            input.BeginFrame();
+            input.BeginFrame();
+            std::raise(c.signal);
+            ::_exit(101);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        const app::ScenarioParseResult parsed = app::ParseScenario(ReadText(file), file.string());
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        EXPECT_EQ(parsed.scenario.end, c.end);
+        ASSERT_EQ(parsed.scenario.steps.size(), 2u);
+        EXPECT_EQ(parsed.scenario.steps[1].events[0].type, Type::KeyUp);
+        EXPECT_EQ(parsed.scenario.steps[1].frames, 3);  // the run the signal cut short is in the file
+        EXPECT_EQ(parsed.scenario.steps[1].frameTimes, std::vector<float>(3, 0.025f));
+        fs::remove_all(dir);
+    }
+}
+
+// The catch scenario (the tutorial, then three catches and the menu) played
+// with --record, then the recording replayed on a fresh data directory: every
+// traced object's state and every analytics event match, frame for frame.
+TEST(Record, AReplayedPlayReachesTheSameStatesAsThePlayItRecorded) {
+    const fs::path dir = TempDir("replay");
+    Json scenario = Json::parse(ReadText(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "game_catch.json"));
+    scenario["trace"] = {{"objects", {"player", "enemy", "level_logic", "house_lock_tutorial_padlock",
+                                      "house_tutorial_fx_trap", "hud_life_count_text", "hud_game_over_panel"}},
+                         {"every", 15}};
+    std::ofstream(dir / "catch.json") << scenario.dump();
+
+    app::Options play;
+    play.headless = true;  // no --seed: the recording draws one and keeps it
+    play.scenario = (dir / "catch.json").string();
+    play.trace = (dir / "play.jsonl").string();
+    play.record = (dir / "rec.json").string();
+    play.dataDir = (dir / "data-play").string();
+    ASSERT_EQ(app::RunGame(play), 0);
+
+    const app::ScenarioParseResult recording = app::LoadScenarioFile(dir / "rec.json");
+    ASSERT_TRUE(recording.Ok()) << recording.error;
+    EXPECT_EQ(recording.scenario.end, "scenario");
+    ASSERT_TRUE(recording.scenario.seed.has_value());
+    EXPECT_EQ(recording.scenario.traceObjects, scenario["trace"]["objects"].get<std::vector<std::string>>());
+    // Runs of unchanged input are merged: far fewer steps than frames.
+    int64_t frames = 0;
+    for (const app::ScenarioStep& s : recording.scenario.steps) frames += s.frames;
+    EXPECT_GT(frames, 3000);
+    EXPECT_LT(int64_t(recording.scenario.steps.size()) * 5, frames);
+
+    app::Options replay;
+    replay.headless = true;
+    replay.scenario = (dir / "rec.json").string();
+    replay.trace = (dir / "replay.jsonl").string();
+    replay.dataDir = (dir / "data-replay").string();
+    ASSERT_EQ(app::RunGame(replay), 0);
+
+    auto outcome = [](const std::vector<Json>& trace) {
+        std::vector<Json> out;
+        for (const Json& l : trace)
+            if (l["type"] == "state" || l["type"] == "event") out.push_back(l);
+        return out;
+    };
+    const std::vector<Json> played = outcome(ReadTrace(dir / "play.jsonl"));
+    const std::vector<Json> replayed = outcome(ReadTrace(dir / "replay.jsonl"));
+    ASSERT_GT(played.size(), 1000u);
+    ASSERT_EQ(played.size(), replayed.size());
+    for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "line " << i;
+    // The play did catch the player three times and end the game.
+    bool gameOver = false;
+    for (const Json& l : played)
+        if (l["type"] == "state" && l["object"] == "hud_game_over_panel" && l["active"] == true) gameOver = true;
+    EXPECT_TRUE(gameOver);
+
+    // The next play on the first data directory starts with the tutorial done and the consent answered: a
+    // recording of it carries both, and its replay on a fresh directory starts from them.
+    app::Options again;
+    again.headless = true;
+    again.frames = 30;
+    again.seed = 5;
+    again.record = (dir / "rec2.json").string();
+    again.dataDir = play.dataDir;
+    ASSERT_EQ(app::RunGame(again), 0);
+    const app::ScenarioParseResult second = app::LoadScenarioFile(dir / "rec2.json");
+    ASSERT_TRUE(second.Ok()) << second.error;
+    EXPECT_EQ(second.scenario.seed, 5u);
+    EXPECT_EQ(second.scenario.end, "frames");
+    EXPECT_EQ(second.scenario.preferences["tutorial_completed"], Json({{"int", 1}}));
+    EXPECT_EQ(second.scenario.preferences["sdk_ads_consent"], Json({{"int", 0}}));
+    app::Options replay2 = replay;
+    replay2.trace.clear();
+    replay2.scenario = again.record;
+    replay2.dataDir = (dir / "data-replay2").string();
+    ASSERT_EQ(app::RunGame(replay2), 0);
+    EXPECT_EQ(app::InputRecorder::ReadPreferences(replay2.dataDir)["tutorial_completed"], Json({{"int", 1}}));
+
+    // Replacing the preferences of the player's own data directory is refused.
+    replay2.dataDir.clear();
+    EXPECT_EQ(app::RunGame(replay2), 2);
+    fs::remove_all(dir);
+}
