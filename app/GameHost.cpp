@@ -106,6 +106,7 @@ bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
         n = driver.Run(frames < 0 ? INT64_MAX : frames);
     } else {
         engine::WallClockDriver driver(rt);
+        driver.SetEventWait([this](double seconds) { return _platform.WaitForEvent(seconds); });
         int shots = 0;
         while (!rt.QuitRequested() && (frames < 0 || n < frames)) {
             if (frames >= 0 && n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);

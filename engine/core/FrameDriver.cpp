@@ -30,6 +30,30 @@ void WallClockDriver::Tick() {
     const float dt = std::chrono::duration<float>(now - _last).count();
     _last = now;
     _runtime.Frame(dt);
+    using Reason = Runtime::BackgroundReason;
+    const bool hidden = _runtime.HasBackgroundReason(Reason::Minimised) || _runtime.HasBackgroundReason(Reason::PageHidden);
+    const bool unfocused = _runtime.HasBackgroundReason(Reason::FocusLost);
+    if ((hidden || unfocused) && !_runtime.QuitRequested()) {
+        auto after = [&](double s) { return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
+        if (!hidden) {
+            // Seen but not played: a steady, slow redraw; events wait for it.
+            std::this_thread::sleep_until(after(UnfocusedFrameSeconds));
+            return;
+        }
+        const auto earliest = after(HiddenMinimumFrameSeconds);
+        const auto end = after(HiddenFrameSeconds);
+        bool woken = false;
+        while (!woken && Clock::now() < end) {
+            const double left = std::chrono::duration<double>(end - Clock::now()).count();
+            if (_eventWait) {
+                woken = _eventWait(left);
+            } else {
+                std::this_thread::sleep_until(end);
+            }
+        }
+        if (Clock::now() < earliest) std::this_thread::sleep_until(earliest);
+        return;
+    }
     const int fps = _runtime.Time().TargetFrameRate();
     if (_runtime.Time().VSyncCount() == 0 && fps > 0) {
         const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));

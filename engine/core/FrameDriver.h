@@ -4,7 +4,12 @@
 //                    (default 1/60 s), so runs are reproducible.
 //  WallClockDriver   the window build: measures real time between frames and
 //                    sleeps to honour the target frame rate when vsync is off
-//                    (with vsync on, the swap paces the loop).
+//                    (with vsync on, the swap paces the loop). In the
+//                    background it slows down: unfocused (FocusLost) at most
+//                    10 frames a second (the window is still seen, so it is
+//                    redrawn); minimised or hidden at most 4 a second, woken
+//                    early by a window event (nothing is drawn then, see
+//                    Renderer.h), so such a game costs next to nothing.
 #pragma once
 
 #include <chrono>
@@ -33,14 +38,24 @@ class WallClockDriver {
 public:
     explicit WallClockDriver(Runtime& runtime);
     // Runs one frame with the real time since the previous one, then sleeps
-    // as the target frame rate asks (unless vsync paces the loop).
+    // as the target frame rate asks (unless vsync paces the loop) or as the
+    // background asks.
     void Tick();
+    // How to wait for a window event for at most `seconds`; returns true when
+    // one arrived. Without it the driver sleeps the whole time.
+    void SetEventWait(std::function<bool(double seconds)> wait) { _eventWait = std::move(wait); }
+
+    static constexpr double UnfocusedFrameSeconds = 0.1;
+    static constexpr double HiddenFrameSeconds = 0.25;
+    // The least time between frames of a minimised game woken by events.
+    static constexpr double HiddenMinimumFrameSeconds = 0.02;
 
 private:
     using Clock = std::chrono::steady_clock;
     Runtime& _runtime;
     Clock::time_point _last;
     Clock::time_point _frameStart;
+    std::function<bool(double)> _eventWait;
 };
 
 }  // namespace engine

@@ -164,6 +164,15 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
     return events;
 }
 
+bool Platform::WaitForEvent(double seconds) {
+    const int ms = seconds <= 0.0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+    if (!_window) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        return false;
+    }
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 void Platform::Present() {
     if (_window) _window->SwapBuffers();
 }

@@ -60,6 +60,10 @@ public:
     bool FocusLost() const { return _focusLost; }
     bool Minimised() const { return _minimised; }
 
+    // Waits up to `seconds` for a window event (left in the queue for the
+    // next PumpEvents); true when one is there. Headless: sleeps, false.
+    bool WaitForEvent(double seconds);
+
     // Shows the frame drawn into the window's back buffer (nothing headless).
     void Present();
 

@@ -133,7 +133,11 @@ void Renderer::BuildOverlay(OverlayList& out) {
     }
 }
 
-void Renderer::OnLateFrame(Runtime& /*runtime*/) {
+void Renderer::OnLateFrame(Runtime& runtime) {
+    // Nobody sees a minimised window or a hidden page: draw nothing.
+    if (runtime.HasBackgroundReason(Runtime::BackgroundReason::Minimised) ||
+        runtime.HasBackgroundReason(Runtime::BackgroundReason::PageHidden))
+        return;
     BuildFrame(_frame);
     BuildOverlay(_overlay);
     _server.Render(_frame, _overlay, _width, _height, _quality.CurrentPipeline());

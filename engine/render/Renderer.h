@@ -7,6 +7,9 @@
 // It owns the scene's RenderSettings (ambient trilight, fog, sky) and the
 // QualitySettings; the game reaches them through GetModule<Renderer>().
 //
+// While the application is minimised or its page hidden (Runtime.h) it
+// draws and presents nothing.
+//
 // Without GL (headless runs, or InitializeGl failed) everything is collected
 // and sized the same way but nothing is drawn, and screenshots fail with a
 // log line. The window build calls InitializeGl() with the window's context

@@ -15,6 +15,7 @@
 #include "game/analytics/Analytics.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/enemy/Enemy.h"
+#include "game/flow/GameControll.h"
 #include "game/flow/GameLogic.h"
 #include "game/player/Player.h"
 
@@ -86,7 +87,26 @@ void LevelLogic::Start() {
     Analytics::LogEvent("level_loaded");
 }
 
-void LevelLogic::Update() { AmbientChange(); }
+void LevelLogic::Update() {
+    PauseOnReturn();
+    AmbientChange();
+}
+
+void LevelLogic::PauseOnReturn() {
+    using Reason = engine::Runtime::BackgroundReason;
+    const engine::Runtime& rt = GetRuntime();
+    const bool away = rt.HasBackgroundReason(Reason::FocusLost) || rt.HasBackgroundReason(Reason::Minimised) ||
+                      rt.HasBackgroundReason(Reason::PageHidden);
+    const bool back = _away && !away;
+    _away = away;
+    if (!back) return;
+    GameControll* control = Owner().GetComponent<GameControll>();
+    if (!control) control = GameControll::Instance;
+    if (!control || control->IsPaused()) return;
+    auto shown = [](const engine::SceneObject* panel) { return panel && panel->ActiveInHierarchy(); };
+    if (shown(_gotchaPanel) || shown(_gameOverPanel) || shown(_gameWinPanel)) return;
+    control->PauseGame();
+}
 
 // Resuming does nothing: the per-frame rule brings the ambience back.
 void LevelLogic::OnApplicationPause(bool paused) {

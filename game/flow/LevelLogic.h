@@ -8,6 +8,12 @@
 // A catch: the enemy's attack starts WaitKillAnim(3) (or (4) for a player
 // pulled out of a hide place) on this component; when it ends,
 // ShowGotchaPanel either ends the game or takes one life and respawns.
+//
+// Coming back from another window or from being minimised (the background
+// reasons FocusLost, Minimised, PageHidden going away; not the end of a
+// full-screen ad) the level pauses as its pause button does, so the player
+// finds the house waiting on the pause panel, unless the game is already
+// paused or a gotcha, game-over or win panel is up.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +73,8 @@ public:
     // Once a second (the analytics manager's tick): a paced interstitial,
     // unless a chase is on.
     void OnSecondTicked();
+    // Every frame: pauses once the player is back (see the top).
+    void PauseOnReturn();
 
     int LifeCount() const { return _lifeCount; }
 
@@ -103,5 +111,6 @@ private:
     engine::TweenSequence _timer;
 
     uint64_t _secondTicked = 0;
+    bool _away = false;  // the player was in another window or minimised last frame
     std::vector<std::pair<engine::Ref<engine::Button>, uint64_t>> _exitListeners;
 };

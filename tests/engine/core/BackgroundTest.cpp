@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "engine/core/FrameDriver.h"
 
 using engine::Routine;
 using engine::Runtime;
@@ -151,6 +152,46 @@ TEST(Background, NoBacklogOfFixedStepsAfterComingBack) {
     const int before = clocks->fixedSteps;
     rt.Frame(0.02f);
     EXPECT_EQ(clocks->fixedSteps - before, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window build's loop: what it waits for in the background. The wait is
+// a stand-in that returns at once, so nothing here sleeps for long.
+TEST(Background, TheWallClockLoopWaitsForEventsOnlyWhileHidden) {
+    struct Case {
+        const char* name;
+        std::vector<Reason> reasons;
+        bool waitsForEvents;
+    };
+    const std::vector<Case> cases = {
+        {"foreground", {}, false},
+        {"full-screen ad", {Reason::FullScreenAd}, false},
+        {"minimised", {Reason::Minimised}, true},
+        {"page hidden", {Reason::PageHidden}, true},
+        {"minimised and unfocused", {Reason::Minimised, Reason::FocusLost}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        rt.Time().SetVSyncCount(1);  // no frame-rate sleep of its own
+        std::vector<double> waits;
+        engine::WallClockDriver driver(rt);
+        driver.SetEventWait([&](double seconds) {
+            waits.push_back(seconds);
+            return true;  // an event is there at once
+        });
+        for (Reason r : c.reasons) rt.SetBackgroundReason(r, true);
+        driver.Tick();
+        EXPECT_EQ(!waits.empty(), c.waitsForEvents);
+        if (!waits.empty()) {
+            EXPECT_EQ(waits.size(), 1u) << "an event ends the wait";
+            EXPECT_LE(waits[0], engine::WallClockDriver::HiddenFrameSeconds);
+        }
+        EXPECT_EQ(rt.Time().FrameCount(), 1);
+    }
 }
 
 }  // namespace

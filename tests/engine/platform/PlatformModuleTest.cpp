@@ -92,6 +92,21 @@ TEST_F(WindowedPlatformModuleTest, FocusAndMinimisingPutTheApplicationInTheBackg
     EXPECT_EQ(recorder->pauses, (std::vector<bool>{true, false}));
 }
 
+TEST_F(WindowedPlatformModuleTest, AMinimisedWindowDrawsNothing) {
+    runtime.CreateObject("Camera")->AddComponent<Camera>();
+    runtime.Frame(1.0f / 60.0f);
+    const int64_t drawn = renderer->FramesDrawn();
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    for (int i = 0; i < 5; ++i) runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer->FramesDrawn(), drawn);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer->FramesDrawn(), drawn + 1);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // unfocused but seen: still drawn
+    runtime.Frame(1.0f / 60.0f);
+    EXPECT_EQ(renderer->FramesDrawn(), drawn + 2);
+}
+
 TEST_F(WindowedPlatformModuleTest, WindowCloseRequestsQuit) {
     EXPECT_FALSE(runtime.QuitRequested());
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/enemy/Enemy.h"
+#include "game/flow/GameControll.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/LevelLogic.h"
 #include "tests/game/fixtures/PlayerFixture.h"
@@ -364,3 +365,39 @@ TEST_P(KillWaitByFade, EndsInTheGotchaPanelAfterItsTime) {
 INSTANTIATE_TEST_SUITE_P(Table, KillWaitByFade, ::testing::Values(KillWaitCase{2, 3.0f}, KillWaitCase{3, 4.0f}));
 
 }  // namespace
+
+// Back from another window the house waits on the pause panel; not after an
+// ad, not over a paused game or an end panel.
+TEST_F(Level, ComingBackFromTheBackgroundPausesUnlessPausedOrEnded) {
+    using Reason = engine::Runtime::BackgroundReason;
+    struct Case {
+        const char* name;
+        Reason reason;
+        bool pausedBefore, winShown, pausedAfter;
+    };
+    const Case cases[] = {
+        {"focus back", Reason::FocusLost, false, false, true},
+        {"restored", Reason::Minimised, false, false, true},
+        {"page shown", Reason::PageHidden, false, false, true},
+        {"ad closed", Reason::FullScreenAd, false, false, false},
+        {"already paused", Reason::FocusLost, true, false, true},
+        {"won", Reason::FocusLost, false, true, false},
+    };
+    Build();
+    auto* control = f.levelLogic->Owner().AddComponent<GameControll>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (control->IsPaused()) control->PauseGame();
+        winPanel->SetActive(c.winShown);
+        if (c.pausedBefore) control->PauseGame();
+        f.runtime.SetBackgroundReason(c.reason, true);
+        Run(0.5f);
+        EXPECT_EQ(control->IsPaused(), c.pausedBefore) << "nothing changes while away";
+        f.runtime.SetBackgroundReason(c.reason, false);
+        Run(0.1f);
+        EXPECT_EQ(control->IsPaused(), c.pausedAfter);
+        Run(0.5f);
+        EXPECT_EQ(control->IsPaused(), c.pausedAfter) << "once only";
+    }
+    f.runtime.Time().SetTimeScale(1.0f);
+}
