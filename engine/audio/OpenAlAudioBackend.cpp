@@ -2,7 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// OpenAL Soft's extensions (loopback rendering for tests and recordings). The
+// browser's OpenAL, on Web Audio, has none: there OpenLoopback reports that.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define SHUTIN_AL_LOOPBACK 1
+#else
+#define SHUTIN_AL_LOOPBACK 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +48,9 @@ struct OpenAlAudioBackend::Impl {
     ALCcontext* context = nullptr;
     bool loopback = false;
     int sampleRate = 44100;
+#if SHUTIN_AL_LOOPBACK
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
 
     std::unordered_map<AudioVoiceId, ALuint> voices;
     struct Draining {
@@ -196,6 +205,11 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenDevice(std::string* 
 }
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleRate, std::string* error) {
+#if !SHUTIN_AL_LOOPBACK
+    (void)sampleRate;
+    if (error) *error = "this OpenAL has no loopback rendering";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         if (error) *error = "this OpenAL has no loopback rendering";
         return nullptr;
@@ -230,6 +244,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenLoopback(int sampleR
         return nullptr;
     }
     return std::unique_ptr<OpenAlAudioBackend>(new OpenAlAudioBackend(std::move(impl)));
+#endif
 }
 
 std::unique_ptr<AudioBackend> OpenAlAudioBackend::OpenDeviceOrSilent() {
@@ -331,6 +346,9 @@ void OpenAlAudioBackend::EndFrame(double unscaledSeconds) {
 }
 
 void OpenAlAudioBackend::Render(int frames) {
+#if !SHUTIN_AL_LOOPBACK
+    (void)frames;
+#else
     if (!_impl->loopback || frames <= 0) return;
     _impl->MakeCurrent();
     constexpr int Chunk = 4096;
@@ -341,6 +359,7 @@ void OpenAlAudioBackend::Render(int frames) {
         if (_impl->recording) _impl->recorded.insert(_impl->recorded.end(), _impl->scratch.begin(), _impl->scratch.end());
         frames -= n;
     }
+#endif
 }
 
 void OpenAlAudioBackend::StartRecording() {

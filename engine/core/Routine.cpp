@@ -20,7 +20,7 @@ Routine::~Routine() {
     if (_handle) _handle.destroy();
 }
 
-void Routine::await_suspend(std::coroutine_handle<detail::RoutinePromise> parent) {
+void Routine::await_suspend(co::coroutine_handle<detail::RoutinePromise> parent) {
     detail::RoutinePromise& p = parent.promise();
     p.wait = detail::WaitKind::Child;
     p.child = p.runtime->StartChildRoutine(*p.owner, Release());
@@ -36,17 +36,17 @@ void detail::RoutinePromise::unhandled_exception() {
     }
 }
 
-void WaitFrame::await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const {
+void WaitFrame::await_suspend(co::coroutine_handle<detail::RoutinePromise> h) const {
     h.promise().wait = detail::WaitKind::Frame;
 }
 
-void WaitSeconds::await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const {
+void WaitSeconds::await_suspend(co::coroutine_handle<detail::RoutinePromise> h) const {
     auto& p = h.promise();
     p.wait = detail::WaitKind::Seconds;
     p.until = p.runtime->Time().TimeSinceStart() + double(seconds);
 }
 
-void WaitSecondsRealtime::await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const {
+void WaitSecondsRealtime::await_suspend(co::coroutine_handle<detail::RoutinePromise> h) const {
     auto& p = h.promise();
     p.wait = detail::WaitKind::Realtime;
     p.until = p.runtime->Time().UnscaledTimeSinceStart() + double(seconds);

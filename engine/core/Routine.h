@@ -29,7 +29,7 @@
 //  - An exception escaping a routine is logged as an error and ends it.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/compat/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +56,7 @@ struct RoutinePromise;
 class [[nodiscard]] Routine {
 public:
     using promise_type = detail::RoutinePromise;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : _handle(h) {}
@@ -76,7 +76,7 @@ public:
 
     // Awaiting a routine from another routine runs it to its end first.
     bool await_ready() const noexcept { return !_handle; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> parent);
+    void await_suspend(co::coroutine_handle<detail::RoutinePromise> parent);
     void await_resume() const noexcept {}
 
 private:
@@ -95,8 +95,8 @@ struct RoutinePromise {
     std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
 
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 };
@@ -106,7 +106,7 @@ struct RoutinePromise {
 // co_await WaitFrame{}: resume in the next frame.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const;
+    void await_suspend(co::coroutine_handle<detail::RoutinePromise> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -115,7 +115,7 @@ struct WaitSeconds {
     float seconds;
     explicit WaitSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const;
+    void await_suspend(co::coroutine_handle<detail::RoutinePromise> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -124,7 +124,7 @@ struct WaitSecondsRealtime {
     float seconds;
     explicit WaitSecondsRealtime(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const;
+    void await_suspend(co::coroutine_handle<detail::RoutinePromise> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -150,7 +150,7 @@ struct ConditionWait {
                       "or pass a named lambda (see Routine.h)");
     }
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<RoutinePromise> h) {
+    void await_suspend(co::coroutine_handle<RoutinePromise> h) {
         h.promise().wait = Kind;
         h.promise().condition = std::move(condition);
     }

@@ -1,5 +1,29 @@
 #include "engine/render/OffscreenGlContext.h"
 
+#ifdef __EMSCRIPTEN__
+
+// The browser has no windowless GL: the page's canvas is the only context.
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct OffscreenGlContext::State {};
+
+OffscreenGlContext::OffscreenGlContext() = default;
+OffscreenGlContext::~OffscreenGlContext() = default;
+
+bool OffscreenGlContext::Create() {
+    Log::Info("Renderer: no offscreen GL context in the browser");
+    return false;
+}
+
+bool OffscreenGlContext::IsValid() const { return false; }
+bool OffscreenGlContext::MakeCurrent() { return false; }
+
+}  // namespace engine
+
+#else
+
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -63,3 +87,5 @@ bool OffscreenGlContext::MakeCurrent() {
 }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

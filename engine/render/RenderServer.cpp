@@ -135,6 +135,7 @@ struct RenderServer::Gl {
         uint64_t version = 0;
     };
     std::unordered_map<const Font*, Atlas> atlases;
+    std::vector<unsigned char> atlasRgba;  // the browser build's upload buffer (no swizzle there)
     Target scene, output;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_set<GLuint> textures;
@@ -224,8 +225,7 @@ bool RenderServer::IsReady() const { return _gl != nullptr; }
 
 bool RenderServer::Initialize() {
     if (_gl) return true;
-    // epoxy reports 0 when no context is current.
-    const int version = epoxy_gl_version();
+    const int version = detail::GlContextVersion();
     if (version < 33) {
         Log::Info("Renderer: no OpenGL 3.3 context (got version " + std::to_string(version) +
                   "); drawing is off, the game runs headless");
@@ -678,21 +678,39 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 // One channel, sampled as white with the coverage as alpha.
                 glGenTextures(1, &atlas.texture);
                 glBindTexture(GL_TEXTURE_2D, atlas.texture);
+#if SHUTIN_GLES
+                // WebGL has no texture swizzle: the atlas goes up as white RGBA.
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Font::AtlasSize, Font::AtlasSize, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, nullptr);
+#else
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                              nullptr);
+#endif
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#if !SHUTIN_GLES
                 const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
                 glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
             }
             if (atlas.version != font.AtlasVersion()) {
                 flush();
                 glBindTexture(GL_TEXTURE_2D, atlas.texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#if SHUTIN_GLES
+                gl.atlasRgba.resize(font.AtlasPixels().size() * 4);
+                for (size_t i = 0; i < font.AtlasPixels().size(); ++i) {
+                    gl.atlasRgba[i * 4 + 0] = gl.atlasRgba[i * 4 + 1] = gl.atlasRgba[i * 4 + 2] = 255;
+                    gl.atlasRgba[i * 4 + 3] = font.AtlasPixels()[i];
+                }
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                                gl.atlasRgba.data());
+#else
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RED, GL_UNSIGNED_BYTE,
                                 font.AtlasPixels().data());
+#endif
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
                 atlas.version = font.AtlasVersion();
             }

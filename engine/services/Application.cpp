@@ -1,8 +1,12 @@
 #include "engine/services/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +17,9 @@
 #include "engine/services/DataDirectory.h"
 #include "engine/services/ServiceSettings.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -117,6 +123,25 @@ bool Application::OpenURL(std::string_view url) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+
+// In the browser the page opens links itself: a new tab that cannot reach
+// back into the game's page. The link was checked by OpenURL already.
+EM_JS(void, ShutInOpenLink, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+
+bool Application::Spawn(const std::vector<std::string>& argv) {
+    if (argv.size() != 2 || argv[0] != settings::kUrlOpener) {
+        Log::Error("Application: the browser build opens links only, not programs");
+        return false;
+    }
+    ShutInOpenLink(argv[1].c_str());
+    return true;
+}
+
+#else
+
 bool Application::Spawn(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
     std::vector<char*> args;
@@ -142,5 +167,7 @@ bool Application::Spawn(const std::vector<std::string>& argv) {
     }).detach();
     return true;
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace engine

@@ -1,16 +1,8 @@
 #include "game/analytics/AnalyticsValue.h"
 
-#include <charconv>
+#include "engine/core/compat/CharConv.h"
 
-namespace {
-
-template <typename F> std::string ShortestText(F value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-}  // namespace
+using engine::compat::ShortestText;
 
 std::string AnalyticsValue::ToText() const {
     struct Visitor {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/compat/CharConv.h"
+
 namespace sdk::remoteconfig {
 namespace {
 
@@ -19,8 +21,10 @@ bool ParseDouble(std::string_view s, double& out) {
     s = Trim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+    double value = 0;
+    if (!engine::compat::ParseFloating(s, value) || !std::isfinite(value)) return false;
+    out = value;
+    return true;
 }
 
 }  // namespace

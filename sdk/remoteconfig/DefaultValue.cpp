@@ -1,7 +1,8 @@
 #include "sdk/remoteconfig/DefaultValue.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/core/compat/CharConv.h"
 
 namespace sdk::remoteconfig {
 
@@ -10,9 +11,7 @@ DefaultValue::DefaultValue(double value) {
         _text = "0";
         return;
     }
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    _text.assign(buffer, r.ptr);
+    _text = engine::compat::ShortestText(value);
 }
 
 }  // namespace sdk::remoteconfig

@@ -9,17 +9,19 @@ namespace {
 
 GLuint Compile(const std::string& name, GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = GlslForContext(source);
+    const char* sources[] = {text.c_str()};
+    glShaderSource(shader, 1, sources, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         GLint length = 0;
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, text.data());
+        std::vector<char> message(static_cast<size_t>(length > 0 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, message.data());
         Log::Error("Renderer: shader '" + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                   ") does not compile: " + text.data());
+                   ") does not compile: " + message.data());
         glDeleteShader(shader);
         return 0;
     }

@@ -2,7 +2,7 @@
 // locations. Included only by the renderer's .cpp files.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 #include <string>
 #include <unordered_map>
