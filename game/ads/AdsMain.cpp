@@ -107,6 +107,12 @@ void AdsMain::TryShowInterstitialAdWithTimer(bool showCountdown) {
                      });
 }
 
+void AdsMain::CancelInterstitialCountdown() {
+    if (!_countdown.IsActive()) return;
+    _countdown.Kill();
+    if (_adsInfoPanel) _adsInfoPanel->SetActive(false);
+}
+
 void AdsMain::ShowInterstitialAd() { ShowInterstitialAd(AdConstants::InterstitialPlacement); }
 
 void AdsMain::ShowInterstitialAd(const std::string& placement) {

@@ -49,6 +49,9 @@ public:
     // A paced interstitial: only once the interval has passed since the last
     // interstitial close or reward (or since start) and one is ready.
     void TryShowInterstitialAdWithTimer(bool showCountdown);
+    // Ends a running countdown without its ad: the panel goes away and
+    // nothing is shown (the level is left; the tweens are about to be killed).
+    void CancelInterstitialCountdown();
     // Unpaced, unchecked interstitial.
     void ShowInterstitialAd();
     void ShowInterstitialAd(const std::string& placement);

@@ -87,10 +87,13 @@ engine::Routine GameLogic::LoadingAsyncScene(int sceneIndex) {
 }
 
 // Tweens are killed without completing: no callback of a half-finished fade
-// or timer of the level runs after it is gone.
+// or timer of the level runs after it is gone. The ad countdown's callback is
+// one of them: it would have taken its panel down, so that is done here (and
+// the announced interstitial is not shown in the menu).
 void GameLogic::ExitToMainMenu() {
     if (_mainMenuCanvas) _mainMenuCanvas->Owner().SetActive(true);
     if (DifficultyLevelManager::Instance) DifficultyLevelManager::Instance->SetPlayButton();
+    if (AdsMain::Agent) AdsMain::Agent->CancelInterstitialCountdown();
     GameServices::Tweens(*this).KillAll(false);
     StartRoutine(UnloadingAsyncScene(LevelSceneIndex));
 }

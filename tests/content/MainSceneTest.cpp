@@ -40,6 +40,8 @@
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
 #include "game/ui/PopUpEnabler.h"
+#include "game/analytics/RemoteConfigVariables.h"
+#include "sdk/ads/MediationManager.h"
 #include "sdk/analytics/AnalyticsService.h"
 
 namespace {
@@ -304,6 +306,34 @@ TEST(MainScene, PlayLoadsTheLevelAndExitReturnsToTheMenu) {
     menu.Frame(2);
     EXPECT_TRUE(listener->Enabled());
     EXPECT_TRUE(listener->IsActiveListener());
+}
+
+// Leaving the level during the three seconds that announce a paced
+// interstitial: the exit kills every tween without completing it, so the
+// announcement's own end never comes. The exit takes the panel down itself,
+// and no ad follows in the menu.
+TEST(MainScene, LeavingDuringTheAdCountdownTakesItsPanelDown) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    menu.Tap("menu_step_2");
+    menu.Tap("menu_play");
+    ASSERT_TRUE(menu.FrameUntil([&] { return menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));
+    ASSERT_TRUE(menu.FrameUntil([&] { return !menu.Active("menu_loading"); }));
+    auto* ads = sdk::ads::MediationManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    if (ads->IsShowing()) ads->Close();  // the greeting interstitial, if one was ready
+    // The pacing interval of real time passes in one frame (the game's own
+    // time moves by at most a third of a second): an interstitial has
+    // loaded, and the level's next second asks for it with the countdown.
+    menu.host.Runtime().Frame(float(RemoteConfigVariables::IntervalInterstitialSeconds()) + 10.0f);
+    ASSERT_TRUE(menu.FrameUntil([&] { return menu.Active("menu_ads_info"); }, 600)) << "no countdown began";
+
+    GameLogic::Instance->ExitToMainMenu();
+    EXPECT_TRUE(menu.FrameUntil([&] { return !menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));
+    EXPECT_FALSE(menu.Active("menu_ads_info"));
+    menu.Frame(int((AdsMain::CountdownSeconds + 1.0f) / kFrame));
+    EXPECT_FALSE(menu.Active("menu_ads_info"));
+    EXPECT_FALSE(ads->IsShowing()) << "the announced ad came in the menu";
 }
 
 TEST(MainScene, RendersInAWindow) {
