@@ -14,6 +14,7 @@ void UI_PopUpAnimator::Reflect(engine::TypeBuilder<UI_PopUpAnimator>& t) {
     t.Field("_zoomTime", &UI_PopUpAnimator::_zoomTime);
     t.Field("_unscaled", &UI_PopUpAnimator::_unscaled);
     t.Field("_punch", &UI_PopUpAnimator::_punch);
+    t.Method("Close", &UI_PopUpAnimator::Close);
 }
 
 void UI_PopUpAnimator::Awake() { _rectTransform = GetComponent<engine::RectTransform>(); }
@@ -22,8 +23,7 @@ void UI_PopUpAnimator::OnEnable() {
     engine::TweenManager& tweens = GameServices::Tweens(*this);
     engine::SceneTransform& transform = Transform();
     // A pop-up shown again before its last animation ended starts over.
-    tweens.KillTarget(&transform);
-    if (_rectTransform) tweens.KillTarget(_rectTransform);
+    KillAnimation();
 
     transform.SetLocalScale(engine::Vec3(0.0f));
     tweens.Scale(transform, 1.0f, _zoomTime).SetUpdate(_unscaled);
@@ -39,4 +39,22 @@ void UI_PopUpAnimator::OnEnable() {
             .OnComplete([this] {
                 if (_disable) Owner().SetActive(false);
             });
+}
+
+void UI_PopUpAnimator::KillAnimation() {
+    engine::TweenManager& tweens = GameServices::Tweens(*this);
+    tweens.KillTarget(&Transform());
+    if (_rectTransform) tweens.KillTarget(_rectTransform);
+}
+
+// A second answer during the shrink starts it again from the scale reached.
+void UI_PopUpAnimator::Close() {
+    if (!IsLive()) return;
+    KillAnimation();
+    GameServices::Tweens(*this)
+        .Scale(Transform(), 0.0f, _zoomTime)
+        .SetUpdate(_unscaled)
+        .OnComplete([this] {
+            if (_disable) Owner().SetActive(false);
+        });
 }

@@ -248,7 +248,7 @@ TEST(MainScene, ThePopUpsOpenAndClose) {
     EXPECT_TRUE(AnalyticsManager::Instance->IsRated());
     EXPECT_TRUE(menu.Active("menu_thanks_popup"));
     menu.Frame(20);
-    EXPECT_EQ(menu.Scale("menu_rate_popup"), 0.0f);
+    EXPECT_FALSE(menu.Active("menu_rate_popup")) << "closed means switched off";
     menu.Frame(120);
     EXPECT_FALSE(menu.Active("menu_thanks_popup")) << "gone after its two seconds";
     // It opens again, and "later" closes it without a thanks.
@@ -257,8 +257,16 @@ TEST(MainScene, ThePopUpsOpenAndClose) {
     EXPECT_FLOAT_EQ(menu.Scale("menu_rate_popup"), 1.0f);
     menu.Tap("menu_rate_popup_later");
     menu.Frame(20);
-    EXPECT_EQ(menu.Scale("menu_rate_popup"), 0.0f);
+    EXPECT_FALSE(menu.Active("menu_rate_popup"));
     EXPECT_FALSE(menu.Active("menu_thanks_popup"));
+    // The game's own prompt (the analytics manager's, when it is time to
+    // ask) shows a closed pop-up again.
+    PopUpEnabler::Instance->ShowRateUsPopUp();
+    menu.Frame(20);
+    EXPECT_TRUE(menu.Active("menu_rate_popup"));
+    EXPECT_FLOAT_EQ(menu.Scale("menu_rate_popup"), 1.0f);
+    menu.Tap("menu_rate_popup_later");
+    menu.Frame(20);
 
     PopUpEnabler::Instance->ShowAdsErrorPopUp();
     EXPECT_TRUE(menu.Active("menu_ads_error_popup"));

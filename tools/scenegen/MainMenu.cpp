@@ -216,7 +216,7 @@ Obj BuildMenuCanvas(Context& context) {
                           List({OpenPanel("menu_settings_panel")}), colour::Quiet(), 22, Counted));
     safe.Child(MenuButton("menu_rate_button", "RateUsButton", Corner(228),
                           t.Add("menu_rate_us", "Rate us", "Оценить", "قيّمنا"),
-                          List({Call(Services, "PopUpEnabler", "ShowRateUsPopUp"), OpenPanel("menu_rate_popup")}),
+                          List({Call(Services, "PopUpEnabler", "ShowRateUsPopUp")}),
                           colour::Quiet(), 22, Counted));
 
     // The links are engine buttons (the link components listen to them) with a click sound of their own.

@@ -30,12 +30,14 @@ Obj Notice(const std::string& id, const std::string& name, const std::string& te
 }
 
 // Rate us: five ratings, the rate button and "later". Each answer zooms the
-// pop-up shut; the rate-us button zooms it open again.
+// pop-up shut and switches it off, so that the rate-us button or the game's
+// own prompt (which show it by activating it) zoom it open again.
 Obj RateUs(Terms& t) {
     const std::string id = "menu_rate_popup";
     Obj popup = Element(id, "RateUsPopUp", Stretch(0));
     popup.Active(false).Add("UI_PopUpAnimator", {{"_zoomOut", false}, {"_punch", false}, {"_zoomTime", Num(0.2f)}});
-    popup.Add("CanvasGroup").Add("ClipPlayer", PanelClips());
+    popup.Add("CanvasGroup");
+    const Json close = Call(id, "UI_PopUpAnimator", "Close");
     popup.Child(Panel(id + "_shade", "Shade", Stretch(-400), colour::Shade()));
     Obj dialog = Panel(id + "_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {620, 400}), colour::Panel());
     dialog.Child(Label(id + "_question", "Question", At({0.5f, 0.5f}, {0, 130}, {560, 90}),
@@ -48,15 +50,15 @@ Obj RateUs(Terms& t) {
         const std::string& term = t.Add("menu_rating_" + n, digits[i - 1][0], digits[i - 1][0], digits[i - 1][1]);
         dialog.Child(MenuButton(id + "_star_" + n, "Rating" + n, At({0.5f, 0.5f}, {-220.0f + 110.0f * (i - 1), 30}, {90, 90}),
                                 term,
-                                List({Call(Services, "AnalyticsManager", "OnClickRateUs", i), ClosePanel(id)}),
+                                List({Call(Services, "AnalyticsManager", "OnClickRateUs", i), close}),
                                 i >= 4 ? colour::Button() : colour::Quiet(), 34));
     }
     dialog.Child(MenuButton(id + "_rate", "RateButton", At({0.5f, 0.5f}, {-135, -120}, {250, 76}),
                             t.Add("menu_rate", "Rate", "Оценить", "قيّم"),
-                            List({Call(Services, "AnalyticsManager", "OnClickRateUsButton"), ClosePanel(id)})));
+                            List({Call(Services, "AnalyticsManager", "OnClickRateUsButton"), close})));
     dialog.Child(MenuButton(id + "_later", "LaterButton", At({0.5f, 0.5f}, {135, -120}, {250, 76}),
                             t.Add("menu_later", "Later", "Позже", "لاحقًا"),
-                            List({Call(Services, "AnalyticsManager", "OnClickRateUsLater"), ClosePanel(id)}),
+                            List({Call(Services, "AnalyticsManager", "OnClickRateUsLater"), close}),
                             colour::Quiet()));
     popup.Child(std::move(dialog));
     return popup;
