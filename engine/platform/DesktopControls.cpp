@@ -4,50 +4,33 @@
 #include "engine/platform/PlatformModule.h"
 #include "engine/platform/PointerSink.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
-const std::array<DesktopControls::Binding, 5> DesktopControls::kBindings = {{
-    {Key::E, Key::Unknown, &DesktopControls::interactButton},
-    {Key::C, Key::Unknown, &DesktopControls::crouchButton},
-    {Key::G, Key::Unknown, &DesktopControls::dropButton},
-    {Key::Q, Key::Unknown, &DesktopControls::unhideButton},
-    {Key::P, Key::Escape, &DesktopControls::pauseButton},
-}};
-
-void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
-    t.Field("joystick", &DesktopControls::joystick);
-    t.Field("interactButton", &DesktopControls::interactButton);
-    t.Field("crouchButton", &DesktopControls::crouchButton);
-    t.Field("dropButton", &DesktopControls::dropButton);
-    t.Field("unhideButton", &DesktopControls::unhideButton);
-    t.Field("pauseButton", &DesktopControls::pauseButton);
-}
-
-void DesktopControls::OnEnable() {
-    if (auto* p = GetRuntime().GetModule<PlatformModule>()) p->GetPlatform().AddInputSource(this);
-}
-
-void DesktopControls::OnDisable() {
-    ReleaseAll(_lastSink);
-    if (auto* p = GetRuntime().GetModule<PlatformModule>()) p->GetPlatform().RemoveInputSource(this);
-}
-
-void DesktopControls::ReleaseAll(PointerSink* sink) {
-    for (size_t i = 0; i < _held.size(); ++i) {
-        if (_held[i] && sink) sink->PointerCancel(FirstKeyPointerId - int(i));
-        _held[i] = false;
-    }
-    if (_stickDriven) {
-        if (Joystick* j = joystick.Get()) j->SetExternalInput(Vec2(0.0f));
-        _stickDriven = false;
-    }
-}
-
 namespace {
+
+using Bindings = std::array<DesktopControls::KeyBinding, static_cast<size_t>(DesktopControls::Action::Count)>;
+
+Bindings DefaultBindings() {
+    using A = DesktopControls::Action;
+    return {{
+        {A::Interact, Key::E, Key::Unknown},
+        {A::Crouch, Key::C, Key::Unknown},
+        {A::Drop, Key::G, Key::Unknown},
+        {A::Unhide, Key::Q, Key::Unknown},
+        {A::Pause, Key::P, Key::Pause},
+        {A::MoveForward, Key::W, Key::Up},
+        {A::MoveBack, Key::S, Key::Down},
+        {A::MoveLeft, Key::A, Key::Left},
+        {A::MoveRight, Key::D, Key::Right},
+    }};
+}
 
 // A button a finger could press: active, and its graphic (if any) shown.
 bool Pressable(RectTransform& rect) {
@@ -56,36 +39,187 @@ bool Pressable(RectTransform& rect) {
     return true;
 }
 
+bool Down(const Input& input, const DesktopControls::KeyBinding& b) {
+    return input.IsKeyDown(b.key) || (b.alternate != Key::Unknown && input.IsKeyDown(b.alternate));
+}
+
+bool Pressed(const Input& input, const DesktopControls::KeyBinding& b) {
+    return input.WasKeyPressed(b.key) || (b.alternate != Key::Unknown && input.WasKeyPressed(b.alternate));
+}
+
+// The sort order of the root canvas above `object`, or none.
+bool CanvasOrderOf(SceneObject& object, int& order) {
+    for (SceneObject* o = &object; o; o = o->Parent()) {
+        if (auto* c = o->GetComponent<Canvas>()) {
+            order = c->RootCanvas().sortOrder;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+Bindings& DesktopControls::KeyBindings() {
+    static Bindings bindings = DefaultBindings();
+    return bindings;
+}
+
+void DesktopControls::ResetKeyBindings() { KeyBindings() = DefaultBindings(); }
+
+void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
+    t.Field("joystick", &DesktopControls::joystick);
+    t.Field("interactButton", &DesktopControls::interactButton);
+    t.Field("crouchButton", &DesktopControls::crouchButton);
+    t.Field("dropButton", &DesktopControls::dropButton);
+    t.Field("unhideButton", &DesktopControls::unhideButton);
+    t.Field("pauseButton", &DesktopControls::pauseButton);
+    t.Field("lookField", &DesktopControls::lookField);
+    t.Field("freeingPanels", &DesktopControls::freeingPanels);
+    t.Field("captureMouse", &DesktopControls::captureMouse);
+}
+
+void DesktopControls::OnEnable() {
+    if (auto* services = GetRuntime().GetModule<Services>())
+        captureMouse = services->Prefs().GetInt(CapturePreference, 1) != 0;
+    if (auto* p = GetRuntime().GetModule<PlatformModule>()) {
+        _platform = &p->GetPlatform();
+        _platform->AddInputSource(this);
+    }
+}
+
+void DesktopControls::OnDisable() {
+    ReleaseAll(_lastSink);
+    if (_platform) {
+        _platform->SetPointerCaptureWanted(false);
+        _platform->RemoveInputSource(this);
+    }
+    _platform = nullptr;
+}
+
+Ref<RectTransform> DesktopControls::ButtonFor(Action action) const {
+    switch (action) {
+        case Action::Interact: return interactButton;
+        case Action::Crouch: return crouchButton;
+        case Action::Drop: return dropButton;
+        case Action::Unhide: return unhideButton;
+        case Action::Pause: return pauseButton;
+        default: return {};
+    }
+}
+
+void DesktopControls::ReleaseAll(PointerSink* sink) {
+    for (size_t i = 0; i < _held.size(); ++i) {
+        if (_held[i] && sink) sink->PointerCancel(FirstKeyPointerId - int(i));
+        _held[i] = false;
+    }
+    if (_lookHeld && sink) sink->PointerCancel(MouseLookPointerId);
+    _lookHeld = false;
+    if (_stickDriven) {
+        if (Joystick* j = joystick.Get()) j->SetExternalInput(Vec2(0.0f));
+        _stickDriven = false;
+    }
+}
+
+bool DesktopControls::WantsCapture() {
+    if (!captureMouse) return false;
+    RectTransform* look = lookField.Get();
+    if (!look || !look->Owner().ActiveInHierarchy()) return false;
+    for (const Ref<SceneObject>& panel : freeingPanels)
+        if (const SceneObject* p = panel.Get(); p && p->ActiveInHierarchy()) return false;
+    int hudOrder = 0;
+    if (!CanvasOrderOf(look->Owner(), hudOrder)) return false;
+    if (auto* ui = GetRuntime().GetModule<UiSystem>()) {
+        for (const UiSystem::Element& e : ui->Elements())
+            if (e.sortOrder > hudOrder && e.canvas && e.canvas->IsScreenSpace() && e.graphic &&
+                e.graphic->DrawColor(e.alpha).a > 0.01f)
+                return false;
+    }
+    return true;
+}
+
+void DesktopControls::PollLook(const Input& input, PointerSink& sink) {
+    const bool captured = input.MouseCaptured();
+    RectTransform* look = lookField.Get();
+    if (!captured || !look) {
+        if (_lookHeld) sink.PointerUp(MouseLookPointerId, PointerButton::Left, _lookAt);
+        _lookHeld = false;
+        return;
+    }
+    if (!_lookHeld) {
+        // Press where the look field itself is hit, clear of the buttons on it.
+        const Rect r = look->WorldRect();
+        static constexpr float kSpots[][2] = {{0.5f, 0.5f}, {0.5f, 0.75f}, {0.25f, 0.5f}, {0.75f, 0.5f},
+                                              {0.5f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+        UiSystem* ui = GetRuntime().GetModule<UiSystem>();
+        for (const auto& spot : kSpots) {
+            const Vec2 p(r.x + r.width * spot[0], r.y + r.height * spot[1]);
+            if (!ui || ui->Raycast(p) == &look->Owner()) {
+                _lookFrom = _lookAt = p;
+                _lookHeld = true;
+                sink.PointerDown(MouseLookPointerId, PointerButton::Left, p);
+                break;
+            }
+        }
+        if (!_lookHeld) return;
+    }
+    const Vec2 d = input.MouseDelta() * MouseLookGain;
+    if (d == Vec2(0.0f)) return;
+    // The pointer wanders off with the motion; far away it lifts and presses
+    // at its spot again (in this frame, before the move) to keep its precision.
+    if (glm::length(_lookAt - _lookFrom) > 4096.0f) {
+        sink.PointerUp(MouseLookPointerId, PointerButton::Left, _lookAt);
+        sink.PointerDown(MouseLookPointerId, PointerButton::Left, _lookFrom);
+        _lookAt = _lookFrom;
+    }
+    _lookAt += d;
+    sink.PointerMove(MouseLookPointerId, _lookAt);
+}
 
 void DesktopControls::Poll(const Input& input, PointerSink* sink, float) {
     _lastSink = sink;
+    if (_platform) _platform->SetPointerCaptureWanted(WantsCapture());
+    const Bindings& bindings = KeyBindings();
+    auto binding = [&](Action a) -> const KeyBinding& { return bindings[static_cast<size_t>(a)]; };
     if (Joystick* stick = joystick.Get()) {
         Vec2 v(0.0f);
-        if (input.IsKeyDown(Key::D) || input.IsKeyDown(Key::Right)) v.x += 1.0f;
-        if (input.IsKeyDown(Key::A) || input.IsKeyDown(Key::Left)) v.x -= 1.0f;
-        if (input.IsKeyDown(Key::W) || input.IsKeyDown(Key::Up)) v.y += 1.0f;
-        if (input.IsKeyDown(Key::S) || input.IsKeyDown(Key::Down)) v.y -= 1.0f;
+        if (Down(input, binding(Action::MoveRight))) v.x += 1.0f;
+        if (Down(input, binding(Action::MoveLeft))) v.x -= 1.0f;
+        if (Down(input, binding(Action::MoveForward))) v.y += 1.0f;
+        if (Down(input, binding(Action::MoveBack))) v.y -= 1.0f;
         if (v != Vec2(0.0f) || _stickDriven) {
             stick->SetExternalInput(math::Normalize(v));
             _stickDriven = v != Vec2(0.0f);
         }
     }
     if (!sink) return;
-    for (size_t i = 0; i < kBindings.size(); ++i) {
-        const Binding& b = kBindings[i];
+    const bool captured = input.MouseCaptured();
+    for (size_t i = 0; i < kButtons; ++i) {
+        const Action action = static_cast<Action>(i);
+        const KeyBinding& b = binding(action);
         const int id = FirstKeyPointerId - int(i);
-        const bool down = input.IsKeyDown(b.key) || (b.alternate != Key::Unknown && input.IsKeyDown(b.alternate));
-        RectTransform* rect = (this->*b.button).Get();
-        if (down && !_held[i] && rect && Pressable(*rect)) {
+        bool down = Down(input, b);
+        bool pressed = Pressed(input, b);
+        if (action == Action::Pause) {  // Escape's fixed role
+            down = down || input.IsKeyDown(Key::Escape);
+            pressed = pressed || input.WasKeyPressed(Key::Escape);
+        }
+        if (action == Action::Interact && captured) {  // the captured mouse's left button
+            down = down || input.IsMouseButtonDown(MouseButton::Left);
+            pressed = pressed || input.WasMouseButtonPressed(MouseButton::Left);
+        }
+        RectTransform* rect = ButtonFor(action).Get();
+        if ((down || pressed) && !_held[i] && rect && Pressable(*rect)) {
             _heldAt[i] = rect->WorldRect().Center();
             sink->PointerDown(id, PointerButton::Left, _heldAt[i]);
             _held[i] = true;
-        } else if (!down && _held[i]) {
+        }
+        if (!down && _held[i]) {  // also at once after a press of this same frame
             sink->PointerUp(id, PointerButton::Left, _heldAt[i]);
             _held[i] = false;
         }
     }
+    PollLook(input, *sink);
 }
 
 }  // namespace engine

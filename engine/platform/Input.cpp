@@ -21,6 +21,7 @@ Input::Notice::Notice(Input& input, const InputEvent& event) : _input(input) {
 void Input::BeginFrame() {
     if (_observer) _observer->OnBeginFrame();
     for (KeyState& k : _keys) k.pressed = k.released = false;
+    _buttonPressed = {};
     _mouseDelta = Vec2(0.0f);
     for (size_t i = 0; i < _touches.size();) {
         TouchPhase p = _touches[i].phase;
@@ -62,7 +63,8 @@ void Input::MouseDown(MouseButton button, const Vec2& position) {
     bool& held = _buttons[static_cast<size_t>(button)];
     if (held) return;
     held = true;
-    if (_sink) _sink->PointerDown(MousePointerId, ButtonFor(button), position);
+    _buttonPressed[static_cast<size_t>(button)] = true;
+    if (_sink && !_mouseCaptured) _sink->PointerDown(MousePointerId, ButtonFor(button), position);
 }
 
 void Input::MouseUp(MouseButton button, const Vec2& position) {
@@ -71,7 +73,7 @@ void Input::MouseUp(MouseButton button, const Vec2& position) {
     bool& held = _buttons[static_cast<size_t>(button)];
     if (!held) return;
     held = false;
-    if (_sink) _sink->PointerUp(MousePointerId, ButtonFor(button), position);
+    if (_sink && !_mouseCaptured) _sink->PointerUp(MousePointerId, ButtonFor(button), position);
 }
 
 void Input::MouseMove(const Vec2& position) {
@@ -80,7 +82,18 @@ void Input::MouseMove(const Vec2& position) {
     if (delta == Vec2(0.0f)) return;
     _mouse = position;
     _mouseDelta += delta;
-    if (_sink) _sink->PointerMove(MousePointerId, position);
+    if (_sink && !_mouseCaptured) _sink->PointerMove(MousePointerId, position);
+}
+
+void Input::MouseMotion(const Vec2& delta) { _mouseDelta += delta; }
+
+void Input::SetMouseCaptured(bool captured) {
+    if (captured == _mouseCaptured) return;
+    if (captured && _sink)
+        for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+            if (_buttons[static_cast<size_t>(b)]) _sink->PointerUp(MousePointerId, ButtonFor(b), _mouse);
+    if (!captured) _buttons = {};  // what the pointer holds starts afresh
+    _mouseCaptured = captured;
 }
 
 Touch* Input::FindTouch(int64_t deviceFinger) {

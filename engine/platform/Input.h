@@ -12,6 +12,13 @@
 //    delta. A move to the same position is not a move.
 //  - ReleaseAll() (focus loss) lifts every key, button and finger: mouse
 //    ups and finger cancels go to the sink and touches end as Canceled.
+//  - Key and mouse-button presses keep their edge for the frame
+//    (WasKeyPressed, WasMouseButtonPressed) even when the key or button was
+//    already let go within it, so a source reading edges loses no tap.
+//  - While the mouse is captured (SetMouseCaptured, the window's relative
+//    mouse mode) the mouse is no pointer: its buttons and motion are tracked
+//    here (MouseMotion adds to MouseDelta) but nothing goes to the sink; a
+//    button held when the capture begins is lifted in the sink first.
 //  - An InputObserver (the input recorder) sees every BeginFrame and every
 //    event call as it was made, before it takes effect; what an event does
 //    inside (ReleaseAll's key ups, a lost finger up) is not reported again.
@@ -83,6 +90,10 @@ public:
     void MouseDown(MouseButton button, const Vec2& position);
     void MouseUp(MouseButton button, const Vec2& position);
     void MouseMove(const Vec2& position);
+    // Relative motion of a captured mouse, in screen pixels (y up).
+    void MouseMotion(const Vec2& delta);
+    void SetMouseCaptured(bool captured);
+    bool MouseCaptured() const { return _mouseCaptured; }
     // `deviceFinger` is the platform's finger id (any 64-bit value).
     void FingerDown(int64_t deviceFinger, const Vec2& position);
     void FingerMove(int64_t deviceFinger, const Vec2& position);
@@ -101,6 +112,7 @@ public:
     // Movement during this frame.
     Vec2 MouseDelta() const { return _mouseDelta; }
     bool IsMouseButtonDown(MouseButton button) const { return _buttons[static_cast<size_t>(button)]; }
+    bool WasMouseButtonPressed(MouseButton button) const { return _buttonPressed[static_cast<size_t>(button)]; }
 
     // Raw touches of this frame, in the order the fingers went down.
     const std::vector<Touch>& Touches() const { return _touches; }
@@ -136,6 +148,8 @@ private:
     int _depth = 0;
     std::array<KeyState, static_cast<size_t>(Key::Count)> _keys{};
     std::array<bool, 3> _buttons{};
+    std::array<bool, 3> _buttonPressed{};
+    bool _mouseCaptured = false;
     Vec2 _mouse{0.0f}, _mouseDelta{0.0f};
     std::vector<Touch> _touches;
     std::vector<Finger> _fingers;  // parallel to _touches

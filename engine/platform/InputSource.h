@@ -1,10 +1,8 @@
 // InputSource: something that turns the frame's raw input into the same UI
 // input a touch player produces, after the platform's events of a frame and
-// before Update. The desktop keyboard-and-mouse source is one: WASD/arrows
-// deflect the on-screen joystick, mouse movement with the right button held
-// becomes drags on the look field, E/C/G/Q press the interact, crouch, drop
-// and unhide buttons, P/Escape toggle the pause panel. It lives where it can
-// see the UI widgets and is added with Platform::AddInputSource().
+// before Update. The desktop keyboard-and-mouse source (DesktopControls.h)
+// is one, the gamepad another. Such a source lives where it can see the UI
+// widgets and is added with Platform::AddInputSource().
 #pragma once
 
 namespace engine {

@@ -77,6 +77,25 @@ void Platform::Stop() {
     }
     _focusLost = false;
     _minimised = false;
+    _captureWanted = _captured = false;
+    _input.SetMouseCaptured(false);
+}
+
+void Platform::SetPointerCaptureWanted(bool wanted) {
+    _captureWanted = wanted;
+    ApplyPointerCapture();
+}
+
+void Platform::ApplyPointerCapture() {
+    const bool capture = _captureWanted && (_window ? !_focusLost && !_minimised : _headlessCapture);
+    if (capture == _captured) return;
+    if (_window && SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) != 0 && capture) {
+        if (!_captureFailureLogged) Log::Error(std::string("Platform: cannot capture the mouse: ") + SDL_GetError());
+        _captureFailureLogged = true;
+        return;
+    }
+    _captured = capture;
+    _input.SetMouseCaptured(capture);
 }
 
 void Platform::UpdateScreen() {
@@ -147,7 +166,12 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
                     break;
                 }
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) _input.MouseMove(toPixels(e.motion.x, e.motion.y));
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    if (_captured) {
+                        _input.MouseMotion(Vec2(static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy));
+                    } else {
+                        _input.MouseMove(toPixels(e.motion.x, e.motion.y));
+                    }
                     break;
                 case SDL_FINGERDOWN: _input.FingerDown(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
                 case SDL_FINGERMOTION: _input.FingerMove(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
@@ -156,6 +180,7 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
             }
         }
     }
+    ApplyPointerCapture();  // focus may have come or gone
     for (InputSource* source : _sources) source->Poll(_input, _input.Sink(), unscaledDeltaTime);
     events.focusLost = _focusLost;
     events.minimised = _minimised;

@@ -16,6 +16,14 @@
 // frame's (a minimise and restore within one frame is no change). A mobile
 // system's "entering the background" counts as minimised. Closing the window
 // requests quit.
+//
+// Pointer capture: SetPointerCaptureWanted(true) asks for the window's
+// relative mouse mode (the cursor hidden and held, motion reported as
+// deltas into Input::MouseMotion, the mouse no UI pointer). It is in force
+// only while the window has focus and is not minimised, and is given up and
+// taken again as those change. Headless there is no pointer to capture
+// unless SetHeadlessPointerCapture(true) lets the wish take effect (tests
+// and runs that stand in for a window).
 #pragma once
 
 #include <memory>
@@ -57,6 +65,9 @@ public:
     // Starts the frame's input and handles every pending window event, then
     // polls the input sources. Call once per frame, at its start.
     FrameEvents PumpEvents(float unscaledDeltaTime = 0.0f);
+    void SetPointerCaptureWanted(bool wanted);
+    bool PointerCaptured() const { return _captured; }
+    void SetHeadlessPointerCapture(bool allowed) { _headlessCapture = allowed; }
     bool FocusLost() const { return _focusLost; }
     bool Minimised() const { return _minimised; }
 
@@ -79,6 +90,7 @@ public:
 
 private:
     void SetFocusLost(bool lost);
+    void ApplyPointerCapture();
     void SetMinimised(bool minimised);
     void UpdateScreen();
 
@@ -88,6 +100,10 @@ private:
     Vibration _vibration;
     std::vector<InputSource*> _sources;
     bool _focusLost = false;
+    bool _captureWanted = false;
+    bool _captured = false;
+    bool _headlessCapture = false;
+    bool _captureFailureLogged = false;
     bool _minimised = false;
     bool _eventsStarted = false;
 };

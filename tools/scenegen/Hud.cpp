@@ -10,7 +10,8 @@
 //
 // Object names the autoplay bot and the desktop keys use (stable; paths are
 // under "HUD"), with their scene ids:
-//   Controls/LookField        hud_look_field          drag to look (FixedTouchField)
+//   Controls/LookField        hud_look_field          drag to look (FixedTouchField; the captured
+//                                                     mouse on the desktop)
 //   Controls/Joystick         hud_joystick            drag to walk (W A S D on the desktop)
 //   Controls/InteractButton   hud_interact_button     interact, shown while something is aimed
 //                                                     at (E); its child InteractLabel
@@ -288,7 +289,11 @@ Obj Canvas() {
                                  {"crouchButton", Ref("hud_crouch_button")},
                                  {"dropButton", Ref(ids::HudDropButton)},
                                  {"unhideButton", Ref("hud_unhide_button")},
-                                 {"pauseButton", Ref("hud_pause_button")}});
+                                 {"pauseButton", Ref("hud_pause_button")},
+                                 {"lookField", Ref("hud_look_field")},
+                                 // Shown, these free the captured mouse pointer.
+                                 {"freeingPanels", Json::array({Ref("hud_pause_panel"), Ref("hud_gotcha_panel"),
+                                                                Ref("hud_game_over_panel"), Ref("hud_win_panel")})}});
 
     // The level starts from black; ScreenFader lifts it, the clips serve the respawns.
     Obj fade = Overlay("hud_fade_screen", "FadeScreen", Color(0, 0, 0), 1.0f, {kFadeIn, kFadeOut});

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/IPointerDownHandler.h"
+#include "engine/ui/IPointerMoveHandler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -14,9 +18,29 @@
 namespace engine {
 namespace {
 
+// The look field's stand-in: what drags reach it.
+class LookRecorder : public Component, public IPointerDownHandler, public IPointerMoveHandler {
+public:
+    int presses = 0;
+    std::vector<Vec2> moves;
+    void OnPointerDown(const PointerEventData&) override { ++presses; }
+    void OnPointerMove(const PointerEventData& e) override { moves.push_back(e.delta); }
+};
+
 // A headless platform, a canvas with the joystick and one button, and the
 // desktop source bound to them: keys must do what a finger does.
 struct Fixture {
+    // Feeds a frame's events after the platform began the frame's input and
+    // before the desktop source reads it, as window events arrive.
+    struct Feeder : InputSource {
+        std::function<void()> next;
+        void Poll(const Input&, PointerSink*, float) override {
+            if (auto f = std::move(next)) {
+                next = nullptr;
+                f();
+            }
+        }
+    } feeder;
     Platform platform;
     Runtime rt;
     Joystick* stick = nullptr;
@@ -31,9 +55,18 @@ struct Fixture {
         platform.Start(Platform::Mode::Headless, ws);
         rt.AddModule<PlatformModule>(rt, platform);
         rt.AddModule<UiSystem>(rt);
+        platform.AddInputSource(&feeder);
         SceneObject* canvas = rt.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<RectTransform>();
+        SceneObject* l = rt.CreateObject("Look", canvas);
+        lookRect = l->AddComponent<RectTransform>();
+        lookRect->anchorMin = {0.5f, 0};
+        lookRect->anchorMax = {1, 1};
+        lookRect->sizeDelta = {0, 0};
+        l->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+        look = l->AddComponent<LookRecorder>();
+        // First: under the button, as in the HUD.
         SceneObject* s = rt.CreateObject("Stick", canvas);
         auto* sr = s->AddComponent<RectTransform>();
         sr->anchorMin = sr->anchorMax = {0, 0};
@@ -52,9 +85,17 @@ struct Fixture {
         controls = rt.CreateObject("Desktop")->AddComponent<DesktopControls>();
         controls->joystick = stick;
         controls->interactButton = br;
+        controls->lookField = lookRect;
         Frame();
     }
+    RectTransform* lookRect = nullptr;
+    LookRecorder* look = nullptr;
     void Frame() { rt.Frame(1.0f / 60.0f); }
+    void FrameWith(std::function<void()> events) {
+        feeder.next = std::move(events);
+        Frame();
+    }
+    Input& In() { return platform.GetInput(); }
 };
 
 TEST(DesktopControls, KeysDeflectTheJoystick) {
@@ -77,6 +118,123 @@ TEST(DesktopControls, KeysDeflectTheJoystick) {
         for (Key k : c.keys) f.platform.GetInput().KeyUp(k);
         f.Frame();
         EXPECT_EQ(f.stick->Direction(), Vec2(0.0f)) << "releasing the keys releases the stick";
+    }
+}
+
+TEST(DesktopControls, EveryKeyPressClicksOnceHoweverShort) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<bool>> frames;  // per frame: the key's downs (true) and ups (false)
+        int clicks;
+    };
+    const Case cases[] = {
+        {"down and up within one frame", {{true, false}, {}}, 1},
+        {"down, up a frame later", {{true}, {false}}, 1},
+        {"held for frames", {{true}, {}, {}, {false}}, 1},
+        {"two taps in two frames", {{true, false}, {true, false}, {}}, 2},
+        {"up without down", {{false}, {}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (const auto& events : c.frames)
+            f.FrameWith([&] {
+                for (bool down : events) down ? f.In().KeyDown(Key::E) : f.In().KeyUp(Key::E);
+            });
+        EXPECT_EQ(f.clicks, c.clicks);
+    }
+}
+
+TEST(DesktopControls, AMouseClickWithinOneFrameClicksOnce) {
+    Fixture f;
+    const Vec2 centre = f.interact->Owner().GetComponent<RectTransform>()->WorldRect().Center();
+    f.FrameWith([&] {
+        f.In().MouseDown(MouseButton::Left, centre);
+        f.In().MouseUp(MouseButton::Left, centre);
+    });
+    EXPECT_EQ(f.clicks, 1);
+}
+
+// A headless platform standing in for a window that has focus.
+struct CapturedFixture : Fixture {
+    CapturedFixture() {
+        platform.SetHeadlessPointerCapture(true);
+        Frame();
+    }
+    void Motion(Vec2 d) {
+        FrameWith([this, d] { In().MouseMotion(d); });
+    }
+};
+
+TEST(DesktopControls, ACapturedMouseTurnsThroughTheLookFieldInProportion) {
+    CapturedFixture f;
+    ASSERT_TRUE(f.platform.PointerCaptured());
+    EXPECT_EQ(f.look->presses, 1) << "the look pointer presses the look field itself";
+    const std::vector<Vec2> motions = {{1, 0}, {10, 0}, {100, 0}, {-10, 5}, {0.5f, 0}};
+    for (Vec2 m : motions) f.Motion(m);
+    f.Motion({0, 0});  // no motion, no move
+    ASSERT_EQ(f.look->moves.size(), motions.size());
+    for (size_t i = 0; i < motions.size(); ++i) {
+        EXPECT_FLOAT_EQ(f.look->moves[i].x, motions[i].x * DesktopControls::MouseLookGain) << i;
+        EXPECT_FLOAT_EQ(f.look->moves[i].y, motions[i].y * DesktopControls::MouseLookGain) << i;
+    }
+    // Far travel re-presses the look pointer without losing a move.
+    for (int i = 0; i < 40; ++i) f.Motion({200, 0});
+    EXPECT_GT(f.look->presses, 1);
+    for (size_t i = motions.size(); i < f.look->moves.size(); ++i) EXPECT_FLOAT_EQ(f.look->moves[i].x, 300.0f) << i;
+}
+
+TEST(DesktopControls, TheCapturedLeftButtonInteractsAndTheFreeMouseIsAFinger) {
+    CapturedFixture f;
+    f.FrameWith([&] {
+        f.In().MouseDown(MouseButton::Left, {10, 10});  // a captured mouse has no position
+        f.In().MouseUp(MouseButton::Left, {10, 10});
+    });
+    EXPECT_EQ(f.clicks, 1) << "a click anywhere is the interact button";
+
+    f.controls->captureMouse = false;
+    f.Frame();
+    EXPECT_FALSE(f.platform.PointerCaptured());
+    f.FrameWith([&] {
+        f.In().MouseDown(MouseButton::Left, {10, 10});  // far from the button
+        f.In().MouseUp(MouseButton::Left, {10, 10});
+    });
+    EXPECT_EQ(f.clicks, 1) << "free, the mouse clicks where it is";
+}
+
+TEST(DesktopControls, AnythingOverTheHudFreesThePointer) {
+    struct Case {
+        const char* name;
+        std::function<void(CapturedFixture&)> show;
+    };
+    const Case cases[] = {
+        {"a freeing panel",
+         [](CapturedFixture& f) {
+             SceneObject* panel = f.rt.CreateObject("Pause");
+             f.controls->freeingPanels.push_back(Ref<SceneObject>(panel));
+         }},
+        {"a canvas above the HUD",
+         [](CapturedFixture& f) {
+             SceneObject* top = f.rt.CreateObject("Popup");
+             top->AddComponent<Canvas>()->sortOrder = 50;
+             top->AddComponent<RectTransform>();
+             SceneObject* box = f.rt.CreateObject("Box", top);
+             box->AddComponent<RectTransform>()->sizeDelta = {100, 100};
+             box->AddComponent<Image>()->raycastTarget = false;  // seen is enough
+         }},
+        {"the look field gone", [](CapturedFixture& f) { f.lookRect->Owner().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedFixture f;
+        ASSERT_TRUE(f.platform.PointerCaptured());
+        c.show(f);
+        f.Frame();  // laid out
+        f.Frame();
+        EXPECT_FALSE(f.platform.PointerCaptured());
+        const size_t moves = f.look->moves.size();
+        f.Motion({50, 0});
+        EXPECT_EQ(f.look->moves.size(), moves) << "no look while free";
     }
 }
 
