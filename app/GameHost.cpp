@@ -1,5 +1,8 @@
 #include "app/GameHost.h"
 
+#include <atomic>
+#include <csignal>
+
 #include "app/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -24,6 +27,16 @@
 
 namespace app {
 
+namespace {
+
+// SIGTERM and SIGINT end the run as a closed window does: after the frame,
+// with the usual shutdown (preferences and the analytics record written).
+std::atomic<bool> gTerminateRequested{false};
+
+extern "C" void OnTerminateSignal(int) { gTerminateRequested = true; }
+
+}  // namespace
+
 GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
@@ -40,6 +53,11 @@ GameHost::~GameHost() {
 bool GameHost::Start(const HostSettings& s) {
     _runtime = std::make_unique<engine::Runtime>();
     engine::Runtime& rt = *_runtime;
+    // Before the window opens: the window system's library leaves handlers
+    // that are already there alone.
+    gTerminateRequested = false;
+    std::signal(SIGTERM, OnTerminateSignal);
+    std::signal(SIGINT, OnTerminateSignal);
 
     // The log file opens first, so that what the services find wrong while
     // they load the player's files (a corrupt preference file) is in it too.
@@ -103,13 +121,22 @@ bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
     int64_t n = 0;
     if (IsHeadless()) {
         engine::FixedStepDriver driver(rt);
-        n = driver.Run(frames < 0 ? INT64_MAX : frames);
+        const int64_t limit = frames < 0 ? INT64_MAX : frames;
+        while (n < limit && !rt.QuitRequested()) {
+            if (gTerminateRequested) rt.RequestQuit();
+            n += driver.Run(1);
+        }
     } else {
         engine::WallClockDriver driver(rt);
         driver.SetEventWait([this](double seconds) { return _platform.WaitForEvent(seconds); });
         int shots = 0;
         while (!rt.QuitRequested() && (frames < 0 || n < frames)) {
             if (frames >= 0 && n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);
+            if (gTerminateRequested) {
+                engine::Log::Info("Terminated by a signal: quitting");
+                rt.RequestQuit();
+                break;
+            }
             driver.Tick();
             ++n;
             // F12: a screenshot of the next frame into the data directory.

@@ -7,6 +7,7 @@
 #include "game/ui/HealthBarDrawer.h"
 #include "game/ui/JoinUsLink.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/MenuQuit.h"
 #include "game/ui/MoreGamesLink.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/PopUpEnabler.h"
@@ -30,6 +31,7 @@ void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<ScreenFaderTween>("ScreenFaderTween");
     registry.Register<UI_PopUpAnimator>("UI_PopUpAnimator");
     registry.Register<PopUpEnabler>("PopUpEnabler");
+    registry.Register<MenuQuit>("MenuQuit");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<AutoDisabler>("AutoDisabler");
     registry.Register<AdBannerEnabler>("AdBannerEnabler");

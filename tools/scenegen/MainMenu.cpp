@@ -175,6 +175,25 @@ Obj DeveloperPanel(Terms& t) {
     return panel;
 }
 
+// Asked before the game ends (the desktop's Quit button and Escape).
+Obj QuitDialog(Terms& t) {
+    const std::string id = "menu_quit_dialog";
+    Obj panel = Element(id, "QuitDialog", Stretch(0));
+    panel.Scale({0, 0, 1}).Add("CanvasGroup", {{"alpha", 0}}).Add("ClipPlayer", PanelClips());
+    panel.Child(Panel("menu_quit_shade", "Shade", Stretch(-400), colour::Shade()));
+    Obj dialog = Panel("menu_quit_box", "Dialog", At({0.5f, 0.5f}, {0, 0}, {520, 250}), colour::Panel());
+    dialog.Child(Label("menu_quit_question", "Question", At({0.5f, 0.5f}, {0, 55}, {460, 70}),
+                       t.Add("menu_quit_question", "Quit the game?", "Выйти из игры?", "هل تريد الخروج من اللعبة؟"),
+                       28));
+    dialog.Child(MenuButton("menu_quit_yes", "YesButton", At({0.5f, 0.5f}, {-120, -60}, {200, 72}),
+                            t.Add("menu_quit_yes", "Quit", "Выйти", "خروج"),
+                            List({Call(MenuCanvas, "MenuQuit", "Quit")})));
+    dialog.Child(MenuButton("menu_quit_no", "NoButton", At({0.5f, 0.5f}, {120, -60}, {200, 72}),
+                            t.Add("menu_quit_no", "No", "Нет", "لا"), List({ClosePanel(id)}), colour::Quiet()));
+    panel.Child(std::move(dialog));
+    return panel;
+}
+
 // The corner buttons stack up from the bottom right, within a thumb's reach
 // and clear of the title on a phone held upright; the bottom 110 units are
 // the banner's.
@@ -244,9 +263,19 @@ Obj BuildMenuCanvas(Context& context) {
                    .Active(false)
                    .Child(CodeLabel("menu_debug_text", "DebugText", Stretch(0), 16, Color(0.5f, 0.9f, 0.5f),
                                     "UpperLeft")));
+    // Desktop only: a phone's system leaves the game by its own means.
+    safe.Child(MenuButton("menu_quit", "QuitButton", Corner(462), t.Add("menu_quit", "Quit", "Выход", "خروج"),
+                          List({OpenPanel("menu_quit_dialog")}), colour::Quiet(), 22, Counted));
     safe.Child(SettingsScreen(t));
     safe.Child(DeveloperPanel(t));
+    safe.Child(QuitDialog(t));
     canvas.Child(std::move(safe));
+    canvas.Add("PlatformGameObjectsActivator", {{"_desktopObjects", Json::array({Ref("menu_quit")})},
+                                               {"_mobileObjects", Json::array()}});
+    // Escape closes the topmost open panel through its own close button, or asks to quit.
+    canvas.Add("MenuQuit", {{"_closeButtons", Json::array({Ref("menu_quit_no"), Ref("menu_rate_popup_later"),
+                                                           Ref("menu_dev_close"), Ref("menu_settings_close")})},
+                            {"_quitButton", Ref("menu_quit")}});
     return canvas;
 }
 
