@@ -19,7 +19,10 @@ class TweenManager;
 class GameServices {
 public:
     // The translation of `term` in the current language, prepared for
-    // display; an empty term stays empty.
+    // display; an empty term stays empty. Preparing passes the text through
+    // unchanged in every language: our text renders right-to-left natively
+    // (the text layout orders each line after breaking it), so right-to-left
+    // terms stay in logical order here.
     static std::string Translate(const engine::Component& component, const std::string& term);
     // The platform's input of this frame, or null when the runtime has no platform.
     static engine::Input* Input(const engine::Component& component);

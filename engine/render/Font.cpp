@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,17 @@ namespace engine {
 struct Font::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    hb_face_t* shapingFace = nullptr;
+    hb_font_t* shapingFont = nullptr;  // scaled to the face's units per em
+    float unitsPerEm = 1.0f;
     int currentSize = 0;
     std::unordered_map<uint64_t, GlyphInfo> glyphs;
     // Line metrics per pixel size, in pixels.
     std::unordered_map<int, std::pair<float, float>> metrics;
 
     ~Face() {
+        if (shapingFont) hb_font_destroy(shapingFont);
+        if (shapingFace) hb_face_destroy(shapingFace);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
     }
@@ -33,7 +39,7 @@ struct Font::Face {
 
 namespace {
 int ClampSize(int px) { return std::clamp(px, 1, 256); }
-uint64_t Key(char32_t cp, int px) { return (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(px); }
+uint64_t Key(uint32_t glyph, int px) { return (static_cast<uint64_t>(glyph) << 16) | static_cast<uint64_t>(px); }
 }  // namespace
 
 Font::Font() : _face(std::make_unique<Face>()), _atlas(static_cast<size_t>(AtlasSize * AtlasSize), 0) {}
@@ -51,7 +57,19 @@ bool Font::Load(const std::string& path) {
         Log::Error("Font: cannot open '" + path + "'; text will be measured but not drawn");
         return false;
     }
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    if (!blob) {
+        Log::Error("Font: cannot read '" + path + "' for shaping; text will be measured but not drawn");
+        return false;
+    }
+    face->shapingFace = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    face->shapingFont = hb_font_create(face->shapingFace);
+    const unsigned upem = hb_face_get_upem(face->shapingFace);
+    face->unitsPerEm = static_cast<float>(upem > 0 ? upem : 1000);
+    hb_font_set_scale(face->shapingFont, static_cast<int>(upem), static_cast<int>(upem));
     _face = std::move(face);
+    _path = path;
     ClearAtlas();
     return true;
 }
@@ -78,26 +96,68 @@ float Font::Ascender(int pixelSize) const {
     return _face->metrics[px].second;
 }
 
-const GlyphInfo& Font::Glyph(char32_t codePoint, int pixelSize) {
+uint32_t Font::GlyphIndex(char32_t codePoint) const {
+    if (!IsLoaded()) return static_cast<uint32_t>(codePoint);
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(_face->shapingFont, codePoint, &glyph) ? glyph : 0;
+}
+
+bool Font::HasGlyph(char32_t codePoint) const { return !IsLoaded() || GlyphIndex(codePoint) != 0; }
+
+void Font::Shape(const std::u32string& text, size_t start, size_t length, bool rightToLeft, uint32_t script,
+                 std::vector<ShapedGlyph>& out) const {
+    if (length == 0) return;
+    if (!IsLoaded()) {
+        // One half-em glyph per character, in visual order.
+        for (size_t k = 0; k < length; ++k) {
+            const size_t i = rightToLeft ? start + length - 1 - k : start + k;
+            out.push_back({static_cast<uint32_t>(text[i]), static_cast<uint32_t>(i), text[i] == U'\n' ? 0.0f : 0.5f, {}});
+        }
+        return;
+    }
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
+                        static_cast<unsigned>(start), static_cast<int>(length));
+    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (script != 0) hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
+    hb_buffer_guess_segment_properties(buffer);  // fills what is still unset (script, language)
+    hb_shape(_face->shapingFont, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const float em = 1.0f / _face->unitsPerEm;
+    for (unsigned i = 0; i < count; ++i) {
+        ShapedGlyph g;
+        g.glyph = infos[i].codepoint;
+        g.cluster = infos[i].cluster;
+        g.advance = static_cast<float>(positions[i].x_advance) * em;
+        g.offset = Vec2(static_cast<float>(positions[i].x_offset) * em, static_cast<float>(positions[i].y_offset) * em);
+        out.push_back(g);
+    }
+    hb_buffer_destroy(buffer);
+}
+
+const GlyphInfo& Font::GlyphById(uint32_t glyph, int pixelSize) {
     int px = ClampSize(pixelSize);
-    uint64_t key = Key(codePoint, px);
+    uint64_t key = Key(glyph, px);
     auto it = _face->glyphs.find(key);
     if (it != _face->glyphs.end()) return it->second;
     GlyphInfo info;
     if (!IsLoaded()) {
-        info.advance = codePoint == U'\n' ? 0.0f : 0.5f * static_cast<float>(px);
-    } else if (!Rasterise(codePoint, px, info)) {
+        info.advance = glyph == U'\n' ? 0.0f : 0.5f * static_cast<float>(px);
+    } else if (!Rasterise(glyph, px, info)) {
         // The atlas was full: start over and try once more.
         ClearAtlas();
-        Rasterise(codePoint, px, info);
+        Rasterise(glyph, px, info);
     }
     return _face->glyphs.emplace(key, info).first->second;
 }
 
-bool Font::Rasterise(char32_t codePoint, int px, GlyphInfo& out) {
+bool Font::Rasterise(uint32_t glyph, int px, GlyphInfo& out) {
     _face->SetSize(px);
     FT_Face f = _face->face;
-    if (FT_Load_Char(f, codePoint, FT_LOAD_RENDER) != 0) {
+    // Light hinting keeps the horizontal shapes true to the shaped advances.
+    if (FT_Load_Glyph(f, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
         out = GlyphInfo{};
         out.advance = 0.5f * static_cast<float>(px);
         return true;

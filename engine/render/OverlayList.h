@@ -25,7 +25,7 @@ struct OverlayQuad {
 };
 
 struct OverlayText {
-    std::string text;  // UTF-8, already prepared for display
+    std::string text;  // UTF-8 in logical order (TextLayout orders it for display)
     std::string font;  // empty: the default font (see RenderServer::FontByName)
     Rect box;
     TextStyle style;

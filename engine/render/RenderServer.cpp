@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/LightSelection.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PortalCulling.h"
@@ -211,7 +212,7 @@ struct RenderServer::Gl {
     }
 };
 
-RenderServer::RenderServer() = default;
+RenderServer::RenderServer() : _fonts(std::make_unique<FontLibrary>()), _text(std::make_unique<TextLayout>()) {}
 
 RenderServer::~RenderServer() {
     // GL objects die with their context; Shutdown() is the explicit release.
@@ -281,30 +282,7 @@ void RenderServer::Shutdown() {
     _gl.reset();
 }
 
-Font& RenderServer::DefaultFont() {
-    if (!_font) {
-        _font = std::make_unique<Font>();
-        _font->Load(Font::DefaultPath());
-    }
-    return *_font;
-}
-
-Font& RenderServer::FontByName(const std::string& name) {
-    if (name.empty()) return DefaultFont();
-    auto it = _fonts.find(name);
-    if (it != _fonts.end()) return it->second ? *it->second : DefaultFont();
-    namespace fs = std::filesystem;
-    const fs::path directory = fs::path(Font::DefaultPath()).parent_path();
-    for (const fs::path& candidate : {fs::path(name), directory / (name + ".ttf"), directory / name}) {
-        std::error_code ec;
-        if (!fs::is_regular_file(candidate, ec)) continue;
-        auto font = std::make_unique<Font>();
-        if (font->Load(candidate.string())) return *(_fonts[name] = std::move(font));
-    }
-    Log::Error("Renderer: no font '" + name + "'; using the default font");
-    _fonts[name] = nullptr;
-    return DefaultFont();
-}
+Font& RenderServer::DefaultFont() { return _fonts->Stack("").Primary(); }
 
 void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, int width, int height,
                           const RenderPipelineSettings& pipeline) {
@@ -669,53 +647,52 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             }
             const OverlayText& t = overlay.Texts()[item.index];
             if (t.color.a <= 0.0f) continue;
-            Font& font = FontByName(t.font);
             gl.glyphs.clear();
-            TextLayout::Layout(font, t.text, t.box, t.style, gl.glyphs);
-            if (gl.glyphs.empty()) continue;
-            Gl::Atlas& atlas = gl.atlases[&font];
-            if (atlas.texture == 0) {
-                // One channel, sampled as white with the coverage as alpha.
-                glGenTextures(1, &atlas.texture);
-                glBindTexture(GL_TEXTURE_2D, atlas.texture);
-#if SHUTIN_GLES
-                // WebGL has no texture swizzle: the atlas goes up as white RGBA.
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Font::AtlasSize, Font::AtlasSize, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, nullptr);
-#else
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                             nullptr);
-#endif
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-#if !SHUTIN_GLES
-                const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-                glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-#endif
-            }
-            if (atlas.version != font.AtlasVersion()) {
-                flush();
-                glBindTexture(GL_TEXTURE_2D, atlas.texture);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-#if SHUTIN_GLES
-                gl.atlasRgba.resize(font.AtlasPixels().size() * 4);
-                for (size_t i = 0; i < font.AtlasPixels().size(); ++i) {
-                    gl.atlasRgba[i * 4 + 0] = gl.atlasRgba[i * 4 + 1] = gl.atlasRgba[i * 4 + 2] = 255;
-                    gl.atlasRgba[i * 4 + 3] = font.AtlasPixels()[i];
-                }
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                                gl.atlasRgba.data());
-#else
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                                font.AtlasPixels().data());
-#endif
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-                atlas.version = font.AtlasVersion();
-            }
-            // Atlas rows run top-down from v = 0, glyph quads bottom-up: swap v.
+            _text->Layout(_fonts->Stack(t.font), t.text, t.box, t.style, gl.glyphs);
             for (const PlacedGlyph& g : gl.glyphs) {
+                Font& font = *g.font;
+                Gl::Atlas& atlas = gl.atlases[&font];
+                if (atlas.texture == 0) {
+                    // One channel, sampled as white with the coverage as alpha.
+                    glGenTextures(1, &atlas.texture);
+                    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+#if SHUTIN_GLES
+                    // WebGL has no texture swizzle: the atlas goes up as white RGBA.
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Font::AtlasSize, Font::AtlasSize, 0, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, nullptr);
+#else
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::AtlasSize, Font::AtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                                 nullptr);
+#endif
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#if !SHUTIN_GLES
+                    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+                    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
+                }
+                if (atlas.version != font.AtlasVersion()) {
+                    flush();
+                    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+                    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#if SHUTIN_GLES
+                    gl.atlasRgba.resize(font.AtlasPixels().size() * 4);
+                    for (size_t i = 0; i < font.AtlasPixels().size(); ++i) {
+                        gl.atlasRgba[i * 4 + 0] = gl.atlasRgba[i * 4 + 1] = gl.atlasRgba[i * 4 + 2] = 255;
+                        gl.atlasRgba[i * 4 + 3] = font.AtlasPixels()[i];
+                    }
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    gl.atlasRgba.data());
+#else
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::AtlasSize, Font::AtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                                    font.AtlasPixels().data());
+#endif
+                    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                    atlas.version = font.AtlasVersion();
+                }
+                // Atlas rows run top-down from v = 0, glyph quads bottom-up: swap v.
                 addQuad(atlas.texture, g.rect, {g.uvMin.x, g.uvMax.y}, {g.uvMax.x, g.uvMin.y}, t.color);
             }
         }

@@ -35,6 +35,7 @@
 namespace engine {
 
 class Font;
+class FontLibrary;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -90,20 +91,21 @@ public:
     TextureId LoadTexture(const std::string& path);
     void DestroyTexture(TextureId texture);
 
-    // The UI font (DejaVu Sans), loaded on first use.
+    // The faces text is drawn with, and their chains per script (see
+    // FontLibrary); loaded on first use.
+    FontLibrary& Fonts() { return *_fonts; }
+    // The UI's first face (Noto Sans, or the next one installed).
     Font& DefaultFont();
-    // A font by name: a file path, or a face of the system's DejaVu family
-    // ("DejaVuSans-Bold", "DejaVuSerif"). Empty, or a name that cannot be
-    // loaded (logged once), gives the default font.
-    Font& FontByName(const std::string& name);
+    // Lays out and caches text as the overlay draws it (see TextLayout).
+    TextLayout& TextLayouts() { return *_text; }
 
     const RenderStats& LastStats() const { return _stats; }
 
 private:
     struct Gl;
     std::unique_ptr<Gl> _gl;
-    std::unique_ptr<Font> _font;
-    std::unordered_map<std::string, std::unique_ptr<Font>> _fonts;  // null: not found
+    std::unique_ptr<FontLibrary> _fonts;
+    std::unique_ptr<TextLayout> _text;
     int _sceneWidth = 0, _sceneHeight = 0;
     int _outputWidth = 0, _outputHeight = 0;
     int _windowWidth = 0, _windowHeight = 0;

@@ -128,6 +128,8 @@ void Renderer::BuildOverlay(OverlayList& out) {
             t.style.alignment = static_cast<TextAnchor>(text->DisplayAlignment());
             t.style.wrap = text->wrapping;
             t.style.lineSpacing = text->lineSpacing;
+            t.style.minFontSize = text->minFontSize * e.pixelsPerUnit.y;
+            t.style.rightToLeft = text->rightToLeft;
             out.AddText(e.sortOrder, std::move(t));
         }
     }

@@ -1,7 +1,5 @@
 #include "engine/services/Localization.h"
 
-#include <fribidi.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -18,52 +16,6 @@ bool IsValidCode(const std::string& code) {
     return std::all_of(code.begin(), code.end(), [](unsigned char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     });
-}
-
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t extra;
-        uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-// Visual order of one paragraph (no '\n' inside).
-std::string VisualLine(std::string_view line) {
-    if (line.empty()) return {};
-    std::vector<FriBidiChar> logical(line.size() + 1);
-    const FriBidiStrIndex len = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, line.data(),
-                                                           static_cast<FriBidiStrIndex>(line.size()), logical.data());
-    std::vector<FriBidiChar> visual(static_cast<size_t>(len) + 1);
-    FriBidiParType base = FRIBIDI_PAR_RTL;
-    if (!fribidi_log2vis(logical.data(), len, &base, visual.data(), nullptr, nullptr, nullptr)) {
-        Log::Error("Localization: FriBidi could not reorder a text line; showing it unchanged");
-        return std::string(line);
-    }
-    // Ligatures (lam-alef) leave U+FEFF fillers where a letter was merged.
-    visual.resize(static_cast<size_t>(len));
-    std::erase(visual, FriBidiChar{0xFEFF});
-    std::string out(visual.size() * 4 + 1, '\0');
-    const FriBidiStrIndex bytes = fribidi_unicode_to_charset(
-        FRIBIDI_CHAR_SET_UTF8, visual.data(), static_cast<FriBidiStrIndex>(visual.size()), out.data());
-    out.resize(static_cast<size_t>(bytes));
-    return out;
 }
 
 }  // namespace
@@ -207,30 +159,9 @@ std::string Localization::TranslateForDisplayIn(std::string_view language, std::
     }
     auto t = it->second.terms.find(term);
     if (t == it->second.terms.end()) return std::string(term);
-    return it->second.info.rightToLeft ? PrepareRightToLeft(t->second) : t->second;
+    return t->second;
 }
 
-std::string Localization::TranslateForDisplay(std::string_view term) const {
-    std::string text = Translate(term);
-    return IsRightToLeft() ? PrepareRightToLeft(text) : text;
-}
-
-std::string Localization::PrepareRightToLeft(std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        Log::Error("Localization: text to prepare for right-to-left display is not valid UTF-8; shown unchanged");
-        return std::string(text);
-    }
-    std::string out;
-    out.reserve(text.size());
-    size_t start = 0;
-    for (;;) {
-        const size_t nl = text.find('\n', start);
-        out += VisualLine(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-        if (nl == std::string_view::npos) break;
-        out += '\n';
-        start = nl + 1;
-    }
-    return out;
-}
+std::string Localization::TranslateForDisplay(std::string_view term) const { return Translate(term); }
 
 }  // namespace engine

@@ -23,9 +23,11 @@
 //    itself, a visible fallback, and logs an error once per term and language.
 //  - Loading again adds tables (a language already loaded is refused); call
 //    Clear() first to reload. Use from one thread (the game's).
-//  - Text is returned in logical order. For right-to-left languages the UI
-//    shows TranslateForDisplay() (or PrepareRightToLeft() of any text), which
-//    reorders into visual order and applies basic Arabic joining.
+//  - Text is returned in logical order, also "for display": our text renders
+//    right-to-left natively (the renderer's text layout resolves the bidi
+//    levels, shapes the joined Arabic forms and reorders each line after it
+//    breaks them), so the display steps pass text through unchanged. Text
+//    reordered here would break into lines from its end.
 #pragma once
 
 #include <filesystem>
@@ -73,19 +75,13 @@ public:
     std::string Translate(std::string_view term) const;
     // Whether the current language has `term` (no logging).
     bool HasTerm(std::string_view term) const;
-    // Translate(), then PrepareRightToLeft() if the language is right to left.
+    // The text a label shows for `term`: Translate(), in logical order in
+    // every language (see the rules above).
+    std::string TranslateForDisplay(std::string_view term) const;
     // The display text of `term` in another loaded language (a language
     // picker shows each language in its own script); the term itself when the
     // language or the term is missing.
     std::string TranslateForDisplayIn(std::string_view language, std::string_view term) const;
-    std::string TranslateForDisplay(std::string_view term) const;
-
-    // Reorders UTF-8 text from logical to visual order for a renderer that
-    // draws glyphs left to right: each line ('\n' separated) is one paragraph
-    // with a right-to-left base direction; Arabic letters take their joined
-    // presentation forms (lam-alef ligatures included, with the fillers that
-    // leaves removed). Invalid UTF-8 is returned unchanged with an error logged.
-    static std::string PrepareRightToLeft(std::string_view text);
 
     // Raised after the current language changed.
     Event<> LanguageChangedEvent;

@@ -13,11 +13,12 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("wrapping", &Text::wrapping);
     t.Field("lineSpacing", &Text::lineSpacing);
     t.Field("rightToLeft", &Text::rightToLeft);
+    t.Field("minFontSize", &Text::minFontSize);
     t.Method("SetText", &Text::SetText);
 }
 
-TextAlignment Text::DisplayAlignment() const {
-    if (!rightToLeft) return alignment;
+TextAlignment Text::DisplayAlignment(bool rightToLeftLayout) const {
+    if (!rightToLeft && !rightToLeftLayout) return alignment;
     const int a = static_cast<int>(alignment);
     const int column = a % 3;
     const int row = a / 3;

@@ -206,7 +206,9 @@ void Settings::ShowLanguage() {
     const std::string current = localization.CurrentLanguage();
     for (const engine::LanguageInfo& info : localization.Languages()) {
         if (info.code != current) continue;
-        _languageText->SetText(info.rightToLeft ? engine::Localization::PrepareRightToLeft(info.name) : info.name);
+        // In logical order, as every text: the text layout orders a
+        // right-to-left name itself.
+        _languageText->SetText(info.name);
         _languageText->rightToLeft = info.rightToLeft;
     }
 }

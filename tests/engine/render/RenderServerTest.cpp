@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DemoRoom.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/Mesh.h"
 #include "GlTestContext.h"
 
@@ -518,7 +519,7 @@ TEST(RenderServerTest, OverlayDrawsBySortOrderThenSubmission) {
 
 TEST(RenderServerTest, TextRendersPixelsInsideItsBox) {
     SHUTIN_REQUIRE_GL();
-    if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "no UI font is installed";
     RenderFrame frame;
     CameraView cam = BlueCamera();
     cam.background = Color{0, 0, 0, 1};
@@ -545,15 +546,16 @@ TEST(RenderServerTest, TextRendersPixelsInsideItsBox) {
 
 TEST(RenderServerTest, FontsByNameAndTheirFallback) {
     SHUTIN_REQUIRE_GL();
-    if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "no UI font is installed";
     LogCapture log;
-    Font& bold = server->FontByName("DejaVuSans-Bold");
-    EXPECT_NE(&bold, &server->DefaultFont());
-    EXPECT_TRUE(bold.IsLoaded());
-    EXPECT_EQ(&server->FontByName(""), &server->DefaultFont());
-    EXPECT_EQ(&server->FontByName("NoSuchFace"), &server->DefaultFont());
-    EXPECT_EQ(&server->FontByName("NoSuchFace"), &server->DefaultFont());
-    EXPECT_EQ(log.Count("Renderer: no font 'NoSuchFace'; using the default font"), 1);
+    FontLibrary& fonts = server->Fonts();
+    const FontStack& bold = fonts.Stack("DejaVuSans-Bold");
+    EXPECT_NE(&bold.Primary(), &server->DefaultFont());
+    EXPECT_TRUE(bold.Primary().IsLoaded());
+    EXPECT_EQ(&fonts.Stack(""), &fonts.Stack(""));
+    EXPECT_EQ(&fonts.Stack("NoSuchFace").Primary(), &server->DefaultFont());
+    EXPECT_EQ(&fonts.Stack("NoSuchFace").Primary(), &server->DefaultFont());
+    EXPECT_EQ(log.Count("Fonts: no font 'NoSuchFace'; using the UI font"), 1);
 
     // Bold text covers more pixels than regular text of the same string.
     auto litPixels = [&](const std::string& font) {

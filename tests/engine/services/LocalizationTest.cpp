@@ -83,37 +83,14 @@ TEST_F(LocalizationTest, MissingTermShowsTheTermAndIsLoggedOncePerLanguage) {
     EXPECT_EQ(test::ErrorCount(log.Lines()), 2);
 }
 
-TEST_F(LocalizationTest, DisplayTextIsReorderedOnlyForRightToLeftLanguages) {
+TEST_F(LocalizationTest, DisplayTextStaysInLogicalOrderInEveryLanguage) {
+    // The text layout orders right-to-left text itself, after breaking lines.
     EXPECT_FALSE(loc.IsRightToLeft());
     EXPECT_EQ(loc.TranslateForDisplay("escape"), "Escape");
+    EXPECT_EQ(loc.TranslateForDisplayIn("ar", "escape"), "اهرب");
     loc.SetLanguage("ar");
     EXPECT_TRUE(loc.IsRightToLeft());
-    EXPECT_EQ(loc.Translate("escape"), "اهرب");
-    EXPECT_EQ(loc.TranslateForDisplay("escape"), Localization::PrepareRightToLeft("اهرب"));
-    EXPECT_NE(loc.TranslateForDisplay("escape"), "اهرب");
-}
-
-TEST(LocalizationRightToLeftTest, TextIsReorderedIntoVisualOrder) {
-    const struct {
-        const char* name;
-        const char* logical;
-        const char* visual;
-    } cases[] = {
-        // "door 12": the number keeps its digit order on the left, the word's
-        // letters run right to left in their joined forms (final, medial, initial).
-        {"arabic word then number", "باب 12", "12 \uFE8F\uFE8E\uFE91"},
-        {"number then arabic word", "12 باب", "\uFE8F\uFE8E\uFE91 12"},
-        // Lam-alef becomes one ligature and leaves no U+FEFF filler behind.
-        {"lam-alef ligature", "لا", "\uFEFB"},
-        {"latin text stays as is", "Level 2", "Level 2"},
-        {"each line on its own", "باب\n12 باب", "\uFE8F\uFE8E\uFE91\n\uFE8F\uFE8E\uFE91 12"},
-        {"empty", "", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Localization::PrepareRightToLeft(c.logical), c.visual) << c.name;
-
-    LogCapture log;
-    EXPECT_EQ(Localization::PrepareRightToLeft("\xC3("), "\xC3(");
-    EXPECT_TRUE(log.ContainsError("UTF-8"));
+    EXPECT_EQ(loc.TranslateForDisplay("escape"), "اهرب");
 }
 
 TEST(LocalizationTablesTest, MalformedTableIsReportedWithItsFileAndEntryWhileOthersLoad) {

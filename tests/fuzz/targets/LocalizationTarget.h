@@ -1,7 +1,6 @@
 // Localization tables: any text through Localization::LoadFromString. A table
 // that loads becomes the only, current language, answers lookups, and is
-// refused the second time; the text itself also goes through the
-// right-to-left preparation the UI applies to any string.
+// refused the second time.
 #pragma once
 
 #include <string_view>
@@ -28,7 +27,6 @@ inline void FuzzLocalization(std::string_view text) {
         SHUTIN_FUZZ_CHECK(!tables.LoadFromString(text, "again.json"));
         SHUTIN_FUZZ_CHECK(tables.Languages().size() == 1);
     }
-    (void)engine::Localization::PrepareRightToLeft(text);
 }
 
 }  // namespace shutin::fuzz

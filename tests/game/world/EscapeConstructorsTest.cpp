@@ -91,12 +91,12 @@ TEST(CarConstructor, CompletesOnTheLastSlotWhateverTheOrder) {
     }
 }
 
-TEST(CarConstructor, EscapeLabelIsPreparedForRightToLeftScripts) {
+TEST(CarConstructor, EscapeLabelOfARightToLeftLanguageIsItsLogicalText) {
     Garage g(true, "ar");
     g.Install(g.wheelItem, g.wheelAt);
     g.Install(g.batteryItem, g.batteryAt);
     g.w.Seconds(1.0f);
-    EXPECT_EQ(g.car->GetLabel(), engine::Localization::PrepareRightToLeft("اهرب"));
+    EXPECT_EQ(g.car->GetLabel(), "اهرب") << "logical order: the text layout orders it";
 }
 
 // Before the seat hook the car is off the interaction layers; the hook (an
