@@ -1,5 +1,9 @@
 #include "engine/core/FrameDriver.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <thread>
 
 #include "engine/core/Runtime.h"
@@ -25,11 +29,31 @@ int64_t FixedStepDriver::RunFor(double seconds, const std::function<bool()>& unt
 
 WallClockDriver::WallClockDriver(Runtime& runtime) : _runtime(runtime), _last(Clock::now()), _frameStart(_last) {}
 
+#ifdef __EMSCRIPTEN__
+// Hands control back to the page until its next animation frame: the page
+// then shows what was drawn and handles its events. A hidden page gets no
+// animation frames, so a game in a background tab runs none either.
+EM_ASYNC_JS(void, ShutInWaitForAnimationFrame, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+});
+#endif
+
 void WallClockDriver::Tick() {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - _last).count();
     _last = now;
     _runtime.Frame(dt);
+#ifdef __EMSCRIPTEN__
+    // In the browser the page paces the loop (its display's rate); a lower
+    // target frame rate waits out further animation frames.
+    const int targetFps = _runtime.Time().TargetFrameRate();
+    const auto budgetEnd = now + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(targetFps > 0 ? 0.9 / targetFps : 0.0));
+    do {
+        ShutInWaitForAnimationFrame();
+    } while (!_runtime.QuitRequested() && Clock::now() < budgetEnd);
+    return;
+#endif
     using Reason = Runtime::BackgroundReason;
     const bool hidden = _runtime.HasBackgroundReason(Reason::Minimised) || _runtime.HasBackgroundReason(Reason::PageHidden);
     const bool unfocused = _runtime.HasBackgroundReason(Reason::FocusLost);

@@ -5,11 +5,38 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 
-PlatformModule::PlatformModule(Runtime& /*runtime*/, Platform& platform) : _platform(platform) {}
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The page hidden (another tab, the phone's home screen, the screen off)
+// puts the application in the background until it shows again. The page
+// calls this between frames, while the loop waits for an animation frame.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* runtime) {
+    static_cast<Runtime*>(runtime)->SetBackgroundReason(Runtime::BackgroundReason::PageHidden, event->hidden);
+    return EM_FALSE;
+}
+
+}  // namespace
+#endif
+
+PlatformModule::PlatformModule(Runtime& runtime, Platform& platform) : _platform(platform) {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(&runtime, EM_FALSE, OnVisibilityChange);
+#else
+    (void)runtime;
+#endif
+}
 
 PlatformModule::~PlatformModule() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+#endif
     if (_sink && _platform.GetInput().Sink() == _sink.get()) _platform.GetInput().SetPointerSink(nullptr);
 }
 

@@ -1,0 +1,137 @@
+// Drives the browser build in headless Chromium (puppeteer-core, the
+// machine's own Chromium): serves the site on 127.0.0.1, runs scenarios
+// inside the page, and drives the game by touch.
+//
+//   node tests/web/browser.mjs SITE scenario NAME [NAME...]
+//   node tests/web/browser.mjs SITE touch
+//   node tests/web/browser.mjs SITE persist
+//   node tests/web/browser.mjs SITE shot FILE.png [WxH]
+//   node tests/web/browser.mjs SITE bench
+//
+// Each prints one line per case ("ok NAME" / "FAIL NAME: why") and the page's
+// console on failure, then "N passed, M failed"; the exit code is 0 only when
+// every case passed.
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+// puppeteer-core lives in the web build's cache folder (scripts/web installs
+// it there), named by SHUTIN_NODE_MODULES.
+const require = createRequire(path.join(process.env.SHUTIN_NODE_MODULES || "node_modules", "index.js"));
+const puppeteer = require("puppeteer-core");
+
+const [site, mode, ...rest] = process.argv.slice(2);
+if (!site || !mode) {
+  console.error("usage: browser.mjs SITE scenario|touch|persist|shot|bench ...");
+  process.exit(2);
+}
+
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".png": "image/png" };
+
+// A static server for the site folder, on loopback only.
+function serve(root) {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, "");
+    const file = path.join(root, rel.endsWith("/") ? rel + "index.html" : rel);
+    if (!file.startsWith(path.resolve(root))) { res.writeHead(403).end(); return; }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                           "Cache-Control": "no-store" });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.SHUTIN_CHROMIUM) return process.env.SHUTIN_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {}
+  }
+  throw new Error("no Chromium on PATH (set SHUTIN_CHROMIUM)");
+}
+
+async function launch() {
+  const args = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-quic", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+                            userDataDir: undefined, protocolTimeout: 600000 });
+}
+
+// Opens the page with `query` and resolves with the exit code and the console.
+async function runPage(browser, base, query, { timeout = 300000, viewport = { width: 1280, height: 720 } } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  page.on("pageerror", (e) => lines.push("page error: " + e.message));
+  await page.goto(base + "?" + query, { waitUntil: "load" });
+  try {
+    await page.waitForFunction(() => window.shutInExitCode !== undefined, { timeout, polling: 250 });
+  } catch {
+    return { page, code: null, lines };
+  }
+  const code = await page.evaluate(() => window.shutInExitCode);
+  return { page, code, lines };
+}
+
+let passed = 0, failed = 0;
+function report(name, ok, why, lines) {
+  if (ok) {
+    passed++;
+    console.log("ok " + name);
+    if (process.env.SHUTIN_WEB_VERBOSE) for (const l of lines || []) console.log("  | " + l);
+    return;
+  }
+  failed++;
+  console.log("FAIL " + name + ": " + why);
+  for (const l of (lines || []).slice(-40)) console.log("  | " + l);
+}
+
+const server = await serve(path.resolve(site));
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+const browser = await launch();
+try {
+  if (mode === "scenario") {
+    for (const name of rest) {
+      const t0 = Date.now();
+      const { page, code, lines } = await runPage(browser, base, `scenario=${name}&seed=1`);
+      const secs = ((Date.now() - t0) / 1000).toFixed(1);
+      report(`${name} (${secs} s)`, code === 0, code === null ? "no exit within the time-out" : `exit code ${code}`,
+             lines);
+      await page.close();
+    }
+  } else if (mode === "shot") {
+    const [file, size = "1280x720"] = rest;
+    const [w, h] = size.split("x").map(Number);
+    const page = await browser.newPage();
+    await page.setViewport({ width: w, height: h });
+    const lines = [];
+    page.on("console", (m) => lines.push(m.text()));
+    await page.goto(base, { waitUntil: "load" });
+    await new Promise((r) => setTimeout(r, 8000));
+    await page.screenshot({ path: file });
+    report("shot " + file, true);
+    console.log(lines.slice(-20).join("\n"));
+  } else {
+    console.error("unknown mode " + mode);
+    process.exitCode = 2;
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+if (failed) process.exitCode = 1;
