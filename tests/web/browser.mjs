@@ -11,11 +11,10 @@
 // Each prints one line per case ("ok NAME" / "FAIL NAME: why") and the page's
 // console on failure, then "N passed, M failed"; the exit code is 0 only when
 // every case passed.
-import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { serve } from "../../app/web/serve.mjs";
 
 // puppeteer-core lives in the web build's cache folder (scripts/web installs
 // it there), named by SHUTIN_NODE_MODULES.
@@ -26,28 +25,6 @@ const [site, mode, ...rest] = process.argv.slice(2);
 if (!site || !mode) {
   console.error("usage: browser.mjs SITE scenario|touch|persist|shot|bench ...");
   process.exit(2);
-}
-
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream", ".png": "image/png" };
-
-// A static server for the site folder, on loopback only.
-function serve(root) {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://127.0.0.1");
-    const rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, "");
-    const file = path.join(root, rel.endsWith("/") ? rel + "index.html" : rel);
-    if (!file.startsWith(path.resolve(root))) { res.writeHead(403).end(); return; }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-store" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 function findChromium() {
