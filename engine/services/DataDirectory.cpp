@@ -52,6 +52,9 @@ bool DataDirectory::Ensure(const std::filesystem::path& dir) {
     for (const auto& part : dir) {
         partial /= part;
         if (mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        // Some file systems answer mkdir("/") with EINVAL (the browser's):
+        // an existing folder is fine whatever mkdir says of it.
+        if (struct stat st {}; errno == EINVAL && stat(partial.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         if (errno == EACCES || errno == EROFS) {
             // An existing ancestor we may not write to is fine; only the last level matters.
             struct stat st {};

@@ -101,7 +101,7 @@ try {
     await new Promise((r) => setTimeout(r, 8000));
     await page.screenshot({ path: file });
     report("shot " + file, true);
-    console.log(lines.slice(-20).join("\n"));
+    console.log(lines.join("\n"));
   } else {
     console.error("unknown mode " + mode);
     process.exitCode = 2;
