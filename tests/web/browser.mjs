@@ -64,6 +64,16 @@ async function runPage(browser, base, query, { timeout = 300000, viewport = { wi
   return { page, code, lines };
 }
 
+// Resolves true once a console line matches `pattern`, false after `timeout` ms.
+async function waitForLine(lines, pattern, timeout) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (lines.some((l) => pattern.test(l))) return true;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  return false;
+}
+
 let passed = 0, failed = 0;
 function report(name, ok, why, lines) {
   if (ok) {
@@ -90,6 +100,34 @@ try {
              lines);
       await page.close();
     }
+  } else if (mode === "persist") {
+    // Answer the consent question (a preference), hide the page (the game
+    // flushes, the page saves its data folder), reload: the answer is kept
+    // and the question does not come back.
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720 });
+    const lines = [];
+    page.on("console", (m) => lines.push(m.text()));
+    page.on("pageerror", (e) => lines.push("page error: " + e.message));
+    await page.goto(base, { waitUntil: "load" });
+    const started = await waitForLine(lines, /Shut In \d/, 60000);
+    await new Promise((r) => setTimeout(r, 3000));
+    // The consent dialog's Accept button sits right of centre, under the question.
+    await page.mouse.click(760, 452);
+    await new Promise((r) => setTimeout(r, 1000));
+    await page.evaluate(() => { Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+                                document.dispatchEvent(new Event("visibilitychange")); });
+    await new Promise((r) => setTimeout(r, 2000));
+    const before = await page.evaluate(() => { try { return FS.readFile("/data/prefs.json", { encoding: "utf8" }); } catch { return ""; } });
+    lines.length = 0;
+    await page.reload({ waitUntil: "load" });
+    await waitForLine(lines, /Shut In \d/, 60000);
+    const after = await page.evaluate(() => { try { return FS.readFile("/data/prefs.json", { encoding: "utf8" }); } catch { return ""; } });
+    if (process.env.SHUTIN_WEB_VERBOSE) console.log(before);
+    const kept = /"sdk_ads_consent"/.test(before) && after === before;
+    report("prefs kept across a reload", started && kept,
+           !started ? "the game did not start" : `before: ${before.slice(0, 200)} after: ${after.slice(0, 200)}`, lines);
+    await page.close();
   } else if (mode === "shot") {
     const [file, size = "1280x720"] = rest;
     const [w, h] = size.split("x").map(Number);
