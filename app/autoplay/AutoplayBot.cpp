@@ -295,8 +295,10 @@ void AutoplayBot::Look(float yaw, float pitch) {
         return;  // moves start in the next frame
     }
     float px = yaw / _yawPerPixel, py = pitch / _pitchPerPixel;
-    px = std::clamp(px, -90.0f, 90.0f);
-    py = std::clamp(py, -90.0f, 90.0f);
+    // Small enough steps that a finger makes at least two moves before it
+    // goes back to the middle: the field's first move only starts the drag.
+    px = std::clamp(px, -60.0f, 60.0f);
+    py = std::clamp(py, -60.0f, 60.0f);
     if (std::fabs(px) < 0.05f && std::fabs(py) < 0.05f) return;
     const Vec2 next = _look.at + Vec2(px, py);
     // Back to the middle before the finger leaves the field.
