@@ -42,6 +42,7 @@
 #include "game/player/Inventory.h"
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
+#include "game/world/Door.h"
 #include "game/world/EnemyCaller.h"
 
 namespace {
@@ -78,11 +79,11 @@ private:
 };
 
 // One start of the game on a data directory, as `shut-in --headless` starts
-// it (main scene and level in the build table, seed 7).
+// it (main scene and level in the build table, seed 7 unless told).
 class Game {
 public:
-    explicit Game(const fs::path& dataDir) {
-        engine::Random::Seed(7);
+    explicit Game(const fs::path& dataDir, uint32_t seed = 7) {
+        engine::Random::Seed(seed);
         app::HostSettings s;
         s.headless = true;
         s.dataDirectory = dataDir;
@@ -429,4 +430,38 @@ TEST(EndToEnd, EachCatchRespawnsBothCharactersAtTheirSpawnPoints) {
     EXPECT_EQ(respawns[0].lives, 2);
     EXPECT_EQ(respawns[1].lives, 1);
     EXPECT_TRUE(gameOver);
+}
+
+// A new player on Normal is given time (content/scenarios/game_fair_start.json):
+// he plays the tutorial without bumping anything, opens the living room's
+// door and stands in the doorway; in the ten seconds after the door opened
+// the enemy catches him in no game. The enemy's patrol is random, so a few
+// seeds are played here (scripts/bench plays twenty).
+TEST(EndToEnd, OnNormalNoCatchWithinTenSecondsOfOpeningTheTutorialsDoor) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        TempDir dir("fair-" + std::to_string(seed));
+        Game game(dir.Path() / "data", seed);
+        ASSERT_TRUE(game.started);
+        float opened = -1, caught = -1;
+        auto each = [&] {
+            engine::SceneObject* door = game.host.Scenes().FindById("house_door_living");
+            auto* player = Player::Instance;
+            if (!door || !player) return;
+            const float now = float(game.host.Runtime().Time().TimeSinceStart());
+            if (opened < 0 && door->GetComponent<Door>()->IsOpen()) opened = now;
+            if (caught < 0 && player->IsLocked()) caught = now;
+        };
+        std::string error;
+        auto runner = app::HeadlessRunner::FromFiles(
+            (fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "game_fair_start.json").string(), "", error);
+        ASSERT_NE(runner, nullptr) << error;
+        Watcher watcher(each);
+        game.host.Platform().AddInputSource(&watcher);
+        EXPECT_EQ(runner->Run(game.host), 0)
+            << "seed " << seed << ": " << (runner->Failures().empty() ? "" : runner->Failures()[0].message);
+        game.host.Platform().RemoveInputSource(&watcher);
+        ASSERT_GT(opened, 0) << "seed " << seed << ": the door never opened";
+        EXPECT_TRUE(caught < 0 || caught > opened + 10.0f)
+            << "seed " << seed << ": caught " << caught - opened << " s after the door opened";
+    }
 }

@@ -235,13 +235,13 @@ TEST(Window, TheGameStartsInTheMenuAndAClickOnPlayLoadsTheHouse) {
     const engine::Bitmap house = game.Shot("house");
     EXPECT_FALSE(house.IsUniform());
 
-    // The HUD at work: a step and a look down at the brick by the player's
-    // feet bring up the interaction button with the brick's name.
-    ASSERT_TRUE(game.Stick(0, 0.5f, 9));
-    game.Frames(18);
-    ASSERT_TRUE(game.Drag("hud_look_field", 25, 126, 15));
-    ASSERT_TRUE(game.Drag("hud_look_field", 0, 126, 15));
-    ASSERT_TRUE(game.Drag("hud_look_field", 0, 126, 15));
+    // The HUD at work: a walk up to the table ahead and a look down at the
+    // brick on it bring up the interaction button with the brick's name.
+    ASSERT_TRUE(game.Drag("hud_look_field", 33, 0, 15));
+    ASSERT_TRUE(game.Stick(0, 0.5f, 78));
+    game.Frames(30);
+    ASSERT_TRUE(game.Drag("hud_look_field", 7, 167, 15));
+    ASSERT_TRUE(game.Drag("hud_look_field", 0, 166, 15));
     game.Frames(12);
     EXPECT_TRUE(game.Active("hud_interact_label"));
     const engine::Bitmap hud = game.Shot("hud");

@@ -729,14 +729,14 @@ TEST(EnemyInHouse, CatchPlaysTheAttackAndLandsTheBlow) {
     HouseLevel house(false);
     ASSERT_NE(house.enemy, nullptr);
     ASSERT_NE(Player::Instance, nullptr);
-    // The south end of the ground-floor hall: open floor with the hall running along +z.
-    engine::SceneObject* marker = house.host.Scenes().FindById("house_wp_hall_south");
+    // The north end of the stair hall: open floor with the hall running along -z.
+    engine::SceneObject* marker = house.host.Scenes().FindById("house_wp_hall_north");
     ASSERT_NE(marker, nullptr);
     const Vec3 hall = marker->Transform().Position();
     house.agent->SetEnabled(false);
-    house.enemyObject->Transform().SetPositionAndRotation(hall, engine::math::FromEuler({0, 0, 0}));
+    house.enemyObject->Transform().SetPositionAndRotation(hall, engine::math::FromEuler({0, 180, 0}));
     house.agent->SetEnabled(true);
-    Player::Instance->Transform().SetPositionAndRotation(hall + Vec3(0, 0, 1.4f), engine::math::FromEuler({0, 0, 0}));
+    Player::Instance->Transform().SetPositionAndRotation(hall + Vec3(0, 0, -1.4f), engine::math::FromEuler({0, 0, 0}));
     bool attacked = false;
     for (int frame = 0; frame < int(4.0f / kFrame) && house.probe->blows == 0; ++frame) {
         house.Frame();

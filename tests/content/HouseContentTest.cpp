@@ -48,6 +48,7 @@
 #include "game/world/Item.h"
 #include "game/world/ItemHandler.h"
 #include "game/world/ItemPlacementGenerator.h"
+#include "game/world/PushCaller.h"
 #include "game/world/Puzzle.h"
 #include "game/world/PuzzleBlock.h"
 #include "game/world/Stash.h"
@@ -129,7 +130,7 @@ TEST(HouseContent, LoadsAndRunsWithoutErrors) {
     // A board that starts solved wins at once: it must start scrambled.
     EXPECT_FALSE(house.Field(*house.Object("house_puzzle")->GetComponent<Puzzle>(), "activated").get<bool>());
     // The spawn points and the waypoints the other modules point at exist.
-    for (const char* id : {"player_spawn", "enemy_spawn", "house_wp_hall_south", "house_wp_cellar"})
+    for (const char* id : {"player_spawn", "enemy_spawn", "house_wp_hall_north", "house_wp_library"})
         EXPECT_NE(house.Object(id), nullptr) << id;
 }
 
@@ -339,6 +340,89 @@ TEST(HouseContent, NavmeshReachesEveryStashFromTheSpawn) {
         ASSERT_TRUE(nav.Mesh()->CalculatePath(start, end, &path)) << what;
         EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << what << " cannot be reached from the spawn";
     }
+}
+
+// A respawn gives the player time: the enemy's spawn point is at least 25 m
+// of walking from the player's (10 s at Normal's speed) with every door open,
+// and out of his sight (the enemy's sight ray, from its head to his eye,
+// meets the house first).
+TEST(HouseContent, EnemySpawnsFarFromThePlayerAndOutOfHisSight) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
+    ASSERT_NE(nav.Mesh(), nullptr);
+    nav.Mesh()->OpenAllGates();
+    const Vec3 player = house.Object("player_spawn")->Transform().Position();
+    const Vec3 enemy = house.Object("enemy_spawn")->Transform().Position();
+    engine::NavMeshHit from, to;
+    ASSERT_TRUE(nav.SamplePosition(player, 1.0f, &from));
+    ASSERT_TRUE(nav.SamplePosition(enemy, 1.0f, &to));
+    engine::NavMeshPath path;
+    ASSERT_TRUE(nav.Mesh()->CalculatePath(from.position, to.position, &path));
+    ASSERT_EQ(path.status, engine::NavMeshPathStatus::Complete);
+    float length = 0;
+    for (size_t i = 1; i < path.corners.size(); ++i) length += glm::distance(path.corners[i - 1], path.corners[i]);
+    EXPECT_GE(length, 25.0f) << "the enemy's spawn point is only " << length << " m of walking from the player's";
+
+    const Vec3 head = enemy + Vec3(0, 1.7f, 0), eye = player + Vec3(0, 1.6f, 0);
+    const uint32_t blockers = (1u << 0) | (1u << 8) | (1u << 16);  // Default, Interact, Door
+    engine::RaycastHit hit;
+    EXPECT_TRUE(engine::PhysicsWorld::Of(house.host.Runtime())
+                    .Raycast(head, eye - head, glm::distance(head, eye), blockers,
+                             engine::QueryTriggerInteraction::Ignore, &hit))
+        << "the enemy's spawn point sees the player's";
+}
+
+// The tutorial's way (spawn point -> brick -> mouse trap -> padlock, as the
+// navmesh walks it) passes no loose body that makes a noise when bumped or
+// knocked over, and none lies over a tutorial item: a chair over the trap
+// hid it from the probe, and a bump on the way called the enemy to the door.
+TEST(HouseContent, NothingThatCallsTheEnemyStandsOnTheTutorialsWay) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
+    ASSERT_NE(nav.Mesh(), nullptr);
+    std::vector<Vec3> stops = {house.Object("player_spawn")->Transform().Position()};
+    for (const char* id : {"house_item_brick", "house_mouse_trap", "house_lock_tutorial_padlock"}) {
+        ASSERT_NE(house.Object(id), nullptr) << id;
+        stops.push_back(house.Object(id)->Transform().Position());
+    }
+    std::vector<Vec3> way;
+    for (size_t i = 1; i < stops.size(); ++i) {
+        engine::NavMeshHit a, b;
+        ASSERT_TRUE(nav.SamplePosition(Vec3(stops[i - 1].x, 0, stops[i - 1].z), 1.5f, &a)) << i;
+        ASSERT_TRUE(nav.SamplePosition(Vec3(stops[i].x, 0, stops[i].z), 1.5f, &b)) << i;
+        engine::NavMeshPath path;
+        ASSERT_TRUE(nav.Mesh()->CalculatePath(a.position, b.position, &path)) << i;
+        way.insert(way.end(), path.corners.begin(), path.corners.end());
+    }
+    ASSERT_GE(way.size(), 4u);
+    // Horizontal distance from p to the way's nearest segment.
+    auto fromWay = [&](const Vec3& p) {
+        float best = 1e9f;
+        for (size_t i = 1; i < way.size(); ++i) {
+            const glm::vec2 a(way[i - 1].x, way[i - 1].z), b(way[i].x, way[i].z), q(p.x, p.z);
+            const glm::vec2 ab = b - a;
+            const float t = glm::dot(ab, ab) > 1e-6f ? std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+            best = std::min(best, glm::distance(q, a + ab * t));
+        }
+        return best;
+    };
+    // The player's capsule (0.3) and a chair's half width (0.3) leave a hand's breadth.
+    constexpr float kClear = 0.9f;
+    int loose = 0;
+    for (engine::SceneObject* root : house.host.Runtime().Roots(house.host.Scenes().GetSceneByIndex(1))) {
+        std::set<engine::SceneObject*> noisy;
+        for (PushCaller* c : root->GetComponentsInChildren<PushCaller>(true)) noisy.insert(&c->Owner());
+        for (DropCaller* c : root->GetComponentsInChildren<DropCaller>(true)) noisy.insert(&c->Owner());
+        for (engine::SceneObject* o : noisy) {
+            if (o->GetComponent<Item>() || o->Transform().Position().y > 2.5f || o->Transform().Position().y < -0.5f)
+                continue;  // items are picked up, not bumped; other storeys are not on the way
+            ++loose;
+            EXPECT_GT(fromWay(o->Transform().Position()), kClear) << o->Path() << " stands on the tutorial's way";
+        }
+    }
+    EXPECT_GT(loose, 3) << "no loose bodies found: the check would pass on anything";
 }
 
 // Every handler of the playable house can be aimed at from the floor in

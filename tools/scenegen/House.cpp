@@ -14,7 +14,7 @@
 //  D4 back door | stairs  |             +-------------+         9
 //   |           | up, down|             |             |
 //   +----D2-----+ D9 cellar-----D6------+   Garage    |         7
-//   | Living    |         | Study       |             |
+//   | Living    |=====  =| Study       |             |         5.5
 //   | (spawn)  D1  hall  D5  safe      D8    car      |
 //   +-----------+---D3----+-------------+-------------+         0
 //   x 0         6         11            18            26
@@ -33,7 +33,9 @@
 //   from the hall; boiler room (z 0..5) behind a cracked wall.
 //   Yard (y 0): in front of the house and along its west side, fenced; the
 //   shed (x -7..-3, z -7..-3) stands in the front yard.
-//   ([SD] the secret door into the passage; the doors D1..D14 below.)
+//   ([SD] the secret door into the passage; the doors D1..D14 below; ===
+//   the wall parting the hall's vestibule from the stair hall, with an
+//   archway at its east end.)
 //
 // Rooms: living room, kitchen, hall, study, dining room, garage (ground);
 // upper hall, child's room, bedroom, library, bathroom (upper); cellar and
@@ -95,8 +97,11 @@
 // the trap), the Skull (in the safe), the Car_Fan (in the crate), the
 // Sledgehammer (on the workbench in the garage).
 //
-// Waypoints: eleven, at floor height in open floor, over both floors and the
-// cellar (none in the tutorial's living room); the enemy patrols them in
+// Waypoints: nine, at floor height in open floor, in the stair hall, the
+// dining room, upstairs and the library; none in the tutorial's rooms, in
+// the hall's vestibule or behind a locked door (a waypoint there is reached
+// at the door, so the enemy would stand at it), so nothing brings the enemy
+// in sight of the living room's doorway by chance. The enemy patrols them in
 // random order.
 #include "HouseSections.h"
 
@@ -178,12 +183,11 @@ std::vector<Obj> Waypoints(HouseLinks& links) {
         V3 at;
     };
     const Point points[] = {
-        {"house_wp_hall_south", {8.5f, kGround, 2.5f}},
-        {"house_wp_kitchen", {4.5f, kGround, 11.8f}},     {"house_wp_hall_north", {8.5f, kGround, 13.2f}},
-        {"house_wp_dining", {14.5f, kGround, 8.4f}},     {"house_wp_study", {14.0f, kGround, 2.5f}},
-        {"house_wp_upper_south", {8.0f, kUpper, 2.5f}},   {"house_wp_child", {3.0f, kUpper, 4.0f}},
-        {"house_wp_bedroom", {3.5f, kUpper, 10.0f}},      {"house_wp_upper_north", {8.0f, kUpper, 12.5f}},
-        {"house_wp_library", {14.5f, kUpper, 6.5f}},      {"house_wp_cellar", {4.0f, kBasement, 10.0f}},
+        {"house_wp_hall_north", {8.5f, kGround, 13.2f}},  {"house_wp_dining", {14.5f, kGround, 8.4f}},
+        {"house_wp_dining_east", {16.5f, kGround, 12.5f}}, {"house_wp_upper_south", {8.0f, kUpper, 2.5f}},
+        {"house_wp_child", {3.0f, kUpper, 4.0f}},         {"house_wp_bedroom", {3.5f, kUpper, 10.0f}},
+        {"house_wp_upper_north", {8.0f, kUpper, 12.5f}},  {"house_wp_library", {14.5f, kUpper, 6.5f}},
+        {"house_wp_library_south", {13.0f, kUpper, 1.5f}},
     };
     std::vector<Obj> out;
     for (const Point& p : points) {
@@ -216,10 +220,11 @@ Obj World(Context& context, int copy) {
 std::vector<Obj> BuildHouse(Context& context, HouseLinks& links) {
     std::vector<Obj> out;
     out.push_back(SceneSetup(context));
-    // The player wakes in the living room facing the brick and the mouse
-    // trap; the enemy starts in the library, upstairs at the far end. The
-    // living room (the tutorial) is on no patrol, so the enemy leaves it alone
-    // once the padlock is open too.
+    // The player wakes in the living room facing the table with the brick;
+    // the enemy starts in the library, upstairs at the far end: more than
+    // 25 m of walking and out of sight, so a respawn gives the player time.
+    // The living room (the tutorial) is on no patrol, so the enemy leaves it
+    // alone once the padlock is open too.
     links.playerSpawn = {2.0f, kGround, 5.5f};
     links.playerSpawnYaw = 160.0f;
     links.enemySpawn = {15.0f, kUpper, 7.2f};

@@ -124,7 +124,9 @@ std::vector<Obj> BuildFurniture(Context&, const Ids& id) {
         Table(id("house_living_table"), {3, G, 2.0f}, {1.2f, 0.45f, 0.6f}, dark),
         Cabinet(id("house_living_tv"), "TvCabinet", {5.6f, G, 1.2f}, {0.5f, 0.6f, 1.6f}, dark),
         Shelves(id("house_living_shelves"), {0.35f, G, 5.5f}, {0.5f, 2.0f, 1.6f}, light, 4),
-        PushChair(id("house_living_chair"), {1.2f, G, 3.2f}, 30, dark),
+        // In the corner by the kitchen door, away from the tutorial's way
+        // (spawn point, table, trap, door): a bump there calls the enemy.
+        PushChair(id("house_living_chair"), {4.9f, G, 6.3f}, 30, dark),
     }));
     out.push_back(Room(id, "house_furn_kitchen", {
         Cabinet(id("house_kitchen_counter"), "Counter", {3.0f, G, 13.6f}, {4.6f, 0.9f, 0.6f}, paint::Plain(0.5f, 0.48f, 0.42f)),

@@ -325,8 +325,9 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
 
     // --- fixed items --------------------------------------------------------------------
     Obj fixed(id("house_items_fixed"), "FixedItems");
-    // The tutorial's brick by the spawn point.
-    fixed.Child(MakeItem(id, FindItem(context.terms, "house_item_brick"), {2.4f, G, 4.2f}));
+    // The tutorial's brick on the living-room table, straight ahead of the
+    // spawn point and low in the first view (not at the player's feet).
+    fixed.Child(MakeItem(id, FindItem(context.terms, "house_item_brick"), {2.8f, G + 0.45f, 2.0f}));
     // The skull waits inside the safe.
     fixed.Child(MakeItem(id, FindItem(context.terms, "house_item_skull"), {12.2f, G + 0.12f, 0.45f}));
     // The sledgehammer on the garage workbench.
@@ -544,7 +545,7 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
                                   {"_mouseTrap", Ref(id("house_mouse_trap"))},
                                   {"_padlockFX", Ref(id("house_tutorial_fx_padlock"))},
                                   {"_padlock", Ref(id("house_lock_tutorial_padlock"), "Padlock")}});
-        tutorial.Child(Highlight(id("house_tutorial_fx_brick"), {2.4f, G + 0.01f, 4.2f}, 0.5f));
+        tutorial.Child(Highlight(id("house_tutorial_fx_brick"), {2.8f, G + 0.46f, 2.0f}, 0.3f));
         tutorial.Child(Highlight(id("house_tutorial_fx_trap"), {1.2f, G + 0.01f, 3.0f}, 0.6f));
         Obj padFx = Highlight(id("house_tutorial_fx_padlock"), {5.8f, G + 1.05f, 4.32f}, 0.4f);
         padFx.Rot({0, 0, 90});

@@ -101,6 +101,11 @@ std::vector<Obj> BuildStructure(const Ids& id) {
                               {Door(3.5f)}));
     Append(ground, WallAlongZ(id("house_wall_g_hall_e"), 11, 0, 14, G, kGroundWall, paint::Wallpaper(),
                               {Door(3.5f), Door(13.25f)}));
+    // The hall's vestibule (front door, living room, study) is parted from the
+    // stair hall by a wall with an archway at its east end: from the living
+    // room's doorway the stairs and the north of the hall are out of sight.
+    Append(ground, WallAlongX(id("house_wall_g_hall_arch"), 5.5f, 6, 11, G, kGroundWall, paint::Wallpaper(),
+                              {{10.2f, 1.4f}}));
     Append(ground, WallAlongX(id("house_wall_g_living_kitchen"), 7, 0, 6, G, kGroundWall, paint::Wallpaper(),
                               {Door(3)}));
     Append(ground, WallAlongX(id("house_wall_g_study_dining"), 7, 11, 18, G, kGroundWall, paint::Wallpaper(),
