@@ -204,7 +204,7 @@ TEST(Record, AReplayedPlayReachesTheSameStatesAsThePlayItRecorded) {
     auto outcome = [](const std::vector<Json>& trace) {
         std::vector<Json> out;
         for (const Json& l : trace)
-            if (l["type"] == "state" || l["type"] == "event") out.push_back(l);
+            if (l.value("type", "") == "state" || l.value("type", "") == "event") out.push_back(l);
         return out;
     };
     const std::vector<Json> played = outcome(ReadTrace(dir / "play.jsonl"));
@@ -215,7 +215,9 @@ TEST(Record, AReplayedPlayReachesTheSameStatesAsThePlayItRecorded) {
     // The play did catch the player three times and end the game.
     bool gameOver = false;
     for (const Json& l : played)
-        if (l["type"] == "state" && l["object"] == "hud_game_over_panel" && l["active"] == true) gameOver = true;
+        if (l.value("type", "") == "state" && l.value("object", "") == "hud_game_over_panel" &&
+            l.value("active", false))
+            gameOver = true;
     EXPECT_TRUE(gameOver);
 
     // The next play on the first data directory starts with the tutorial done and the consent answered: a
@@ -231,14 +233,15 @@ TEST(Record, AReplayedPlayReachesTheSameStatesAsThePlayItRecorded) {
     ASSERT_TRUE(second.Ok()) << second.error;
     EXPECT_EQ(second.scenario.seed, 5u);
     EXPECT_EQ(second.scenario.end, "frames");
-    EXPECT_EQ(second.scenario.preferences["tutorial_completed"], Json({{"int", 1}}));
-    EXPECT_EQ(second.scenario.preferences["sdk_ads_consent"], Json({{"int", 0}}));
+    EXPECT_EQ(second.scenario.preferences.value("tutorial_completed", Json()), Json({{"int", 1}}));
+    EXPECT_EQ(second.scenario.preferences.value("sdk_ads_consent", Json()), Json({{"int", 0}}));
     app::Options replay2 = replay;
     replay2.trace.clear();
     replay2.scenario = again.record;
     replay2.dataDir = (dir / "data-replay2").string();
     ASSERT_EQ(app::RunGame(replay2), 0);
-    EXPECT_EQ(app::InputRecorder::ReadPreferences(replay2.dataDir)["tutorial_completed"], Json({{"int", 1}}));
+    EXPECT_EQ(app::InputRecorder::ReadPreferences(replay2.dataDir).value("tutorial_completed", Json()),
+              Json({{"int", 1}}));
 
     // Replacing the preferences of the player's own data directory is refused.
     replay2.dataDir.clear();
