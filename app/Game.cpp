@@ -106,6 +106,9 @@ int RunGame(const Options& options) {
     settings.width = width;
     settings.height = height;
     settings.fullscreen = options.fullscreen;
+    settings.keepWindow = true;
+    settings.sizeGiven = options.resolutionGiven || (scenario && scenario->GetScenario().screen);
+    settings.fullscreenGiven = options.fullscreen || options.windowed;
     settings.dataDirectory = options.dataDir;
     settings.contentDirectory = SHUTIN_CONTENT_DIR;
     settings.language = options.language;

@@ -40,6 +40,7 @@ extern "C" void OnTerminateSignal(int) { gTerminateRequested = true; }
 GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
+    KeepWindow();
     if (_runtime) {
         if (_gl && _renderer) _renderer->ShutdownGl();
         _runtime.reset();
@@ -83,6 +84,25 @@ bool GameHost::Start(const HostSettings& s) {
     window.width = s.width;
     window.height = s.height;
     window.fullscreen = s.fullscreen;
+    _keepWindow = s.keepWindow && !s.headless;
+    if (_keepWindow) {
+        engine::PreferenceStore& prefs = _services->Prefs();
+        if (!s.sizeGiven) {
+            window.width = window.height = 0;  // the default size
+            if (prefs.HasKey(WidthPreference) || prefs.HasKey(HeightPreference)) {
+                const int w = prefs.GetInt(WidthPreference, 0), h = prefs.GetInt(HeightPreference, 0);
+                if (w >= 320 && h >= 200 && w <= 16384 && h <= 16384) {
+                    window.width = w;
+                    window.height = h;
+                } else {
+                    engine::Log::Error("prefs.json: " + std::string(WidthPreference) + " x " + HeightPreference + " " +
+                                       std::to_string(w) + " x " + std::to_string(h) +
+                                       " is no window size (320x200 to 16384x16384); using the default size");
+                }
+            }
+        }
+        if (!s.fullscreenGiven) window.fullscreen = prefs.GetInt(FullscreenPreference, 0) != 0;
+    }
     window.hidden = s.hiddenWindow;
     const bool windowed = !s.headless && _platform.Start(engine::Platform::Mode::Windowed, window);
     if (!windowed) _platform.Start(engine::Platform::Mode::Headless, window);
@@ -116,6 +136,28 @@ bool GameHost::Start(const HostSettings& s) {
 
 bool GameHost::LoadScene(int index) { return _scenes->LoadScene(index); }
 
+// The windowed size is kept only while windowed: full screen keeps the size
+// the window had before.
+void GameHost::KeepWindow() {
+    engine::Window* window = _platform.GetWindow();
+    if (!_keepWindow || !window || !_services) return;
+    engine::PreferenceStore& prefs = _services->Prefs();
+    if (!window->IsFullscreen() && window->Width() > 0 && window->Height() > 0) {
+        prefs.SetInt(WidthPreference, window->Width());
+        prefs.SetInt(HeightPreference, window->Height());
+    }
+    prefs.SetInt(FullscreenPreference, window->IsFullscreen() ? 1 : 0);
+}
+
+void GameHost::ToggleFullscreen() {
+    engine::Window* window = _platform.GetWindow();
+    if (!window) return;
+    KeepWindow();  // the size to come back to
+    window->SetFullscreen(!window->IsFullscreen());
+    KeepWindow();
+    engine::Log::Info(window->IsFullscreen() ? "Full screen" : "Windowed");
+}
+
 bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
     engine::Runtime& rt = *_runtime;
     int64_t n = 0;
@@ -139,6 +181,10 @@ bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
             }
             driver.Tick();
             ++n;
+            const engine::Input& input = _platform.GetInput();
+            const bool alt = input.IsKeyDown(engine::Key::LeftAlt) || input.IsKeyDown(engine::Key::RightAlt);
+            if (input.WasKeyPressed(engine::Key::F11) || (alt && input.WasKeyPressed(engine::Key::Enter)))
+                ToggleFullscreen();
             // F12: a screenshot of the next frame into the data directory.
             if (_platform.GetInput().WasKeyPressed(engine::Key::F12)) {
                 const auto path = _services->Application().DataDirectory() /

@@ -33,6 +33,13 @@ struct HostSettings {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // The game's own window (not tests): the window's size and the full
+    // screen choice are kept in the preferences for the next run, and used
+    // when sizeGiven / fullscreenGiven are false (no size kept: the default
+    // size, Window::DefaultSize).
+    bool keepWindow = false;
+    bool sizeGiven = true;
+    bool fullscreenGiven = true;
     bool hiddenWindow = false;  // windowed but not shown (screenshot runs, tests)
     std::filesystem::path dataDirectory;  // empty: the platform's
     std::filesystem::path contentDirectory;
@@ -69,6 +76,13 @@ public:
     // A non-empty `screenshotPath` writes the last frame as a PNG.
     // Returns false if the screenshot could not be written.
     bool Run(int64_t frames, const std::string& screenshotPath = "");
+    // F11 and Alt+Enter: desktop full screen on or off (kept with keepWindow).
+    void ToggleFullscreen();
+
+    // Preference keys of the kept window.
+    static constexpr const char* WidthPreference = "WindowWidth";
+    static constexpr const char* HeightPreference = "WindowHeight";
+    static constexpr const char* FullscreenPreference = "Fullscreen";
 
 private:
     engine::TypeRegistry _types;
@@ -79,6 +93,8 @@ private:
     engine::UiSystem* _ui = nullptr;
     engine::Renderer* _renderer = nullptr;
     bool _gl = false;
+    bool _keepWindow = false;
+    void KeepWindow();
 };
 
 }  // namespace app

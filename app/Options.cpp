@@ -18,8 +18,10 @@ bool ParseInt(const std::string& text, int64_t& out) {
 std::string UsageText() {
     return "Usage: shut-in [options]\n"
            "  --help                 show this text\n"
-           "  --fullscreen           start in full screen\n"
-           "  --resolution WxH       window size (default 1280x720)\n"
+           "  --fullscreen           start in full screen (F11 or Alt+Enter switch)\n"
+           "  --windowed             start in a window\n"
+           "  --resolution WxH       window size (default: the last one, or the largest\n"
+           "                         16:9 size up to 1280x720 that fits the desktop)\n"
            "  --seed N               fix every random generator\n"
            "  --data-dir DIR         where preferences, saves and logs live\n"
            "  --language CODE        interface language (en, ru, ar)\n"
@@ -56,6 +58,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.analyticsLog = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--windowed") {
+            o.windowed = true;
         } else if (a == "--resolution") {
             if (!value(v)) return r;
             const size_t x = v.find('x');
@@ -67,6 +71,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             o.width = int(w);
             o.height = int(h);
+            o.resolutionGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             int64_t s = 0;
@@ -113,6 +118,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
+    if (o.fullscreen && o.windowed) {
+        r.error = "--fullscreen and --windowed cannot both be given";
+        return r;
+    }
     if ((!o.scenario.empty() || !o.autoplay.empty()) && !o.headless) {
         r.error = (o.scenario.empty() ? std::string("--autoplay") : std::string("--scenario")) +
                   " needs --headless";

@@ -15,6 +15,8 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool fullscreen = false;
+    bool windowed = false;          // --windowed
+    bool resolutionGiven = false;   // --resolution was given
     int width = 1280;
     int height = 720;
     std::optional<uint32_t> seed;

@@ -30,6 +30,8 @@ Key KeyFor(SDL_Keycode k) {
         case SDLK_LCTRL: return Key::LeftControl;
         case SDLK_RCTRL: return Key::RightControl;
         case SDLK_PAUSE: return Key::Pause;
+        case SDLK_LALT: return Key::LeftAlt;
+        case SDLK_RALT: return Key::RightAlt;
         default: return Key::Unknown;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -34,14 +36,29 @@ struct Window::Sdl {
 Window::Window() = default;
 Window::~Window() = default;
 
-bool Window::Open(const WindowSettings& settings) {
+void Window::DefaultSize(int usableWidth, int usableHeight, int& width, int& height) {
+    const int byWidth = static_cast<int>(usableWidth * 0.9);
+    const int byHeight = static_cast<int>(usableHeight * 0.9 * 16.0 / 9.0);
+    width = std::max(320, std::min({1280, byWidth, byHeight}));
+    width -= width % 16;  // a whole 16:9 size
+    height = width / 16 * 9;
+}
+
+bool Window::Open(const WindowSettings& requested) {
     Close();
-    _settings = settings;
+    WindowSettings settings = requested;
     auto sdl = std::make_unique<Sdl>();
     if (!StartVideo()) {
         Log::Info(std::string("Window: no display (") + SDL_GetError() + "); running headless");
         return false;
     }
+    if (settings.width <= 0 || settings.height <= 0) {
+        SDL_Rect usable{0, 0, 1280, 720};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            Log::Info(std::string("Window: no usable display area (") + SDL_GetError() + "); assuming 1280x720");
+        DefaultSize(usable.w, usable.h, settings.width, settings.height);
+    }
+    _settings = settings;
 #ifdef __EMSCRIPTEN__
     // The browser's WebGL 2 is OpenGL ES 3.0.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -14,7 +14,9 @@
 namespace engine {
 
 struct WindowSettings {
-    int width = 1280;  // points
+    // Points; 0 (either): the default size, DefaultSize() of the display's
+    // usable area (the desktop less its panels), centred.
+    int width = 1280;
     int height = 720;
     bool fullscreen = false;  // desktop-sized borderless fullscreen
     std::string title = "Shut In";
@@ -33,6 +35,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool Open(const WindowSettings& settings);
+    // The largest 16:9 size up to 1280 x 720 that fits 90 % of a usable
+    // area of `usableWidth` x `usableHeight` points (never below 320 x 180).
+    static void DefaultSize(int usableWidth, int usableHeight, int& width, int& height);
     void Close();
     bool IsOpen() const;
 

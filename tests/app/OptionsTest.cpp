@@ -11,6 +11,7 @@ TEST(Options, AcceptedForms) {
     EXPECT_TRUE(r.options.fullscreen);
     EXPECT_EQ(r.options.width, 1920);
     EXPECT_EQ(r.options.height, 1080);
+    EXPECT_TRUE(r.options.resolutionGiven) << "a given size wins over the kept one";
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.language, "ar");
@@ -25,6 +26,7 @@ TEST(Options, RejectedFormsNameTheArgument) {
     };
     const Case cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--fullscreen", "--windowed"}, "cannot both be given"},
         {{"--seed"}, "--seed needs a value"},
         {{"--seed", "-3"}, "--seed expects"},
         {{"--seed", "12abc"}, "--seed expects"},

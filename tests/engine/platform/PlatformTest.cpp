@@ -257,3 +257,33 @@ TEST_F(WindowedPlatformTest, RendererDrawsIntoTheWindow) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(WindowDefaultSize, TheLargest16By9UpTo720pWithin90PercentOfTheUsableArea) {
+    struct Case {
+        int usableW, usableH, w, h;
+    };
+    const Case cases[] = {
+        {1920, 1050, 1280, 720},  // a large desktop: the full size
+        {1280, 696, 1104, 621},   // 720p less a panel: 90 % of the height decides
+        {1280, 1024, 1152, 648},  // 5:4: 90 % of the width decides
+        {1024, 600, 912, 513},
+        {200, 100, 320, 180},     // never below the smallest size
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        Window::DefaultSize(c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(w * 9, h * 16);
+        if (c.usableW >= 400) {
+            EXPECT_LE(w, c.usableW * 0.9);
+            EXPECT_LE(h, c.usableH * 0.9);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
