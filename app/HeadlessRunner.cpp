@@ -1,5 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <cstdio>
 
@@ -152,7 +155,15 @@ int HeadlessRunner::Run(GameHost& host, int firstScene) {
                     Fail(&_scenario.steps[_current], "the game quit before this step finished", true);
                     break;
                 }
-                rt.Frame(NextFrameTime());
+                const auto frameStart = std::chrono::steady_clock::now();
+                const float step = NextFrameTime();
+                rt.Frame(step);
+                // In a window the run keeps to real time: each frame of the
+                // fixed step is shown for that long (a slower machine runs
+                // the game slower, never differently).
+                if (!host.IsHeadless())
+                    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                   std::chrono::duration<double>(step)));
                 if (!_scenario.traceObjects.empty() && rt.Time().FrameCount() % _scenario.traceEvery == 0)
                     RecordStates();
             }

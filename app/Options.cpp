@@ -28,8 +28,8 @@ std::string UsageText() {
            "  --screenshot PATH      write a PNG after --frames frames, then quit\n"
            "  --frames N             run N frames, then quit\n"
            "  --headless             run without a window at a fixed 1/60 s frame step\n"
-           "  --scenario FILE        (headless) follow a scenario file\n"
-           "  --trace FILE           (headless) write a JSON-lines trace\n"
+           "  --scenario FILE        follow a scenario file (headless, or in the window in real time)\n"
+           "  --trace FILE           write a JSON-lines trace of the scenario\n"
            "  --record FILE          write this play's input as a scenario that replays it\n"
            "  --autoplay car|secret  (headless) let the bot play the level\n"
            "  --difficulty NAME      difficulty for --autoplay\n"
@@ -122,9 +122,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "--fullscreen and --windowed cannot both be given";
         return r;
     }
-    if ((!o.scenario.empty() || !o.autoplay.empty()) && !o.headless) {
-        r.error = (o.scenario.empty() ? std::string("--autoplay") : std::string("--scenario")) +
-                  " needs --headless";
+    if (!o.autoplay.empty() && !o.headless) {
+        r.error = "--autoplay needs --headless";
     } else if (!o.scenario.empty() && !o.autoplay.empty()) {
         r.error = "--scenario and --autoplay cannot run together";
     } else if (!o.trace.empty() && o.scenario.empty()) {

@@ -34,7 +34,7 @@ TEST(Options, RejectedFormsNameTheArgument) {
         {{"--resolution", "10x10"}, "--resolution expects"},
         {{"--frames", "0"}, "--frames expects"},
         {{"--autoplay", "walk", "--headless"}, "--autoplay expects"},
-        {{"--scenario", "s.json"}, "needs --headless"},
+        {{"--autoplay", "car"}, "--autoplay needs --headless"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
         {{"--headless", "--trace", "t.jsonl"}, "--trace needs --scenario"},
         {{"--headless", "--scenario", "s.json", "--autoplay", "car"}, "cannot run together"},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "app/Game.h"
@@ -107,6 +108,26 @@ TEST(Runner, TheShippedScenariosPass) {
         EXPECT_EQ(trace.back()["passed"], true);
     }
     EXPECT_GE(files, 4);
+    fs::remove_all(dir);
+}
+
+// In a window (the suite runs under a virtual X server) a scenario runs in
+// real time; one that ends by tapping Quit and Yes ends normally, and the
+// quit writes the preferences on the way out (the kept window among them).
+TEST(Runner, AScenarioInAWindowEndsNormallyByQuitting) {
+    const fs::path dir = TempDir("windowed");
+    app::Options o;
+    o.seed = 7;
+    o.scenario = (fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "menu_quit.json").string();
+    o.trace = (dir / "trace.jsonl").string();
+    o.dataDir = (dir / "data").string();
+    EXPECT_EQ(app::RunGame(o), 0);
+    const std::vector<Json> trace = ReadTrace(dir / "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back()["passed"], true);
+    std::ifstream prefsFile(dir / "data" / "prefs.json");
+    const std::string prefs((std::istreambuf_iterator<char>(prefsFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(prefs.find("Sensitivity"), std::string::npos) << "the settings the menu stored";
     fs::remove_all(dir);
 }
 
