@@ -219,6 +219,7 @@ void AudioSource::AdvanceVoices(double seconds) {
             v.started = true;
             v.seek = false;
             v.sent = params;
+            _system->NotifyStart(v.clip.get(), params);
         } else {
             if (!(params == v.sent)) {
                 backend.UpdateVoice(v.id, params);

@@ -71,7 +71,7 @@ void AudioSystem::Advance(double unscaledSeconds) {
     _endedVoices.clear();
 }
 
-void AudioSystem::PushListener() {
+AudioListenerPose AudioSystem::ListenerPose() const {
     AudioListenerPose pose;
     if (AudioListener* listener = ActiveListener()) {
         const SceneTransform& t = listener->Transform();
@@ -80,6 +80,19 @@ void AudioSystem::PushListener() {
         pose.forward = t.Forward();
         pose.up = t.Up();
     }
+    return pose;
+}
+
+void AudioSystem::NotifyStart(const SoundClip* clip, const AudioVoiceParams& params) {
+    VoiceStart start;
+    start.clip = clip;
+    start.params = params;
+    start.listener = ListenerPose();
+    VoiceStarted.Raise(start);
+}
+
+void AudioSystem::PushListener() {
+    const AudioListenerPose pose = ListenerPose();
     if (_listenerSent && pose == _sentListener) return;
     _backend->SetListener(pose);
     _sentListener = pose;

@@ -9,6 +9,8 @@
 //   3. destroys the temporary emitters of PlayClipAtPoint that have finished;
 //   4. sends the pose of the active listener (or "no listener");
 //   5. lets the backend render the frame.
+// VoiceStarted is raised in step 1 for each voice as it starts (captions
+// read it), with the clip, where it sounds and the listener's pose.
 //
 // Time: audio plays in real time, so it goes on while the time scale is 0
 // (the pause menu still has its music and clicks). What stops a voice from
@@ -33,6 +35,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/core/Event.h"
 #include "engine/core/Module.h"
 #include "engine/core/Object.h"
 
@@ -43,8 +46,17 @@ class AudioSource;
 class Runtime;
 class SceneObject;
 
+// A voice that starts sounding this frame.
+struct VoiceStart {
+    const SoundClip* clip = nullptr;
+    AudioVoiceParams params;       // its position, gain (0 when muted), loop, spatial
+    AudioListenerPose listener;    // who hears it (present = false: no one)
+};
+
 class AudioSystem final : public EngineModule {
 public:
+    Event<const VoiceStart&> VoiceStarted;
+
     // `backend`: null means the silent backend. `soundsDirectory`: where the
     // sound library looks for clips (empty: SoundLibrary::DefaultDirectory()).
     // Its library becomes the shared one scene files load clips from.
@@ -92,6 +104,8 @@ private:
     void AddTemporary(AudioSource& source);
     AudioVoiceId NextVoiceId() { return ++_lastVoiceId; }
     void PushListener();
+    AudioListenerPose ListenerPose() const;
+    void NotifyStart(const SoundClip* clip, const AudioVoiceParams& params);
 
     std::unique_ptr<AudioBackend> _backend;
     AudioMixer _mixer;

@@ -16,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/flow/DifficultyLevelManager.h"
 #include "game/settings/DynamicDPI.h"
+#include "game/ui/Captions.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void Settings::Reflect(engine::TypeBuilder<Settings>& t) {
     t.Field("_qualityLevel", &Settings::_qualityLevel);
     t.Field("_adsVolumeSlider", &Settings::_adsVolumeSlider);
     t.Field("_vibroToggle", &Settings::_vibroToggle);
+    t.Field("_captionsToggle", &Settings::_captionsToggle);
     t.Field("_languageText", &Settings::_languageText);
     t.Method("OnChangedQualityLevel", &Settings::OnChangedQualityLevel);
     t.Method("OnChangedMusicVolume", &Settings::OnChangedMusicVolume);
@@ -51,6 +53,7 @@ void Settings::Reflect(engine::TypeBuilder<Settings>& t) {
     t.Method("OnChangedSensitivity", &Settings::OnChangedSensitivity);
     t.Method("OnChangedAdsVolume", &Settings::OnChangedAdsVolume);
     t.Method("SwitchVibro", &Settings::SwitchVibro);
+    t.Method("SwitchCaptions", &Settings::SwitchCaptions);
     t.Method("OnChangedLanguage", &Settings::OnChangedLanguage);
     t.Method("NextLanguage", &Settings::NextLanguage);
     t.Method("CloseSettings", &Settings::CloseSettings);
@@ -87,6 +90,8 @@ void Settings::Start() {
     SetMixer(*this, "AdsVolume", Decibels(adsVolume));
     const bool vibro = prefs.GetInt("VibroEnabled", 1) != 0;
     if (_vibroToggle) _vibroToggle->SetIsOnWithoutNotify(vibro);
+    if (engine::Toggle* captions = _captionsToggle.Get())
+        captions->SetIsOnWithoutNotify(prefs.GetInt(Captions::CaptionsKey, 0) != 0);
     if (auto* platform = GetRuntime().GetModule<engine::PlatformModule>())
         platform->GetPlatform().GetVibration().SetEnabled(vibro);
 
@@ -146,6 +151,8 @@ void Settings::OnChangedAdsVolume(float volume) {
     SetMixer(*this, "AdsVolume", Decibels(v));
     _isAdsVolumeChanged = true;
 }
+
+void Settings::SwitchCaptions(bool enabled) { Prefs(*this).SetInt(Captions::CaptionsKey, enabled ? 1 : 0); }
 
 void Settings::SwitchVibro(bool enabled) {
     if (auto* platform = GetRuntime().GetModule<engine::PlatformModule>())

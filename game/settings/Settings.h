@@ -68,6 +68,8 @@ public:
     // Stored clamped to [0.001, 1]; announced when the settings close.
     void OnChangedAdsVolume(float volume);
     void SwitchVibro(bool enabled);
+    // The HUD's captions of the sounds that matter (Captions::CaptionsKey; off by default).
+    void SwitchCaptions(bool enabled);
     // The language by code ("en", "ru", "ar"); unknown codes are refused (logged).
     void OnChangedLanguage(const std::string& code);
     // The next loaded language, in code order, wrapping round.
@@ -93,6 +95,7 @@ private:
     // Set from the store at start; their handlers are bound in the scene.
     engine::Slider* _adsVolumeSlider = nullptr;
     engine::Toggle* _vibroToggle = nullptr;
+    engine::Ref<engine::Toggle> _captionsToggle;
     // Shows the current language's own name.
     engine::Text* _languageText = nullptr;
 

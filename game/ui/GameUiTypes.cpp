@@ -3,6 +3,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/ui/AdBannerEnabler.h"
 #include "game/ui/AutoDisabler.h"
+#include "game/ui/Captions.h"
 #include "game/ui/ButtonClickAnalyticEventSender.h"
 #include "game/ui/HealthBarDrawer.h"
 #include "game/ui/JoinUsLink.h"
@@ -23,6 +24,7 @@
 
 void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<UI_Button>("UI_Button");
+    registry.Register<Captions>("Captions");
     registry.Register<LocalizedText>("LocalizedText");
     registry.Register<UI_ButtonRewardedAd>("UI_ButtonRewardedAd");
     registry.Register<UI_ButtonClick>("UI_ButtonClick");

@@ -190,6 +190,31 @@ Obj LockInfoPanel() {
     return panel;
 }
 
+// Captions of the sounds that matter (the Captions setting): a box at the
+// bottom centre with three lines, newest lowest, narrowed at run time so it
+// stays clear of the joystick and the action buttons.
+Obj CaptionBox() {
+    const std::string id = "hud_captions";
+    Obj box = Ui(id, "Captions", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 24}, {460, 124});
+    box.Add("Image", {{"color", Color(0, 0, 0, 0)}, {"raycastTarget", false}});
+    Json lines = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        const std::string line = id + "_line_" + std::to_string(i);
+        Obj text = Ui(line, "Line" + std::to_string(i), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4.0f + 39.0f * i}, {-20, 38});
+        text.Add("Text", TextFields(24, "MiddleCenter", Color(1, 1, 1, 0)));
+        box.Child(std::move(text));
+        lines.push_back(Ref(line));
+    }
+    box.Add("Captions", {{"_box", Ref(id)},
+                         {"_background", Ref(id)},
+                         {"_lines", std::move(lines)},
+                         {"_avoid", Json::array({Ref("hud_joystick"), Ref("hud_interact_button"),
+                                                 Ref("hud_crouch_button"), Ref(ids::HudDropButton),
+                                                 Ref("hud_unhide_button")})},
+                         {"_dangerAmbient", Ref("hud_danger_ambient")}});
+    return box;
+}
+
 // Shown for a moment after each catch that costs a life.
 Obj GotchaPanel() {
     Obj panel = At("hud_gotcha_panel", "GotchaPanel", {0.5f, 0.5f}, {0, 60}, {640, 260});
@@ -305,6 +330,7 @@ Obj Canvas() {
     // and resumed into a running house.
     canvas.Child(Controls())
         .Child(LockInfoPanel())
+        .Child(CaptionBox())
         .Child(GotchaPanel())
         .Child(PauseMenu())
         .Child(PauseButton())
@@ -409,6 +435,38 @@ void AddTerms(Terms& t) {
     t.Add("hud_win", "You escaped!", "Вы сбежали!", "لقد هربت!");
     t.Add("hud_win_hint", "You got out of the house alive.", "Вы выбрались из дома живым.",
           "خرجت من المنزل حيًّا.");
+    // Captions (content/sounds/captions.json names the term of each clip).
+    t.Add("caption/footsteps", "Footsteps", "Шаги", "خطوات");
+    t.Add("caption/catch", "It grabs you", "Оно хватает вас", "يمسك بك");
+    t.Add("caption/hit", "A heavy blow", "Тяжёлый удар", "ضربة قوية");
+    t.Add("caption/door_open", "Door opens", "Дверь открывается", "باب يُفتح");
+    t.Add("caption/door_close", "Door closes", "Дверь закрывается", "باب يُغلق");
+    t.Add("caption/door_locked", "Door is locked", "Дверь заперта", "الباب مقفل");
+    t.Add("caption/slide_open", "Something slides open", "Что-то отодвигается", "شيء ينزلق مفتوحًا");
+    t.Add("caption/slide_close", "Something slides shut", "Что-то задвигается", "شيء ينزلق مغلقًا");
+    t.Add("caption/secret_door", "A hidden door grinds open", "Скрежещет потайная дверь", "باب سري يُفتح بصرير");
+    t.Add("caption/impact", "Heavy thud", "Глухой стук", "ارتطام ثقيل");
+    t.Add("caption/clatter", "Clatter", "Грохот", "قعقعة");
+    t.Add("caption/glass", "Glass shatters", "Бьётся стекло", "زجاج يتحطم");
+    t.Add("caption/wall_hit", "Blow on the wall", "Удар по стене", "ضربة على الجدار");
+    t.Add("caption/push", "Furniture scrapes", "Скрежет мебели", "أثاث يحتك بالأرض");
+    t.Add("caption/break", "Something breaks", "Что-то ломается", "شيء ينكسر");
+    t.Add("caption/burn", "Fire crackles", "Треск огня", "طقطقة النار");
+    t.Add("caption/install", "Part fitted", "Деталь установлена", "تم تركيب القطعة");
+    t.Add("caption/unlock", "Lock clicks open", "Щелчок замка", "القفل يُفتح");
+    t.Add("caption/padlock_open", "Padlock opens", "Навесной замок открыт", "القفل المعلق يُفتح");
+    t.Add("caption/safe_open", "Safe opens", "Сейф открывается", "الخزنة تُفتح");
+    t.Add("caption/place", "Item placed", "Предмет положен", "وُضع الغرض");
+    t.Add("caption/hide", "You hide", "Вы прячетесь", "تختبئ");
+    t.Add("caption/unhide", "You come out", "Вы выходите", "تخرج");
+    t.Add("caption/danger_rising", "Danger rising", "Опасность растёт", "الخطر يتصاعد");
+    t.Add("caption/near", "near", "близко", "قريب");
+    t.Add("caption/far", "far", "далеко", "بعيد");
+    t.Add("caption/ahead", "ahead", "впереди", "أمامك");
+    t.Add("caption/behind", "behind", "сзади", "خلفك");
+    t.Add("caption/left", "left", "слева", "يسارك");
+    t.Add("caption/right", "right", "справа", "يمينك");
+    t.Add("caption/separator", ", ", ", ", "، ");
 }
 
 }  // namespace

@@ -140,6 +140,9 @@ Obj SettingsScreen(Terms& t) {
     dialog.Child(ToggleRow("menu_vibration", "Vibration", At({0.5f, 0.5f}, {-130, -105}, {300, 56}),
                            t.Add("menu_vibration", "Vibration", "Вибрация", "الاهتزاز"), true,
                            List({Call(Services, "Settings", "SwitchVibro")})));
+    dialog.Child(ToggleRow("menu_captions", "Captions", At({0.5f, 0.5f}, {170, -105}, {300, 56}),
+                           t.Add("menu_captions", "Captions", "Субтитры", "الترجمة النصية"), false,
+                           List({Call(Services, "Settings", "SwitchCaptions")})));
     // The language button shows the current language's own name and moves to the next.
     Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -163}, {560, 56}));
     language.Child(Label("menu_language_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},

@@ -36,6 +36,7 @@ Obj Services() {
                        {"_qualityLevel", Ref("menu_quality")},
                        {"_adsVolumeSlider", Ref("menu_ads_volume")},
                        {"_vibroToggle", Ref("menu_vibration")},
+                       {"_captionsToggle", Ref("menu_captions")},
                        {"_languageText", Ref("menu_language_button_label")}});
     o.Add("DevSettings", {{"_devButton", Ref("menu_dev_button")},
                           {"_ghostModeToggle", Ref("menu_dev_ghost")},
