@@ -20,15 +20,15 @@ using Bindings = std::array<DesktopControls::KeyBinding, static_cast<size_t>(Des
 Bindings DefaultBindings() {
     using A = DesktopControls::Action;
     return {{
-        {A::Interact, Key::E, Key::Unknown},
-        {A::Crouch, Key::C, Key::Unknown},
-        {A::Drop, Key::G, Key::Unknown},
-        {A::Unhide, Key::Q, Key::Unknown},
-        {A::Pause, Key::P, Key::Pause},
-        {A::MoveForward, Key::W, Key::Up},
-        {A::MoveBack, Key::S, Key::Down},
-        {A::MoveLeft, Key::A, Key::Left},
-        {A::MoveRight, Key::D, Key::Right},
+        {A::Interact, Key::E, Key::Unknown, PadButton::A},
+        {A::Crouch, Key::C, Key::Unknown, PadButton::X},
+        {A::Drop, Key::G, Key::Unknown, PadButton::Y},
+        {A::Unhide, Key::Q, Key::Unknown, PadButton::B},
+        {A::Pause, Key::P, Key::Pause, PadButton::Start},
+        {A::MoveForward, Key::W, Key::Up, PadButton::Count},
+        {A::MoveBack, Key::S, Key::Down, PadButton::Count},
+        {A::MoveLeft, Key::A, Key::Left, PadButton::Count},
+        {A::MoveRight, Key::D, Key::Right, PadButton::Count},
     }};
 }
 
@@ -40,11 +40,21 @@ bool Pressable(RectTransform& rect) {
 }
 
 bool Down(const Input& input, const DesktopControls::KeyBinding& b) {
-    return input.IsKeyDown(b.key) || (b.alternate != Key::Unknown && input.IsKeyDown(b.alternate));
+    return input.IsKeyDown(b.key) || (b.alternate != Key::Unknown && input.IsKeyDown(b.alternate)) ||
+           (b.pad != PadButton::Count && input.IsPadButtonDown(b.pad));
 }
 
 bool Pressed(const Input& input, const DesktopControls::KeyBinding& b) {
-    return input.WasKeyPressed(b.key) || (b.alternate != Key::Unknown && input.WasKeyPressed(b.alternate));
+    return input.WasKeyPressed(b.key) || (b.alternate != Key::Unknown && input.WasKeyPressed(b.alternate)) ||
+           (b.pad != PadButton::Count && input.WasPadButtonPressed(b.pad));
+}
+
+// A stick's deflection, zero inside the dead zone, at most 1 long.
+Vec2 Stick(const Input& input, PadAxis x, PadAxis y) {
+    const Vec2 v(input.PadAxisValue(x), input.PadAxisValue(y));
+    const float length = glm::length(v);
+    if (length < DesktopControls::PadDeadZone) return Vec2(0.0f);
+    return length > 1.0f ? v / length : v;
 }
 
 // The sort order of the root canvas above `object`, or none.
@@ -138,10 +148,13 @@ bool DesktopControls::WantsCapture() {
     return true;
 }
 
-void DesktopControls::PollLook(const Input& input, PointerSink& sink) {
+void DesktopControls::PollLook(const Input& input, PointerSink& sink, float dt) {
     const bool captured = input.MouseCaptured();
+    const Vec2 padLook = Stick(input, PadAxis::RightX, PadAxis::RightY);
     RectTransform* look = lookField.Get();
-    if (!captured || !look) {
+    // The pad looks only where a finger could: over the HUD alone.
+    const bool padLooks = padLook != Vec2(0.0f) && (captured || WantsCapture());
+    if ((!captured && !padLooks) || !look) {
         if (_lookHeld) sink.PointerUp(MouseLookPointerId, PointerButton::Left, _lookAt);
         _lookHeld = false;
         return;
@@ -163,7 +176,8 @@ void DesktopControls::PollLook(const Input& input, PointerSink& sink) {
         }
         if (!_lookHeld) return;
     }
-    const Vec2 d = input.MouseDelta() * MouseLookGain;
+    Vec2 d = captured ? input.MouseDelta() * MouseLookGain : Vec2(0.0f);
+    if (padLooks) d += padLook * (PadLookSpeed * dt);  // the pointer up looks up, as a finger
     if (d == Vec2(0.0f)) return;
     // The pointer wanders off with the motion; far away it lifts and presses
     // at its spot again (in this frame, before the move) to keep its precision.
@@ -176,7 +190,7 @@ void DesktopControls::PollLook(const Input& input, PointerSink& sink) {
     sink.PointerMove(MouseLookPointerId, _lookAt);
 }
 
-void DesktopControls::Poll(const Input& input, PointerSink* sink, float) {
+void DesktopControls::Poll(const Input& input, PointerSink* sink, float unscaledDeltaTime) {
     _lastSink = sink;
     if (_platform) _platform->SetPointerCaptureWanted(WantsCapture());
     const Bindings& bindings = KeyBindings();
@@ -187,8 +201,10 @@ void DesktopControls::Poll(const Input& input, PointerSink* sink, float) {
         if (Down(input, binding(Action::MoveLeft))) v.x -= 1.0f;
         if (Down(input, binding(Action::MoveForward))) v.y += 1.0f;
         if (Down(input, binding(Action::MoveBack))) v.y -= 1.0f;
+        if (v != Vec2(0.0f)) v = math::Normalize(v);
+        else v = Stick(input, PadAxis::LeftX, PadAxis::LeftY);
         if (v != Vec2(0.0f) || _stickDriven) {
-            stick->SetExternalInput(math::Normalize(v));
+            stick->SetExternalInput(v);
             _stickDriven = v != Vec2(0.0f);
         }
     }
@@ -219,7 +235,7 @@ void DesktopControls::Poll(const Input& input, PointerSink* sink, float) {
             _held[i] = false;
         }
     }
-    PollLook(input, *sink);
+    PollLook(input, *sink, unscaledDeltaTime);
 }
 
 }  // namespace engine

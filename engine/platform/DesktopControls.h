@@ -24,6 +24,11 @@
 //     countdown, every ad, the loading screen, the puzzle), or when the
 //     player switched capture off (the preference CapturePreference, 1 by
 //     default; `captureMouse`).
+//   - a game controller (hot-plugged, see Platform.h) drives the same
+//     widgets: the left stick the joystick (past a small dead zone), the
+//     right stick the look pointer at a rate (PadLookSpeed look-field pixels
+//     a second at full tilt, so the look sensitivity applies), A interact,
+//     X crouch, Y drop, B leave the hide place, Start pause.
 // A button that is inactive or not visible is not pressed (as a finger could
 // not press it). It registers with the platform while it is live.
 //
@@ -68,6 +73,7 @@ public:
         Action action;
         Key key;
         Key alternate;  // Key::Unknown: none
+        PadButton pad;  // PadButton::Count: none
     };
     // The rebindable table, one entry per action, in Action order.
     static std::array<KeyBinding, static_cast<size_t>(Action::Count)>& KeyBindings();
@@ -78,6 +84,8 @@ public:
     // The captured mouse's look pointer.
     static constexpr int MouseLookPointerId = -120;
     static constexpr float MouseLookGain = 1.5f;
+    static constexpr float PadLookSpeed = 1000.0f;
+    static constexpr float PadDeadZone = 0.15f;
     // The preference (an int, 0 or 1) that switches mouse capture.
     static constexpr const char* CapturePreference = "MouseCapture";
 
@@ -92,7 +100,7 @@ protected:
 private:
     static constexpr size_t kButtons = 5;  // Interact .. Pause
     void ReleaseAll(PointerSink* sink);
-    void PollLook(const Input& input, PointerSink& sink);
+    void PollLook(const Input& input, PointerSink& sink, float dt);
     Ref<RectTransform> ButtonFor(Action action) const;
 
     std::array<bool, kButtons> _held{};

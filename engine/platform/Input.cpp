@@ -22,6 +22,7 @@ void Input::BeginFrame() {
     if (_observer) _observer->OnBeginFrame();
     for (KeyState& k : _keys) k.pressed = k.released = false;
     _buttonPressed = {};
+    for (KeyState& b : _padButtons) b.pressed = b.released = false;
     _mouseDelta = Vec2(0.0f);
     for (size_t i = 0; i < _touches.size();) {
         TouchPhase p = _touches[i].phase;
@@ -166,7 +167,25 @@ void Input::FingerCancel(int64_t deviceFinger) {
     if (_sink) _sink->PointerCancel(t->fingerId);
 }
 
+void Input::PadButtonDown(PadButton button) {
+    KeyState& b = _padButtons[static_cast<size_t>(button)];
+    if (!b.down) b.pressed = true;
+    b.down = true;
+}
+
+void Input::PadButtonUp(PadButton button) {
+    KeyState& b = _padButtons[static_cast<size_t>(button)];
+    if (b.down) b.released = true;
+    b.down = false;
+}
+
+void Input::SetPadAxis(PadAxis axis, float value) {
+    _padAxes[static_cast<size_t>(axis)] = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+}
+
 void Input::ReleaseAll() {
+    for (size_t b = 0; b < _padButtons.size(); ++b) PadButtonUp(static_cast<PadButton>(b));
+    _padAxes = {};
     const Notice notice(*this, {InputEvent::Type::ReleaseAll});
     for (size_t k = 0; k < _keys.size(); ++k) KeyUp(static_cast<Key>(k));
     for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) MouseUp(b, _mouse);

@@ -54,6 +54,11 @@ enum class Key {
     Count
 };
 
+// A game controller's buttons and axes (the platform's standard layout: A
+// at the bottom, B right, X left, Y top).
+enum class PadButton { A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class PadAxis { LeftX, LeftY, RightX, RightY, Count };  // -1..1, y up positive
+
 // One event call on the Input, as an observer sees it.
 struct InputEvent {
     enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, ReleaseAll };
@@ -101,6 +106,13 @@ public:
     void FingerUp(int64_t deviceFinger, const Vec2& position);
     void FingerCancel(int64_t deviceFinger);
     void ReleaseAll();
+    // Game controllers (every connected one feeds the same state).
+    void PadButtonDown(PadButton button);
+    void PadButtonUp(PadButton button);
+    void SetPadAxis(PadAxis axis, float value);
+    bool IsPadButtonDown(PadButton b) const { return _padButtons[static_cast<size_t>(b)].down; }
+    bool WasPadButtonPressed(PadButton b) const { return _padButtons[static_cast<size_t>(b)].pressed; }
+    float PadAxisValue(PadAxis a) const { return _padAxes[static_cast<size_t>(a)]; }
 
     // Keyboard.
     bool IsKeyDown(Key key) const { return _keys[Index(key)].down; }
@@ -150,6 +162,8 @@ private:
     std::array<KeyState, static_cast<size_t>(Key::Count)> _keys{};
     std::array<bool, 3> _buttons{};
     std::array<bool, 3> _buttonPressed{};
+    std::array<KeyState, static_cast<size_t>(PadButton::Count)> _padButtons{};
+    std::array<float, static_cast<size_t>(PadAxis::Count)> _padAxes{};
     bool _mouseCaptured = false;
     Vec2 _mouse{0.0f}, _mouseDelta{0.0f};
     std::vector<Touch> _touches;

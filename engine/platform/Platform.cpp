@@ -36,6 +36,22 @@ Key KeyFor(SDL_Keycode k) {
     }
 }
 
+bool PadButtonFor(Uint8 sdlButton, PadButton& out) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
+        case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = PadButton::X; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = PadButton::Y; return true;
+        case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
+        default: return false;
+    }
+}
+
 bool MouseButtonFor(Uint8 sdlButton, MouseButton& out) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
@@ -64,6 +80,8 @@ bool Platform::Start(Mode mode, const WindowSettings& settings) {
     if (!window->Open(settings)) return false;
     _window = std::move(window);
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) _eventsStarted = true;
+    // Controllers already connected arrive as "added" events at the first pump.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) _controllersStarted = true;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     _vibration.OpenDevice();
@@ -71,7 +89,15 @@ bool Platform::Start(Mode mode, const WindowSettings& settings) {
     return true;
 }
 
+void Platform::CloseControllers() {
+    for (void* c : _controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    _controllers.clear();
+}
+
 void Platform::Stop() {
+    CloseControllers();
+    if (_controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    _controllersStarted = false;
     if (_window) {
         _window.reset();
         if (_eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -175,6 +201,50 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
                         _input.MouseMove(toPixels(e.motion.x, e.motion.y));
                     }
                     break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                        _controllers.push_back(c);
+                        Log::Info(std::string("Platform: game controller '") +
+                                  (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?") + "' connected");
+                    }
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    for (size_t i = 0; i < _controllers.size(); ++i) {
+                        auto* c = static_cast<SDL_GameController*>(_controllers[i]);
+                        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == e.cdevice.which) {
+                            SDL_GameControllerClose(c);
+                            _controllers.erase(_controllers.begin() + static_cast<ptrdiff_t>(i));
+                            Log::Info("Platform: game controller disconnected");
+                            break;
+                        }
+                    }
+                    for (size_t b = 0; b < static_cast<size_t>(PadButton::Count); ++b)
+                        _input.PadButtonUp(static_cast<PadButton>(b));
+                    for (size_t a = 0; a < static_cast<size_t>(PadAxis::Count); ++a)
+                        _input.SetPadAxis(static_cast<PadAxis>(a), 0.0f);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP: {
+                    PadButton b;
+                    if (!PadButtonFor(e.cbutton.button, b)) break;
+                    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                        _input.PadButtonDown(b);
+                    } else {
+                        _input.PadButtonUp(b);
+                    }
+                    break;
+                }
+                case SDL_CONTROLLERAXISMOTION: {
+                    const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                    switch (e.caxis.axis) {
+                        case SDL_CONTROLLER_AXIS_LEFTX: _input.SetPadAxis(PadAxis::LeftX, v); break;
+                        case SDL_CONTROLLER_AXIS_LEFTY: _input.SetPadAxis(PadAxis::LeftY, -v); break;
+                        case SDL_CONTROLLER_AXIS_RIGHTX: _input.SetPadAxis(PadAxis::RightX, v); break;
+                        case SDL_CONTROLLER_AXIS_RIGHTY: _input.SetPadAxis(PadAxis::RightY, -v); break;
+                        default: break;
+                    }
+                    break;
+                }
                 case SDL_FINGERDOWN: _input.FingerDown(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
                 case SDL_FINGERMOTION: _input.FingerMove(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;
                 case SDL_FINGERUP: _input.FingerUp(e.tfinger.fingerId, fingerToPixels(e.tfinger.x, e.tfinger.y)); break;

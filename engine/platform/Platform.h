@@ -17,6 +17,10 @@
 // system's "entering the background" counts as minimised. Closing the window
 // requests quit.
 //
+// Game controllers: opened when connected (also those there at the start),
+// closed when pulled out (their buttons lift, their sticks centre); every
+// open one feeds Input's pad state.
+//
 // Pointer capture: SetPointerCaptureWanted(true) asks for the window's
 // relative mouse mode (the cursor hidden and held, motion reported as
 // deltas into Input::MouseMotion, the mouse no UI pointer). It is in force
@@ -94,7 +98,11 @@ private:
     void SetMinimised(bool minimised);
     void UpdateScreen();
 
+    void CloseControllers();
+
     std::unique_ptr<Window> _window;
+    std::vector<void*> _controllers;  // the open game controllers (the library's handles)
+    bool _controllersStarted = false;
     Input _input;
     Screen _screen;
     Vibration _vibration;

@@ -56,5 +56,7 @@ bool MenuQuit::Back() {
 
 void MenuQuit::Update() {
     auto* platform = GetRuntime().GetModule<engine::PlatformModule>();
-    if (platform && platform->GetPlatform().GetInput().WasKeyPressed(engine::Key::Escape)) Back();
+    if (!platform) return;
+    const engine::Input& input = platform->GetPlatform().GetInput();
+    if (input.WasKeyPressed(engine::Key::Escape) || input.WasPadButtonPressed(engine::PadButton::B)) Back();
 }

@@ -7,7 +7,7 @@
 // window (preferences and the analytics record are written on the way out)
 // and the process ends with code 0.
 //
-// Escape on the menu (and a gamepad's B, see GamepadControls) presses the
+// Escape on the menu (and a game controller's B) presses the
 // close button of the topmost open panel, so each panel closes through its
 // own close operation with what that records (`_closeButtons`, in order:
 // the quit dialog's No, rate-us' Later, the developer panel's and the

@@ -238,6 +238,32 @@ TEST(DesktopControls, AnythingOverTheHudFreesThePointer) {
     }
 }
 
+// The pad drives the same widgets: the left stick the joystick, the right
+// stick the look field at a rate, A the interact button.
+TEST(DesktopControls, AGamepadDrivesTheJoystickTheLookAndTheButtons) {
+    Fixture f;
+    f.FrameWith([&] { f.In().SetPadAxis(PadAxis::LeftY, 0.1f); });  // inside the dead zone
+    EXPECT_EQ(f.stick->Direction(), Vec2(0.0f));
+    f.FrameWith([&] {
+        f.In().SetPadAxis(PadAxis::LeftY, 0.6f);
+        f.In().SetPadAxis(PadAxis::RightX, 0.5f);
+    });
+    EXPECT_NEAR(f.stick->Direction().y, 0.6f, 1e-4f);
+    f.Frame();
+    ASSERT_FALSE(f.look->moves.empty());
+    EXPECT_NEAR(f.look->moves.back().x, 0.5f * DesktopControls::PadLookSpeed / 60.0f, 1e-3f) << "a rate: per second";
+    f.FrameWith([&] {
+        f.In().SetPadAxis(PadAxis::LeftY, 0.0f);
+        f.In().SetPadAxis(PadAxis::RightX, 0.0f);
+    });
+    EXPECT_EQ(f.stick->Direction(), Vec2(0.0f)) << "a centred stick lets go";
+    f.FrameWith([&] {
+        f.In().PadButtonDown(PadButton::A);
+        f.In().PadButtonUp(PadButton::A);
+    });
+    EXPECT_EQ(f.clicks, 1);
+}
+
 TEST(DesktopControls, AKeyPressesItsButtonLikeAFinger) {
     Fixture f;
     f.platform.GetInput().KeyDown(Key::E);

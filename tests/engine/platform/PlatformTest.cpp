@@ -186,6 +186,45 @@ TEST_F(WindowedPlatformTest, FocusLossLiftsHeldInput) {
     EXPECT_EQ(sink.Summary().back(), "u-1:0");  // Left is button 0
 }
 
+// A controller plugged in while the game runs (SDL's virtual joystick stands
+// in for the device): its sticks and buttons reach the pad state, and
+// pulling it out lifts and centres everything.
+TEST_F(WindowedPlatformTest, AGameControllerIsPluggedInReadAndPulledOut) {
+    // The hidden test window never has focus, and without it the library
+    // drops controller events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* device = SDL_JoystickOpen(index);
+    ASSERT_NE(device, nullptr) << SDL_GetError();
+    platform.PumpEvents();  // connected
+    const Input& in = platform.GetInput();
+
+    SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forwards
+    SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, 16384);
+    SDL_JoystickSetVirtualButton(device, SDL_CONTROLLER_BUTTON_A, 1);
+    platform.PumpEvents();
+    EXPECT_NEAR(in.PadAxisValue(PadAxis::LeftY), 1.0f, 1e-3f) << "forwards is up";
+    EXPECT_NEAR(in.PadAxisValue(PadAxis::RightX), 0.5f, 1e-3f);
+    EXPECT_TRUE(in.WasPadButtonPressed(PadButton::A));
+    EXPECT_TRUE(in.IsPadButtonDown(PadButton::A));
+    platform.PumpEvents();
+    EXPECT_FALSE(in.WasPadButtonPressed(PadButton::A)) << "one press, one edge";
+    EXPECT_TRUE(in.IsPadButtonDown(PadButton::A));
+
+    SDL_JoystickClose(device);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    platform.PumpEvents();  // pulled out
+    EXPECT_FALSE(in.IsPadButtonDown(PadButton::A));
+    EXPECT_EQ(in.PadAxisValue(PadAxis::LeftY), 0.0f);
+}
+
 TEST_F(WindowedPlatformTest, ClosingTheWindowRequestsQuit) {
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_TRUE(platform.PumpEvents().quitRequested);
