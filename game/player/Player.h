@@ -64,6 +64,9 @@ public:
     void SetCrouch();
     // The unhide button: leaves the hide place the player is in.
     void OnHidePlaceExit();
+    // What the interaction probe finds now (null: nothing interactable in
+    // reach); the HUD's interact icon asks it too.
+    IInteractable* Probe() const;
 
 protected:
     void Awake() override;
@@ -72,8 +75,6 @@ protected:
     void OnDisable() override;
 
 private:
-    // What the interaction probe finds now (null: nothing interactable in reach).
-    IInteractable* Probe() const;
     void InteractionStep();
     void Crouch();
     void StandUp(bool checkHeadroom);

@@ -10,6 +10,7 @@
 #include "game/player/FixedButton.h"
 #include "game/player/FixedTouchField.h"
 #include "game/player/HUBViewer.h"
+#include "game/player/InteractIcon.h"
 #include "game/player/Inventory.h"
 #include "game/player/ItemID.h"
 #include "game/player/Player.h"
@@ -29,6 +30,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
     registry.Register<FixedTouchField>("FixedTouchField");
     registry.Register<FixedButton>("FixedButton");
     registry.Register<HUBViewer>("HUBViewer");
+    registry.Register<InteractIcon>("InteractIcon");
     registry.Register<TouchLook>("TouchLook");
     registry.Register<CameraFollower>("CameraFollower");
     registry.Register<CharacterInputController>("CharacterInputController");

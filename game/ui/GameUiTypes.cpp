@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/ui/AdBannerEnabler.h"
+#include "game/ui/ActiveStateFollower.h"
 #include "game/ui/AutoDisabler.h"
 #include "game/ui/Captions.h"
 #include "game/ui/ButtonClickAnalyticEventSender.h"
@@ -36,6 +37,7 @@ void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<MenuQuit>("MenuQuit");
     registry.Register<PausePanel>("PausePanel");
     registry.Register<AutoDisabler>("AutoDisabler");
+    registry.Register<ActiveStateFollower>("ActiveStateFollower");
     registry.Register<AdBannerEnabler>("AdBannerEnabler");
     registry.Register<ProgressBarDrawer>("ProgressBarDrawer");
     registry.Register<HealthBarDrawer>("HealthBarDrawer");

@@ -124,6 +124,65 @@ Obj Title(const std::string& id, const std::string& term, V2 centre, float size,
     return o;
 }
 
+// The pictures of what the interact button does, drawn from blocks: take (an
+// arrow into a tray), use (a key), open (a door in its frame), hide (a
+// wardrobe's two doors). InteractIcon shows the one that fits.
+Obj InteractIcons() {
+    const Json light = Color(0.97f, 0.97f, 0.92f, 0.95f), dark = Color(0.12f, 0.12f, 0.14f, 0.95f);
+    Obj icons = At("hud_interact_icons", "Icons", {0.5f, 0.5f}, {0, 32}, {80, 70});
+    auto icon = [&](const char* id, const char* name, std::initializer_list<std::tuple<V2, V2, bool>> blocks) {
+        Obj o = Stretch(id, name);
+        o.Active(false);
+        int n = 0;
+        for (const auto& [centre, size, isLight] : blocks)
+            o.Child(Block(std::string(id) + "_" + std::to_string(n++), "Block", centre, size, isLight ? light : dark));
+        return o;
+    };
+    icons.Child(icon("hud_icon_take", "Take",
+                     {{{0, 18}, {8, 24}, true}, {{0, 4}, {30, 6}, true}, {{0, -2}, {18, 6}, true},
+                      {{0, -8}, {8, 6}, true}, {{0, -26}, {52, 6}, true}, {{-23, -18}, {6, 16}, true},
+                      {{23, -18}, {6, 16}, true}}));
+    icons.Child(icon("hud_icon_use", "Use",
+                     {{{-20, 10}, {26, 6}, true}, {{-20, -10}, {26, 6}, true}, {{-30, 0}, {6, 26}, true},
+                      {{-10, 0}, {6, 26}, true}, {{13, 0}, {40, 7}, true}, {{24, -8}, {6, 10}, true},
+                      {{31, -7}, {6, 8}, true}}));
+    icons.Child(icon("hud_icon_open", "Open",
+                     {{{-19, -2}, {6, 58}, true}, {{19, -2}, {6, 58}, true}, {{0, 30}, {44, 6}, true},
+                      {{-3, -5}, {24, 52}, true}, {{5, -5}, {4, 5}, false}}));
+    icons.Child(icon("hud_icon_hide", "Hide",
+                     {{{0, 0}, {48, 60}, true}, {{0, 0}, {3, 60}, false}, {{-6, 2}, {3, 12}, false},
+                      {{6, 2}, {3, 12}, false}, {{-18, -33}, {6, 6}, true}, {{18, -33}, {6, 6}, true}}));
+    return icons;
+}
+
+// One line of the tutorial for each of its steps, shown while that step's
+// highlight is active (ActiveStateFollower); any item counts as a pick-up,
+// so the lines name none.
+Obj TutorialLines() {
+    Obj lines = Ui("hud_tutorial_lines", "TutorialLines", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {960, 70});
+    const std::pair<const char*, const char*> steps[] = {
+        {"house_tutorial_fx_brick", "hud_tutorial_pick_up"},
+        {"house_tutorial_fx_trap", "hud_tutorial_trap"},
+        {"house_tutorial_fx_padlock", "hud_tutorial_padlock"},
+    };
+    int n = 0;
+    for (const auto& [fx, term] : steps) {
+        const std::string id = "hud_tutorial_line_" + std::to_string(++n);
+        Obj follower = Stretch(id, "TutorialLine");
+        Obj view = Stretch(id + "_view", "View");
+        view.Active(false).Add("Image", {{"color", Color(0, 0, 0, 0.55f)}, {"raycastTarget", false}});
+        Obj text = Ui(id + "_text", "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -8});
+        Json fields = TextFields(28, "MiddleCenter", Color(1, 0.95f, 0.7f));
+        fields["wrapping"] = true;
+        text.Add("Text", std::move(fields)).Add("LocalizedText", {{"term", term}});
+        view.Child(std::move(text));
+        follower.Add("ActiveStateFollower", {{"_source", Ref(fx)}, {"_view", Ref(id + "_view")}});
+        follower.Child(std::move(view));
+        lines.Child(std::move(follower));
+    }
+    return lines;
+}
+
 // The on-screen controls: CustomInputs switches them on when the level starts.
 Obj Controls() {
     Obj controls = Stretch("hud_controls", "Controls");
@@ -146,7 +205,13 @@ Obj Controls() {
 
     Obj interact = ControlButton("hud_interact_button", "InteractButton", {-160, 200}, 170,
                                  Color(0.85f, 0.85f, 0.8f, 0.35f), "OnInteractInput");
-    Obj interactLabel = Stretch("hud_interact_label", "InteractLabel");
+    // The icon of what a tap does in the upper part, the name below it.
+    interact.Add("InteractIcon", {{"_takeIcon", Ref("hud_icon_take")},
+                                  {"_useIcon", Ref("hud_icon_use")},
+                                  {"_openIcon", Ref("hud_icon_open")},
+                                  {"_hideIcon", Ref("hud_icon_hide")}});
+    interact.Child(InteractIcons());
+    Obj interactLabel = Ui("hud_interact_label", "InteractLabel", {0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-12, 70});
     Json labelText = TextFields(24);
     labelText["wrapping"] = true;
     interactLabel.Add("Text", std::move(labelText));
@@ -329,6 +394,7 @@ Obj Canvas() {
     // The end screens cover the pause button: a finished game cannot be paused
     // and resumed into a running house.
     canvas.Child(Controls())
+        .Child(TutorialLines())
         .Child(LockInfoPanel())
         .Child(CaptionBox())
         .Child(GotchaPanel())
@@ -422,6 +488,13 @@ Obj SoundManagerObject() {
 
 void AddTerms(Terms& t) {
     t.Add("hud_crouch", "Crouch", "Присесть", "انخفض");
+    t.Add("hud_tutorial_pick_up", "Pick up the highlighted item", "Подберите подсвеченный предмет",
+          "التقط الغرض المضيء");
+    t.Add("hud_tutorial_trap", "Use what you hold on the highlighted mouse trap, then take what it frees",
+          "Примените то, что в руке, к подсвеченной мышеловке, затем возьмите то, что она освободит",
+          "استخدم ما تحمله على مصيدة الفئران المضيئة، ثم خذ ما تحرّره");
+    t.Add("hud_tutorial_padlock", "Open the highlighted padlock", "Откройте подсвеченный навесной замок",
+          "افتح القفل المعلّق المضيء");
     t.Add("hud_drop", "Drop", "Бросить", "أسقط");
     t.Add("hud_unhide", "Leave", "Выйти", "اخرج");
     t.Add("hud_paused", "Paused", "Пауза", "إيقاف مؤقت");
