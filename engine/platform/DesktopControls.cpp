@@ -142,8 +142,8 @@ bool DesktopControls::WantsCapture() {
     if (auto* ui = GetRuntime().GetModule<UiSystem>()) {
         for (const UiSystem::Element& e : ui->Elements())
             if (e.sortOrder > hudOrder && e.canvas && e.canvas->IsScreenSpace() && e.graphic &&
-                e.graphic->DrawColor(e.alpha).a > 0.01f)
-                return false;
+                e.rect.width >= 1.0f && e.rect.height >= 1.0f && e.graphic->DrawColor(e.alpha).a > 0.01f)
+                return false;  // seen: shown, not shrunk to nothing, not transparent
     }
     return true;
 }

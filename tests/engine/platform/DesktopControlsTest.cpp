@@ -224,6 +224,19 @@ TEST(DesktopControls, AnythingOverTheHudFreesThePointer) {
          }},
         {"the look field gone", [](CapturedFixture& f) { f.lookRect->Owner().SetActive(false); }},
     };
+    {
+        // A panel above the HUD shrunk to nothing (closed) frees nothing.
+        CapturedFixture f;
+        SceneObject* top = f.rt.CreateObject("Puzzle");
+        top->AddComponent<Canvas>()->sortOrder = 20;
+        top->AddComponent<RectTransform>();
+        SceneObject* box = f.rt.CreateObject("Closed", top);
+        box->AddComponent<RectTransform>()->sizeDelta = {0, 0};
+        box->AddComponent<Image>();
+        f.Frame();
+        f.Frame();
+        EXPECT_TRUE(f.platform.PointerCaptured());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CapturedFixture f;
