@@ -24,11 +24,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/DesktopControls.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderServer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/DataDirectory.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -48,6 +51,12 @@ class WindowedGame {
 public:
     WindowedGame() : _data(fs::temp_directory_path() / ("shutin-window-" + std::to_string(::getpid()))) {
         fs::remove_all(_data);
+        {
+            // The mouse here plays a finger (drags on the look field): the
+            // setting that keeps the pointer free in the level.
+            engine::DataDirectory::Ensure(_data);
+            engine::PreferenceStore(_data).SetInt(engine::DesktopControls::CapturePreference, 0);
+        }
         engine::Random::Seed(7);
         app::HostSettings s;
         s.headless = false;
