@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PadNavigator.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -131,6 +132,7 @@ bool GameHost::Start(const HostSettings& s) {
     analytics.echoToStdout = s.analyticsLog;
     sdk::analytics::AnalyticsService::Start(analytics);
     sdk::ads::AdOverlay::Create(rt);
+    engine::PadNavigator::Create(rt);  // a game controller in the menus and panels
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/DesktopControls.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/PadNavigator.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/platform/PointerSink.h"
 #include "engine/scene/TypeBuilder.h"
@@ -142,6 +143,7 @@ bool DesktopControls::WantsCapture() {
     if (auto* ui = GetRuntime().GetModule<UiSystem>()) {
         for (const UiSystem::Element& e : ui->Elements())
             if (e.sortOrder > hudOrder && e.canvas && e.canvas->IsScreenSpace() && e.graphic &&
+                e.canvas != PadNavigator::HighlightCanvas() &&
                 e.rect.width >= 1.0f && e.rect.height >= 1.0f && e.graphic->DrawColor(e.alpha).a > 0.01f)
                 return false;  // seen: shown, not shrunk to nothing, not transparent
     }

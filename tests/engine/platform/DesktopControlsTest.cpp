@@ -298,3 +298,60 @@ TEST(DesktopControls, AKeyPressesItsButtonLikeAFinger) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/platform/PadNavigator.h"
+
+namespace engine {
+namespace {
+
+// The pad in a menu: the D-pad moves a focus between the buttons shown, A
+// taps the focused one; a covered button is skipped.
+TEST(PadNavigator, TheDpadMovesTheFocusAndATapsIt) {
+    Fixture f;  // no look field in play: nothing captures
+    f.controls->lookField = nullptr;
+    f.interact->Owner().SetActive(false);  // only the buttons below
+    auto button = [&](const char* name, Vec2 at, int& clicks) {
+        SceneObject* b = f.rt.CreateObject(name, f.rt.FindObject("Canvas"));
+        auto* r = b->AddComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = {0, 0};
+        r->anchoredPosition = at;
+        r->sizeDelta = {100, 60};
+        b->AddComponent<Image>();
+        b->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+        return b;
+    };
+    int left = 0, right = 0, covered = 0;
+    SceneObject* l = button("Left", {200, 600}, left);
+    SceneObject* r = button("Right", {500, 600}, right);
+    button("Covered", {800, 600}, covered);
+    SceneObject* cover = f.rt.CreateObject("Cover", f.rt.FindObject("Canvas"));
+    auto* cr = cover->AddComponent<RectTransform>();
+    cr->anchorMin = cr->anchorMax = {0, 0};
+    cr->anchoredPosition = {800, 600};
+    cr->sizeDelta = {200, 200};
+    cover->AddComponent<Image>();
+    auto* nav = PadNavigator::Create(f.rt);
+    f.Frame();
+    auto pad = [&](PadButton b) {
+        f.FrameWith([&] {
+            f.In().PadButtonDown(b);
+            f.In().PadButtonUp(b);
+        });
+        f.Frame();  // the tap is delivered
+    };
+    pad(PadButton::DpadRight);
+    EXPECT_EQ(nav->Focused(), l) << "the first move picks the top-left button";
+    pad(PadButton::DpadRight);
+    EXPECT_EQ(nav->Focused(), r);
+    pad(PadButton::DpadRight);
+    EXPECT_EQ(nav->Focused(), r) << "the covered button is no target";
+    pad(PadButton::A);
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(left + covered, 0);
+    pad(PadButton::DpadLeft);
+    pad(PadButton::A);
+    EXPECT_EQ(left, 1);
+}
+
+}  // namespace
+}  // namespace engine
