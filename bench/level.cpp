@@ -477,6 +477,14 @@ int RunFrames(const Options& o) {
             }
             parts += "components and routines " + Fixed(std::max(0.0, median - modules));
             Row(level + " frame CPU split, " + state + ", medians (ms)", parts);
+            // Physics per frame as a mean (a frame has zero, one or two fixed
+            // steps, so its median says little), in microseconds: the
+            // physics growth in scripts/bench is taken from this row.
+            double sum = 0;
+            for (double v : s.phase[Physics]) sum += v;
+            const double mean = s.phase[Physics].empty() ? 0.0 : sum / double(s.phase[Physics].size());
+            Row(level + " physics per frame, " + state + ", mean (share of the 60 fps frame budget)",
+                Fixed(mean * 1000.0, 2) + " us (" + Fixed(100.0 * mean / (1000.0 / 60.0), 3) + "%)");
         }
     }
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(game.Rt());

@@ -35,6 +35,7 @@ void SetField(SceneObject& target, const AnimationTrack& track, const std::vecto
         FieldReadContext ctx(*types, [](const std::string&) -> SceneObject* { return nullptr; });
         try {
             field->read(*c, value, ctx);
+            c->FieldsChanged();
         } catch (const std::exception& e) {
             Log::Error("Animation track " + track.component + "." + track.field + " on '" + target.Path() +
                        "': " + e.what());

@@ -75,6 +75,14 @@ public:
     // The registered type name used by scenes and state dumps ("" if unregistered).
     virtual const char* TypeName() const { return ""; }
 
+    // Change notice: one of this component's designer-set fields, or its
+    // object's layer, changed while it runs. Modules that mirror fields
+    // (physics) take them in at their next step instead of checking every
+    // component at every step. Reflection writes at run time (animation
+    // tracks) and SceneObject::SetLayer send it; code that writes such a field
+    // directly calls it after the write (see Collider.h for which count).
+    void FieldsChanged() { OnFieldsChanged(); }
+
     template <typename T> T* GetComponent() const;
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
@@ -88,6 +96,7 @@ public:
     void StopAllRoutines();
 
 protected:
+    virtual void OnFieldsChanged() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -23,7 +23,10 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("SceneObject '" + Path() + "': layer " + std::to_string(layer) + " is outside 0..31");
         layer = std::clamp(layer, 0, 31);
     }
+    if (_layer == layer) return;
     _layer = layer;
+    for (const auto& c : _components)
+        if (!c->IsDestroyed()) c->FieldsChanged();
 }
 
 void SceneObject::SetActive(bool active) {

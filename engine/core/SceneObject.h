@@ -38,7 +38,8 @@ public:
     std::string Path() const;
 
     int Layer() const { return _layer; }
-    // Sets the layer (clamped to 0..31, with an error for values outside).
+    // Sets the layer (clamped to 0..31, with an error for values outside); a
+    // new layer is a change notice to every component (Component::FieldsChanged).
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }

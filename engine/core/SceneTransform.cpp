@@ -50,6 +50,7 @@ void SceneTransform::MarkDirty() {
     // versions of the whole subtree.
     _dirty = true;
     ++_worldVersion;
+    if (_watcher) _watcher->TransformMoved();
     for (SceneTransform* c : _children) c->MarkDirty();
 }
 

@@ -21,6 +21,18 @@ namespace engine {
 
 class SceneObject;
 
+// Change notice for a module that mirrors world poses (physics), so that it
+// visits the transforms that moved instead of every one it mirrors at every
+// step: TransformMoved is called whenever the node's WorldVersion moves (its
+// own change, an ancestor's, a new parent).
+class TransformWatcher {
+public:
+    virtual void TransformMoved() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class SceneTransform {
 public:
     explicit SceneTransform(SceneObject& owner) : _owner(&owner) {}
@@ -84,6 +96,10 @@ public:
     // Changes whenever this node's world pose may have changed (its own or an
     // ancestor's change). Backends compare it with the value they last saw.
     uint64_t WorldVersion() const { return _worldVersion; }
+    // The one watcher of this node (null: none). Whoever sets it clears it
+    // before it goes away; the physics world uses it for its colliders and bodies.
+    void SetWatcher(TransformWatcher* watcher) { _watcher = watcher; }
+    TransformWatcher* Watcher() const { return _watcher; }
 
 private:
     friend class SceneObject;
@@ -107,6 +123,7 @@ private:
     mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 _worldPosition{0.0f};
     uint64_t _worldVersion = 1;
+    TransformWatcher* _watcher = nullptr;
 };
 
 }  // namespace engine

@@ -38,6 +38,10 @@ void Collider::OnEnable() {
     _world->Register(*this);
 }
 
+void Collider::OnFieldsChanged() {
+    if (_world && _proxy) _world->ColliderChanged(*this);
+}
+
 void Collider::OnDisable() {
     if (_world) _world->Unregister(*this);
 }

@@ -12,9 +12,16 @@
 // colliders never join the compound: they follow their own transform and
 // still report the body as theirs.
 //
-// Designer-set values are the public fields. Edits made at run time are
-// taken in at the next physics step; moving or scaling an object, enabling,
-// disabling and reparenting are seen by the very next query.
+// Designer-set values are the public fields. The world does not look at
+// every collider's fields at every step: after writing a field of a live
+// collider (isTrigger, a shape's size, centre, radius, height, direction, a
+// mesh collider's primitive), call FieldsChanged(), and the edit is taken in
+// at the next physics step. Fields written before the next step after the
+// collider became live need no notice (a new collider is read whole then),
+// nor do a character controller's (each Move reads them), layer changes
+// (SetLayer sends the notice) or animation tracks (they send it). Moving or
+// scaling an object, enabling, disabling and reparenting are seen by the very
+// next query.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +78,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnFieldsChanged() override;
 
 private:
     friend class PhysicsWorld;

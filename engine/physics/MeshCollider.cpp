@@ -28,6 +28,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     _builtPrimitive.clear();
     ++_version;
     _valid = false;
+    FieldsChanged();
     if (indices.size() % 3 != 0) {
         Log::Error("MeshCollider on '" + Owner().Path() + "': indices: count " + std::to_string(indices.size()) +
                    " is not a multiple of 3");
@@ -52,6 +53,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
 void MeshCollider::SetPrimitive(const std::string& name) {
     primitive = name;
     BuildPrimitive();
+    FieldsChanged();
 }
 
 void MeshCollider::BuildPrimitive() const {

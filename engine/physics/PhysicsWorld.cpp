@@ -132,6 +132,14 @@ std::vector<Ref<Component>> Recipients(Collider& c) {
 
 bool StillLive(Collider* c) { return c && c->IsLive() && !c->IsDestroyed(); }
 
+// Whether contacts of this Bullet object may be reported: a simulated body or
+// a trigger (triggers never join a body's compound).
+bool CanReport(const btCollisionObject* o) {
+    if (o->getUserIndex() == TagBody) return !static_cast<const BodyProxy*>(o->getUserPointer())->kinematic;
+    if (o->getUserIndex() == TagCollider) return static_cast<const ColliderProxy*>(o->getUserPointer())->trigger;
+    return false;
+}
+
 bool IsDynamic(const ColliderProxy& p) { return p.placement == Placement::Compound && p.body && !p.body->kinematic; }
 
 // Velocity of a collider's material at a world point, as of before the step.
@@ -153,7 +161,8 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components outliving the module must not call back into it.
+    // Components and transforms outliving the module must not call back into it.
+    for (auto& [transform, watch] : _impl->watches) watch->transform->SetWatcher(nullptr);
     for (auto& p : _impl->colliders) {
         p->collider->_world = nullptr;
         p->collider->_proxy = nullptr;
@@ -225,13 +234,26 @@ void PhysicsWorld::Register(Collider& c) {
     p->transform = &c.Transform();
     p->controller = dynamic_cast<CharacterController*>(&c);
     c._proxy = p.get();
+    _impl->WatchOf(c.Transform()).colliders.push_back(p.get());
     _impl->colliders.push_back(std::move(p));
     _impl->StructureChanged();
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    ColliderProxy* p = c._proxy;
+    if (!p || p->changeQueued) return;
+    p->changeQueued = true;
+    _impl->changed.push_back(p);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     ColliderProxy* p = c._proxy;
     if (!p) return;
+    if (p->changeQueued) std::erase(_impl->changed, p);
+    if (auto w = _impl->watches.find(p->transform); w != _impl->watches.end()) {
+        std::erase(w->second->colliders, p);
+        _impl->ReleaseWatch(*p->transform);
+    }
     _impl->Detach(*p);
     const uint64_t id = c.InstanceId();
     for (auto* pairs : {&_impl->triggerPairs, &_impl->collisionPairs})
@@ -269,7 +291,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
 // --- stepping ------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    if (_impl->structureDirty || _impl->refilterAll) _impl->SyncStructure();
+    if (_impl->structureDirty || _impl->refilterAll || !_impl->changed.empty()) _impl->SyncStructure();
     _impl->SyncPoses(0.0f);
 }
 
@@ -335,13 +357,18 @@ void PhysicsWorld::DeliverContacts() {
     const int manifolds = w.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        // Only pairs with a trigger or a simulated body are reported: a
+        // kinematic body or a controller against the level (most manifolds
+        // of a quiet house) is passed over without looking at its points.
+        if (!CanReport(m->getBody0()) && !CanReport(m->getBody1())) continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > TouchDistance) continue;
             ColliderProxy* pa = w.Resolve(m->getBody0(), pt.m_index0);
             ColliderProxy* pb = w.Resolve(m->getBody1(), pt.m_index1);
             if (!pa || !pb || pa == pb) continue;
-            if (!(w.CollidingLayers(1u << pa->collider->Layer()) & (1u << pb->collider->Layer()))) continue;
+            // The layers the step collided them by (a layer set since is taken in at the next step).
+            if (!(w.CollidingLayers(1u << pa->layer) & (1u << pb->layer))) continue;
             const bool trigger = pa->trigger || pb->trigger;
             if (!trigger && !IsDynamic(*pa) && !IsDynamic(*pb)) continue;
             const uint64_t ida = pa->collider->InstanceId(), idb = pb->collider->InstanceId();

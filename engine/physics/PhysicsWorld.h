@@ -122,6 +122,8 @@ private:
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    // Used by Collider's change notice: its fields are read again at the next step.
+    void ColliderChanged(Collider& collider);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
     CollisionFlags MoveController(CharacterController& controller, const Vec3& displacement);

@@ -101,6 +101,10 @@ BulletWorld::BulletWorld(const uint32_t* m) : matrix(m) {
     filter.world = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Bullet refreshes the bounding box of every object at every step unless
+    // told otherwise; only awake objects move by themselves here (static
+    // colliders sleep, and SyncPoses refreshes the box of one that was moved).
+    world.setForceUpdateAllAabbs(false);
 }
 
 BulletWorld::~BulletWorld() {
@@ -373,8 +377,14 @@ void BulletWorld::RefilterAll() {
 
 void BulletWorld::SyncStructure() {
     if (refilterAll) RefilterAll();
+    if (structureDirty) {
+        for (size_t i = 0; i < colliders.size(); ++i) Refresh(*colliders[i]);
+    } else {
+        for (size_t i = 0; i < changed.size(); ++i) Refresh(*changed[i]);
+    }
+    for (ColliderProxy* p : changed) p->changeQueued = false;
+    changed.clear();
     structureDirty = false;
-    for (size_t i = 0; i < colliders.size(); ++i) Refresh(*colliders[i]);
     for (auto& b : bodies) {
         if (b->rebuild) {
             RebuildBody(*b);
@@ -382,47 +392,95 @@ void BulletWorld::SyncStructure() {
             ApplyBodySettings(*b);
         }
     }
-    // Colliders that moved relative to their body (an animated child).
-    for (auto& b : bodies) {
-        if (!b->compound) continue;
-        const btTransform inverse = BodyPose(*b->rb).inverse();
-        for (ColliderProxy* m : b->members) {
-            const btTransform local = inverse * ShapePose(*m);
-            if (!SamePose(local, m->childLocal)) {
-                b->compound->updateChildTransform(m->childIndex, local, true);
-                m->childLocal = local;
-            }
-        }
+}
+
+void TransformWatch::TransformMoved() {
+    if (queued) return;
+    queued = true;
+    world->moved.push_back(this);
+}
+
+TransformWatch& BulletWorld::WatchOf(SceneTransform& transform) {
+    auto& slot = watches[&transform];
+    if (!slot) {
+        slot = std::make_unique<TransformWatch>();
+        slot->world = this;
+        slot->transform = &transform;
+        transform.SetWatcher(slot.get());
     }
+    return *slot;
+}
+
+void BulletWorld::ReleaseWatch(const SceneTransform& transform) {
+    auto it = watches.find(&transform);
+    if (it == watches.end()) return;
+    TransformWatch* w = it->second.get();
+    if (!w->colliders.empty()) return;
+    if (w->queued) std::erase(moved, w);
+    w->transform->SetWatcher(nullptr);
+    watches.erase(it);
 }
 
 void BulletWorld::SyncPoses(float dt) {
-    // A moved transform may also mean a new scale or a new parent body.
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderProxy& p = *colliders[i];
-        const uint64_t version = p.transform->WorldVersion();
-        if (version == p.seenVersion) continue;
-        p.seenVersion = version;
-        Refresh(p);
-        if (!p.object) continue;
-        p.object->setWorldTransform(ShapePose(p));
-        p.object->setInterpolationWorldTransform(p.object->getWorldTransform());
-        world.updateSingleAabb(p.object.get());
+    // A moved transform may also mean a new scale or a new parent body. The
+    // list may grow while it is walked (nothing here moves a transform, but
+    // keep the walk by index).
+    for (size_t m = 0; m < moved.size(); ++m) {
+        TransformWatch& w = *moved[m];
+        w.queued = false;
+        for (size_t i = 0; i < w.colliders.size(); ++i) {
+            ColliderProxy& p = *w.colliders[i];
+            const uint64_t version = p.transform->WorldVersion();
+            if (version == p.seenVersion) continue;
+            p.seenVersion = version;
+            Refresh(p);
+            if (p.body && p.body->compound && !p.body->rebuild && p.childIndex >= 0) {
+                // A body's collider that moved relative to the body (an animated child).
+                const btTransform local = BodyPose(*p.body->rb).inverse() * ShapePose(p);
+                if (!SamePose(local, p.childLocal)) {
+                    p.body->compound->updateChildTransform(p.childIndex, local, true);
+                    p.childLocal = local;
+                }
+            }
+            if (!p.object) continue;
+            // Code that sets the same pose every frame moves the version but
+            // not the shape: the broadphase update (a tree walk) is skipped.
+            const btTransform pose = ShapePose(p);
+            if (pose == p.object->getWorldTransform()) continue;
+            p.object->setWorldTransform(pose);
+            p.object->setInterpolationWorldTransform(pose);
+            world.updateSingleAabb(p.object.get());
+        }
     }
+    moved.clear();
     for (auto& b : bodies)
         if (b->rebuild) RebuildBody(*b);
     for (auto& b : bodies) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;
         const uint64_t version = b->transform->WorldVersion();
-        if (version != b->seenVersion) {
+        const bool moved = version != b->seenVersion;
+        if (moved) {
             b->seenVersion = version;
-            body.setWorldTransform(BodyPose(*b->rb));
-            body.setInterpolationWorldTransform(body.getWorldTransform());
-            world.updateSingleAabb(&body);
+            const btTransform pose = BodyPose(*b->rb);
+            if (!(pose == body.getWorldTransform())) {
+                body.setWorldTransform(pose);
+                body.setInterpolationWorldTransform(pose);
+                world.updateSingleAabb(&body);
+            }
             if (!b->kinematic) body.activate(true);
         }
-        if (b->kinematic && dt > 0.0f) {
+        if (b->kinematic && dt > 0.0f && b->stepPose == body.getWorldTransform()) {
+            // At rest since the last step (most kinematic bodies, most steps).
+            // It stays awake: two sleeping objects never meet, and a resting
+            // kinematic body must still enter and stay in a trigger.
+            if (b->rb->_velocity != Vec3(0.0f) || b->rb->_angularVelocity != Vec3(0.0f)) {
+                body.setLinearVelocity({0, 0, 0});
+                body.setAngularVelocity({0, 0, 0});
+                b->rb->_velocity = Vec3(0.0f);
+                b->rb->_angularVelocity = Vec3(0.0f);
+            }
+        } else if (b->kinematic && dt > 0.0f) {
             // A kinematic body's velocity is how far its transform moved since the last step.
             btVector3 linear, angular;
             btTransformUtil::calculateVelocity(b->stepPose, body.getWorldTransform(), dt, linear, angular);

@@ -67,6 +67,7 @@ struct ColliderProxy {
     int layer = 0;
     uint64_t seenVersion = 0;
     btTransform childLocal = btTransform::getIdentity();
+    bool changeQueued = false;  // in BulletWorld::changed
 
     // The attached body and the scale as of `derivedVersion` (the transform's
     // world version) and `derivedEpoch` (BulletWorld::structureEpoch): they
@@ -114,6 +115,17 @@ struct ObjectInfo {
 
 struct BulletWorld;
 
+// The colliders on one transform, told when it moves (the transform's change
+// notice), so a step visits only the colliders that moved. Bodies are few and
+// are all visited at every step.
+struct TransformWatch final : TransformWatcher {
+    BulletWorld* world = nullptr;
+    SceneTransform* transform = nullptr;
+    std::vector<ColliderProxy*> colliders;
+    bool queued = false;  // in BulletWorld::moved
+    void TransformMoved() override;
+};
+
 struct PairFilter : btOverlapFilterCallback {
     BulletWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -155,6 +167,14 @@ struct BulletWorld {
     }
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    // Colliders whose fields changed since the last sync (change notices).
+    std::vector<ColliderProxy*> changed;
+    // Watched transforms, and those that moved since the last SyncPoses.
+    std::unordered_map<const SceneTransform*, std::unique_ptr<TransformWatch>> watches;
+    std::vector<TransformWatch*> moved;
+    TransformWatch& WatchOf(SceneTransform& transform);
+    // Drops the watch of `transform` once nothing of this world is on it.
+    void ReleaseWatch(const SceneTransform& transform);
     std::vector<std::unique_ptr<BodyProxy>> bodies;
 
     std::map<PairKey, ContactRecord> triggerPairs;
@@ -170,10 +190,13 @@ struct BulletWorld {
     bool QueryAccepts(const ColliderProxy& proxy, uint32_t mask, bool triggers) const;
 
     // --- keeping Bullet in step with the scene --------------------------------
-    // Everything: fields, layers, scale, parent bodies, body settings (each step).
+    // Each step: after registrations or removals every collider (fields,
+    // layers, scale, parent bodies), else the colliders with a change notice;
+    // then every body's settings.
     void SyncStructure();
-    // Moved transforms (and what a move can change: scale, parent body); with
-    // dt > 0, kinematic velocities over the step.
+    // Moved transforms, as their change notices tell (and what a move can
+    // change: scale, parent body, the pose in a body's compound); with dt > 0,
+    // kinematic velocities over the step.
     void SyncPoses(float dt);
     // Rebuilds one collider's placement if its fields, layer, scale or rigid body changed.
     void Refresh(ColliderProxy& proxy);
