@@ -204,8 +204,10 @@ void BM_Stage(benchmark::State& state, const char* who, int index) {
 }
 
 // Fills each result's time from the runs (the benchmark's own per-iteration time).
+// Plain output (no colour codes), so the table rows that follow start their lines.
 class Collect : public benchmark::ConsoleReporter {
 public:
+    Collect() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             const std::string name = r.benchmark_name();  // "stage/<name>/<who>"

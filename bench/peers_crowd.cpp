@@ -230,8 +230,10 @@ void BM_DtCrowd(benchmark::State& state) {
 BENCHMARK(BM_Ours)->Arg(1)->Arg(10)->Arg(100)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DtCrowd)->Arg(1)->Arg(10)->Arg(100)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Plain output (no colour codes), so the table rows that follow start their lines.
 class Collect : public benchmark::ConsoleReporter {
 public:
+    Collect() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             const std::string name = r.benchmark_name();  // "BM_Ours/100/iterations:3/manual_time"
