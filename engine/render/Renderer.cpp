@@ -125,11 +125,11 @@ void Renderer::BuildOverlay(OverlayList& out) {
             t.box = e.rect;
             t.color = color;
             t.style.fontSize = text->fontSize * e.pixelsPerUnit.y;
-            t.style.alignment = static_cast<TextAnchor>(text->DisplayAlignment());
+            t.style.alignment = static_cast<TextAnchor>(text->DisplayAlignment(e.rightToLeft));
             t.style.wrap = text->wrapping;
             t.style.lineSpacing = text->lineSpacing;
             t.style.minFontSize = text->minFontSize * e.pixelsPerUnit.y;
-            t.style.rightToLeft = text->rightToLeft;
+            t.style.rightToLeft = text->rightToLeft || e.rightToLeft;
             out.AddText(e.sortOrder, std::move(t));
         }
     }

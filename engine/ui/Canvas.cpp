@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/services/Services.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,12 @@ float Canvas::ScaleFactorFor(const Vec2& screenSize) const {
 Vec2 Canvas::ScreenSize() const {
     if (const UiSystem* ui = GetRuntime().GetModule<UiSystem>()) return ui->ScreenSize();
     return referenceResolution;
+}
+
+bool Canvas::IsRightToLeft() const {
+    if (!IsScreenSpace()) return false;
+    Services* services = GetRuntime().GetModule<Services>();
+    return services && services->Localization().IsRightToLeft();
 }
 
 void Canvas::OnEnable() {

@@ -56,6 +56,11 @@ public:
     // The screen size this canvas lays out for, in pixels.
     Vec2 ScreenSize() const;
     bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
+    // Whether a screen-space canvas lays out right to left now: while the
+    // current language (the runtime's Services) is written right to left.
+    // Read at every layout, so a language switch re-lays out at once.
+    // World-space canvases never mirror.
+    bool IsRightToLeft() const;
     // The outermost canvas of this one's tree (itself for a root canvas).
     Canvas& RootCanvas();
 

@@ -14,6 +14,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
     t.Field("pivot", &RectTransform::pivot);
     t.Field("anchoredPosition", &RectTransform::anchoredPosition);
     t.Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Field("mirrorInRightToLeft", &RectTransform::mirrorInRightToLeft);
 }
 
 namespace {
@@ -28,17 +29,27 @@ Vec2 LocalScale2(const SceneObject& object) {
 RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     const Vec2 parentMin = parent.rect.Min();
     const Vec2 parentSize = parent.rect.Size();
-    const Vec2 anchorLow = parentMin + parentSize * anchorMin;
-    const Vec2 anchorHigh = parentMin + parentSize * anchorMax;
+    const bool mirrored = parent.mirrored && mirrorInRightToLeft;
+    // Mirrored: the same layout measured from the parent's right edge.
+    Vec2 aMin = anchorMin, aMax = anchorMax, piv = pivot, offset = anchoredPosition;
+    if (mirrored) {
+        aMin.x = 1.0f - anchorMax.x;
+        aMax.x = 1.0f - anchorMin.x;
+        piv.x = 1.0f - pivot.x;
+        offset.x = -anchoredPosition.x;
+    }
+    const Vec2 anchorLow = parentMin + parentSize * aMin;
+    const Vec2 anchorHigh = parentMin + parentSize * aMax;
     const Vec2 scale = LocalScale2(Owner());
 
     const Vec2 sizePixels = ((anchorHigh - anchorLow) + sizeDelta * parent.pixelsPerUnit) * scale;
-    const Vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition * parent.pixelsPerUnit;
-    const Vec2 low = pivotPoint - sizePixels * pivot;
+    const Vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * piv + offset * parent.pixelsPerUnit;
+    const Vec2 low = pivotPoint - sizePixels * piv;
 
     Placement out;
     out.rect = Rect{low.x, low.y, sizePixels.x, sizePixels.y};
     out.pixelsPerUnit = parent.pixelsPerUnit * scale;
+    out.mirrored = mirrored;
     return out;
 }
 
@@ -49,6 +60,7 @@ RectTransform::Placement RectTransform::CanvasPlacement(const Canvas& canvas) {
         const float scale = canvas.ScaleFactor();
         out.rect = Rect{0.0f, 0.0f, screen.x, screen.y};
         out.pixelsPerUnit = Vec2(scale, scale);
+        out.mirrored = canvas.IsRightToLeft();
         return out;
     }
     if (const RectTransform* rt = canvas.GetComponent<RectTransform>()) {

@@ -19,6 +19,16 @@
 // parent's rectangle. Elements not under any canvas are placed in a
 // zero-size parent at the origin.
 //
+// Right-to-left layout: while the current language is written right to left
+// (see Canvas::IsRightToLeft), a screen-space canvas mirrors its layout
+// horizontally: each element's horizontal anchors, pivot and x offset are
+// taken from the parent's right edge instead of its left (a label anchored
+// at the left of its row goes to the right, a slider's fill grows from the
+// right). Centred elements stay where they are. An element with
+// mirrorInRightToLeft false keeps its designed place, and so does everything
+// below it (the HUD's joystick and look field, whose sides belong to the
+// player's hands, not to the reading direction).
+//
 // WorldRect() is in screen pixels, origin at the bottom-left corner of the
 // screen, y up (for a world-space canvas: in the canvas object's local units).
 // It is computed from the parent chain on every call (no caching), so it is
@@ -47,12 +57,15 @@ public:
     Vec2 anchoredPosition{0.0f, 0.0f};
     // Size added to the anchor box's size, in the parent's units.
     Vec2 sizeDelta{100.0f, 100.0f};
+    // False: kept as designed in a right-to-left layout, with its children.
+    bool mirrorInRightToLeft = true;
 
     // Where an element lies: its rectangle in screen pixels, and how many
     // pixels one of its own units takes (what its children are laid out in).
     struct Placement {
         Rect rect;
         Vec2 pixelsPerUnit{1.0f, 1.0f};
+        bool mirrored = false;  // laid out right to left (children mirror too)
     };
 
     const char* TypeName() const override { return "RectTransform"; }

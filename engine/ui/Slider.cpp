@@ -79,12 +79,14 @@ void Slider::SetFromPointer(const PointerEventData& eventData) {
     }
     if (!area) area = GetComponent<RectTransform>();
     if (!area) return;
-    const Rect rect = area->WorldRect();
+    const RectTransform::Placement placement = area->ComputePlacement();
+    const Rect rect = placement.rect;
     const int axis = IsHorizontal() ? 0 : 1;
     const float length = rect.Size()[axis];
     if (length <= 0.0f) return;
     float fraction = std::clamp((eventData.position[axis] - rect.Min()[axis]) / length, 0.0f, 1.0f);
-    if (IsReversed()) fraction = 1.0f - fraction;
+    // A mirrored layout fills a horizontal slider from the right.
+    if (IsReversed() != (axis == 0 && placement.mirrored)) fraction = 1.0f - fraction;
     SetNormalizedValue(fraction);
 }
 

@@ -14,6 +14,9 @@
 // Visuals: the fill rectangle's anchors span from the start to the current
 // fraction, the handle's anchors sit at the fraction (along the slider's
 // direction); both are rewritten whenever the value is set.
+// In a right-to-left layout (see RectTransform) a horizontal slider is
+// mirrored whole: its fill grows from the right and the pointer maps from
+// the right edge, so the value follows the fill the player sees.
 #pragma once
 
 #include "engine/scene/SceneEvent.h"

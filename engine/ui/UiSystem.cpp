@@ -201,6 +201,7 @@ void UiSystem::LayoutObject(SceneObject& object, Canvas& canvas, const LayoutSta
         Element& e = _elements[i];
         e.rect = state.placement.rect;
         e.pixelsPerUnit = state.placement.pixelsPerUnit;
+        e.rightToLeft = state.placement.mirrored;
         e.alpha = state.alpha;
         e.blocksRaycasts = state.blocksRaycasts;
         e.clipped = state.clipped;

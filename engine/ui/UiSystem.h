@@ -121,6 +121,7 @@ public:
         Rect rect;                 // screen pixels (world canvas: its local units)
         Vec2 pixelsPerUnit{1.0f};  // pixels per unit of the element (text size, borders)
         float alpha = 1.0f;        // product of the CanvasGroup alphas above it
+        bool rightToLeft = false;  // laid out mirrored (see RectTransform): texts align and read right to left
         bool blocksRaycasts = true;
         // With `clipped`, only the part inside `clip` is drawn and hit (RectMask).
         bool clipped = false;

@@ -203,6 +203,24 @@ TEST(HudContent, ControlsFitEveryScreenShape) {
     }
 }
 
+// The on-screen controls belong to the player's hands: a right-to-left
+// language leaves the joystick, the look field and the action buttons where
+// they are (the rest of the HUD mirrors).
+TEST(HudContent, ControlsKeepTheirSidesInARightToLeftLanguage) {
+    Level level;
+    ASSERT_TRUE(level.loaded) << Errors(level.log);
+    const char* controls[] = {"hud_joystick", "hud_look_field", "hud_interact_button", "hud_crouch_button",
+                              "hud_drop_button"};
+    std::vector<engine::Rect> english;
+    for (const char* id : controls) english.push_back(level.Get<engine::RectTransform>(id)->WorldRect());
+    level.host.Services().Localization().SetLanguage("ar");
+    for (size_t i = 0; i < english.size(); ++i) {
+        const engine::Rect r = level.Get<engine::RectTransform>(controls[i])->WorldRect();
+        EXPECT_EQ(r.x, english[i].x) << controls[i];
+        EXPECT_EQ(r.width, english[i].width) << controls[i];
+    }
+}
+
 // Full deflection forward for half a second walks about 2 m along the view.
 TEST(HudContent, JoystickWalksThePlayer) {
     Level level;

@@ -19,6 +19,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/OverlayList.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Services.h"
@@ -352,4 +354,121 @@ TEST(MainScene, RendersInAWindow) {
     const engine::Bitmap pixels = menu.host.Renderer().Server().ReadPixels();
     ASSERT_FALSE(pixels.Empty());
     EXPECT_FALSE(pixels.IsUniform());
+}
+
+namespace {
+
+// The overlay text the renderer would draw for the Text of `id` this frame.
+const engine::OverlayText* DrawnText(Menu& menu, engine::OverlayList& overlay, const std::string& id) {
+    menu.host.Ui().Layout();
+    menu.host.Renderer().BuildOverlay(overlay);
+    const engine::UiSystem::Element* element = nullptr;
+    for (const auto& e : menu.host.Ui().Elements())
+        if (&e.graphic->Owner() == menu.Object(id)) element = &e;
+    if (!element) return nullptr;
+    for (const engine::OverlayText& t : overlay.Texts())
+        if (t.box.x == element->rect.x && t.box.y == element->rect.y && t.text == menu.TextOf(id)) return &t;
+    return nullptr;
+}
+
+engine::Rect RectOf(Menu& menu, const std::string& id) {
+    return menu.Get<engine::RectTransform>(id)->WorldRect();
+}
+
+const char* const kSettingsLabels[] = {
+    "menu_quality_label", "menu_music_label",     "menu_sound_label",    "menu_sensitivity_label",
+    "menu_ads_volume_label", "menu_vibration_label", "menu_language_label", "menu_settings_title",
+    "menu_settings_close_label",
+};
+
+}  // namespace
+
+// At 1280 x 720 every settings label shows on one line in every language,
+// shrunk where its translation is too long, never broken inside a word.
+TEST(MainScene, SettingsLabelsFitOnOneLineInEveryLanguage) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    menu.Tap("menu_settings_button");
+    menu.Frame(20);
+    engine::FontLibrary fonts;
+    engine::TextLayout layout;
+    bool shrunk = false;
+    for (const char* language : {"en", "ru", "ar"}) {
+        menu.host.Services().Localization().SetLanguage(language);
+        menu.Frame(1);
+        for (const char* id : kSettingsLabels) {
+            engine::OverlayList overlay;
+            const engine::OverlayText* t = DrawnText(menu, overlay, id);
+            ASSERT_NE(t, nullptr) << id << " in " << language;
+            const auto a = layout.Arrange(fonts.Stack(t->font), t->text, t->box.Size(), t->style);
+            EXPECT_EQ(a.lines.size(), 1u) << id << " in " << language << ": " << t->text;
+            EXPECT_FALSE(a.brokeInsideWord) << id << " in " << language;
+            EXPECT_LE(a.lines[0].width, t->box.width + 0.5f) << id << " in " << language;
+            shrunk = shrunk || a.pixelSize < static_cast<int>(t->style.fontSize);
+        }
+    }
+    EXPECT_TRUE(shrunk) << "some Russian label needs best fit at this size (\"Чувствительность\")";
+}
+
+// In Arabic the settings rows are mirrored: the label on the right, the
+// control on the left, the slider filling from the right, left-aligned text
+// aligned right; centred elements stay. A language switch re-lays out at once.
+TEST(MainScene, ArabicMirrorsTheSettingsRows) {
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    menu.Tap("menu_settings_button");
+    menu.Frame(20);
+    engine::Localization& localization = menu.host.Services().Localization();
+    menu.Get<engine::Slider>("menu_music")->SetValue(0.25f);
+    struct Rects {
+        engine::Rect label, slider, fill, languageLabel, languageButton, title, dialog;
+    };
+    auto take = [&] {
+        return Rects{RectOf(menu, "menu_music_label"),    RectOf(menu, "menu_music"),
+                     RectOf(menu, "menu_music_fill"),     RectOf(menu, "menu_language_label"),
+                     RectOf(menu, "menu_language_button"), RectOf(menu, "menu_settings_title"),
+                     RectOf(menu, "menu_settings_dialog")};
+    };
+    const Rects en = take();
+    EXPECT_LT(en.label.XMax(), en.slider.x + 1.0f) << "left to right: the label, then the slider";
+    EXPECT_NEAR(en.fill.x, en.slider.x, 1.0f);
+
+    localization.SetLanguage("ar");
+    const Rects ar = take();  // no frame between: the layout follows the language at once
+    const float mid = ar.dialog.Center().x;
+    auto mirroredX = [&](const engine::Rect& r) { return 2.0f * mid - r.XMax(); };
+    struct Case {
+        const char* what;
+        engine::Rect english, arabic;
+    };
+    for (const Case& c : {Case{"label", en.label, ar.label}, Case{"slider", en.slider, ar.slider},
+                          Case{"language label", en.languageLabel, ar.languageLabel},
+                          Case{"language button", en.languageButton, ar.languageButton},
+                          Case{"title", en.title, ar.title}}) {
+        EXPECT_NEAR(c.arabic.x, mirroredX(c.english), 1.0f) << c.what << " mirrored about the dialog's centre";
+        EXPECT_NEAR(c.arabic.y, c.english.y, 0.01f) << c.what;
+        EXPECT_NEAR(c.arabic.width, c.english.width, 0.01f) << c.what;
+    }
+    EXPECT_GT(ar.label.x, ar.slider.XMax() - 1.0f) << "the label on the right of its slider";
+    EXPECT_GT(ar.languageLabel.x, ar.languageButton.XMax()) << "the language button on the left";
+    EXPECT_NEAR(ar.title.x, en.title.x, 0.01f) << "a centred title stays";
+    EXPECT_NEAR(ar.fill.XMax(), ar.slider.XMax(), 1.0f) << "the fill grows from the right";
+    EXPECT_NEAR(ar.fill.width, en.fill.width, 1.0f);
+
+    // A finger near the right end of the track sets a small value.
+    auto* music = menu.Get<engine::Slider>("menu_music");
+    const Vec2 nearRight{ar.slider.XMax() - ar.slider.width * 0.1f, ar.slider.Center().y};
+    menu.host.Ui().PointerDown(41, engine::PointerButton::Left, nearRight);
+    menu.host.Ui().PointerUp(41, engine::PointerButton::Left, nearRight);
+    menu.Frame(2);
+    EXPECT_LT(music->NormalizedValue(), 0.3f);
+
+    engine::OverlayList overlay;
+    const engine::OverlayText* label = DrawnText(menu, overlay, "menu_music_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->style.alignment, engine::TextAnchor::MiddleRight) << "a left-aligned label aligns right";
+    EXPECT_TRUE(label->style.rightToLeft);
+
+    localization.SetLanguage("en");
+    EXPECT_NEAR(RectOf(menu, "menu_music_label").x, en.label.x, 0.01f) << "and back at once";
 }

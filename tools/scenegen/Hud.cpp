@@ -31,6 +31,8 @@
 //   FadeScreen, BloodScreen   hud_fade_screen, hud_blood_screen
 #include "Generators.h"
 
+#include <cmath>
+
 namespace scenegen {
 
 namespace {
@@ -70,8 +72,14 @@ Obj Stretch(const std::string& id, const std::string& name) {
 }
 
 // A text that pointers pass through.
+// Best fit: a translation longer than its box shrinks to as little as 60 %
+// of its size before a word breaks.
 Json TextFields(float size, const std::string& alignment = "MiddleCenter", Json color = Color(1, 1, 1)) {
-    return {{"color", std::move(color)}, {"raycastTarget", false}, {"fontSize", size}, {"alignment", alignment}};
+    return {{"color", std::move(color)},
+            {"raycastTarget", false},
+            {"fontSize", size},
+            {"minFontSize", std::round(size * 0.6f)},
+            {"alignment", alignment}};
 }
 
 // A fixed label over its whole parent, in the player's language.
@@ -187,6 +195,9 @@ Obj TutorialLines() {
 Obj Controls() {
     Obj controls = Stretch("hud_controls", "Controls");
     controls.Add("SafeArea");  // clear of notches and rounded corners
+    // The controls' sides belong to the player's hands, not to the reading
+    // direction: a right-to-left language keeps them where they are.
+    controls.Set("RectTransform", {{"mirrorInRightToLeft", false}});
 
     Obj lookField = Ui("hud_look_field", "LookField", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     lookField.Add("Image", {{"color", Color(0, 0, 0, 0)}})

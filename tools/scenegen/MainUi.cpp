@@ -3,6 +3,10 @@
 #include <cmath>
 
 namespace scenegen::menu {
+namespace {
+// The smallest size best fit takes a label's text to, as a share of its size.
+constexpr float kLabelFitFloor = 0.6f;
+}  // namespace
 
 Box At(V2 anchor, V2 pos, V2 size) { return Box{anchor, anchor, pos, size, {0.5f, 0.5f}}; }
 
@@ -38,7 +42,10 @@ Obj Panel(const std::string& id, const std::string& name, const Box& box, Json c
 Obj CodeLabel(const std::string& id, const std::string& name, const Box& box, float fontSize, Json colour,
               const char* alignment) {
     Obj o = Element(id, name, box);
+    // Best fit: a translation longer than the box shrinks (to at most
+    // kLabelFitFloor of its size) before a word breaks.
     o.Add("Text", {{"fontSize", Num(fontSize)},
+                   {"minFontSize", Num(std::round(fontSize * kLabelFitFloor))},
                    {"alignment", alignment},
                    {"color", std::move(colour)},
                    {"raycastTarget", false}});

@@ -1,6 +1,7 @@
 #include "SceneBuilder.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace scenegen {
 
@@ -62,6 +63,15 @@ Obj& Obj::Add(const std::string& type, Json fields, bool enabled) {
     if (!fields.empty()) c["fields"] = std::move(fields);
     _j["components"].push_back(std::move(c));
     return *this;
+}
+
+Obj& Obj::Set(const std::string& type, const Json& fields) {
+    for (Json& c : _j["components"]) {
+        if (c["type"] != type) continue;
+        for (const auto& [key, value] : fields.items()) c["fields"][key] = value;
+        return *this;
+    }
+    throw std::runtime_error("scenegen: '" + _id + "' has no " + type + " to set fields on");
 }
 
 Obj& Obj::Child(Obj child) { _children.push_back(std::move(child)); return *this; }

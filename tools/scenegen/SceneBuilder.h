@@ -45,6 +45,8 @@ public:
     Obj& Scale(V3 scale);
     // Adds a component with designer-set fields (left out: the component's defaults).
     Obj& Add(const std::string& type, Json fields = Json::object(), bool enabled = true);
+    // Sets more fields on the first component of `type` already added.
+    Obj& Set(const std::string& type, const Json& fields);
     Obj& Child(Obj child);
     Obj& Children(std::vector<Obj> children);
 

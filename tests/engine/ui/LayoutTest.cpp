@@ -1,10 +1,14 @@
 // Canvas scaling, rectangle layout with anchors, and CanvasGroup cascading.
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/services/Services.h"
 #include "engine/ui/RectMask.h"
 
 namespace engine {
@@ -90,6 +94,55 @@ TEST(RectTransform, AnchorsPivotAndOffsetsPlaceTheRectangle) {
             EXPECT_NEAR(rt->Size().y, e.height, 1e-3f);
         }
     }
+}
+
+// In a right-to-left language a screen canvas measures every horizontal
+// placement from the parent's right edge; an element that opts out keeps its
+// place with everything below it; world-space canvases never mirror.
+TEST(RectTransform, RightToLeftLanguagesMirrorTheHorizontalLayout) {
+    struct Case {
+        const char* name;
+        Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        Rect mirrored;  // in a full-screen parent of 800 x 600
+    };
+    const Case cases[] = {
+        {"bottom-left point", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {690, 20, 100, 50}},
+        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {350, 250, 100, 100}},
+        {"centred, shifted right", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {30, 0}, {100, 100}, {320, 250, 100, 100}},
+        {"left 200 of a row", {0, 0}, {0, 1}, {0, .5f}, {0, 0}, {200, 0}, {600, 0, 200, 600}},
+        {"a fill up to a quarter", {0, 0}, {.25f, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {600, 0, 200, 600}},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("shutin-rtl-" + std::to_string(::getpid()));
+    UiFixture ui;
+    Services* services = ui.runtime.AddModule<Services>(dir, std::filesystem::path());
+    Localization& loc = services->Localization();
+    ASSERT_TRUE(loc.LoadFromString(R"({"language": "en", "name": "English", "terms": {}})", "en.json"));
+    ASSERT_TRUE(loc.LoadFromString(R"({"language": "ar", "name": "ar", "rtl": true, "terms": {}})", "ar.json"));
+    Canvas* canvas = ui.MakeCanvas("Canvas");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* o = ui.runtime.CreateObject(c.name, &canvas->Owner());
+        RectTransform* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.position;
+        rt->sizeDelta = c.sizeDelta;
+        const Rect english = rt->WorldRect();
+        loc.SetLanguage("ar");
+        ExpectRect(rt->WorldRect(), c.mirrored);
+        EXPECT_TRUE(rt->ComputePlacement().mirrored);
+        rt->mirrorInRightToLeft = false;
+        ExpectRect(rt->WorldRect(), english);
+        SceneObject* child = ui.MakeBox(o, "Child", {5, 5, 10, 10});
+        ExpectRect(child->GetComponent<RectTransform>()->WorldRect(), {english.x + 5, english.y + 5, 10, 10});
+        loc.SetLanguage("en");
+        ExpectRect(rt->WorldRect(), english);
+    }
+    loc.SetLanguage("ar");
+    canvas->renderMode = Canvas::RenderMode::WorldSpace;
+    EXPECT_FALSE(canvas->IsRightToLeft());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RectTransform, NestingScaleAndObjectsWithoutRects) {
