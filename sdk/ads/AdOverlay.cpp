@@ -1,6 +1,7 @@
 #include "sdk/ads/AdOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -18,6 +20,25 @@
 #include "sdk/ads/MediationManager.h"
 
 namespace sdk::ads {
+
+// The overlay's own texts, for a game without localization tables; a game
+// that has them translates the same terms (its tables hold them in every
+// language it ships).
+const std::pair<const char*, const char*> AdOverlay::kEnglish[] = {
+    {"ads_banner", "SHUT IN  -  can you get out of the house?  Play now"},
+    {"ads_house_title", "SHUT IN"},
+    {"ads_advertisement", "Advertisement"},
+    {"ads_rewarded_video", "Rewarded video - watch to the end for your reward"},
+    {"ads_close", "Close"},
+    {"ads_close_no_reward", "Close (no reward)"},
+    {"ads_consent_question",
+     "Shut In is free thanks to ads. May our ad partners use data from this device to show you ads that suit you? "
+     "You can read how we use it in our privacy policy."},
+    {"ads_privacy_policy", "Privacy policy"},
+    {"ads_decline", "No, thanks"},
+    {"ads_accept", "Accept"},
+};
+
 namespace {
 
 using engine::Color;
@@ -65,6 +86,7 @@ engine::Text* Label(engine::Runtime& runtime, SceneObject* parent, const std::st
     label->alignment = alignment;
     label->color = kWhite;
     label->raycastTarget = false;
+    label->minFontSize = std::round(size * 0.6f);  // a long translation shrinks before a word breaks
     return label;
 }
 
@@ -90,6 +112,15 @@ AdOverlay* AdOverlay::Create(engine::Runtime& runtime) {
 
 void AdOverlay::Awake() { Build(); }
 
+// Services come before any scene; an overlay made without them stays in English.
+void AdOverlay::OnEnable() {
+    if (engine::Services* services = GetRuntime().GetModule<engine::Services>())
+        _languageChanged = services->Localization().LanguageChangedEvent.Subscribe([this] { ShowTexts(); });
+    ShowTexts();
+}
+
+void AdOverlay::OnDisable() { _languageChanged = {}; }
+
 void AdOverlay::Build() {
     engine::Runtime& runtime = GetRuntime();
     SceneObject& root = Owner();
@@ -101,20 +132,21 @@ void AdOverlay::Build() {
     // The banner strip; its height and edge are set every frame.
     _banner = Element(runtime, "AdBanner", &root, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 50.0f});
     Fill(*_banner, kBanner);
-    Label(runtime, _banner, "SHUT IN  -  can you get out of the house?  Play now", 20.0f);
+    _bannerText = Label(runtime, _banner, "", 20.0f);
     _banner->SetActive(false);
 
     // The full-screen house ad.
     _houseAd = Stretched(runtime, "AdHouseAd", &root);
     Fill(*_houseAd, kHouseAd);
     SceneObject* title = Element(runtime, "AdTitle", _houseAd, {0.5f, 0.6f}, {0.5f, 0.6f}, {700.0f, 120.0f});
-    Label(runtime, title, "SHUT IN", 72.0f)->color = Color{0.8f, 0.1f, 0.1f, 1.0f};
+    _title = Label(runtime, title, "", 72.0f);
+    _title->color = Color{0.8f, 0.1f, 0.1f, 1.0f};
     SceneObject* kind = Element(runtime, "AdKind", _houseAd, {0.5f, 0.45f}, {0.5f, 0.45f}, {700.0f, 60.0f});
-    _kind = Label(runtime, kind, "Advertisement", 26.0f);
+    _kind = Label(runtime, kind, "", 26.0f);
     SceneObject* countdown =
         Element(runtime, "AdCountdown", _houseAd, {0.5f, 0.3f}, {0.5f, 0.3f}, {200.0f, 80.0f});
     _countdown = Label(runtime, countdown, "", 48.0f);
-    _close = MakeButton(runtime, "AdClose", _houseAd, {1.0f, 1.0f}, {200.0f, 56.0f}, {-24.0f, -24.0f}, "Close",
+    _close = MakeButton(runtime, "AdClose", _houseAd, {1.0f, 1.0f}, {200.0f, 56.0f}, {-24.0f, -24.0f}, "",
                         kAccent, [] {
                             if (MediationManager* m = MediationManager::Instance()) m->Close();
                         },
@@ -131,24 +163,50 @@ void AdOverlay::Build() {
     Fill(*dialog, kDialog);
     SceneObject* question =
         Element(runtime, "AdConsentQuestion", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {580.0f, 150.0f}, {0.0f, -20.0f});
-    engine::Text* text = Label(runtime, question,
-                               "Shut In is free thanks to ads. May our ad partners use data from this device to "
-                               "show you ads that suit you? You can read how we use it in our privacy policy.",
-                               20.0f, engine::TextAlignment::UpperLeft);
-    text->wrapping = true;
+    _question = Label(runtime, question, "", 20.0f, engine::TextAlignment::UpperLeft);
+    _question->wrapping = true;
     _privacy = MakeButton(runtime, "AdConsentPrivacy", dialog, {0.5f, 0.0f}, {220.0f, 44.0f}, {0.0f, 110.0f},
-                          "Privacy policy", kButton, [] {
+                          "", kButton, [] {
                               if (MediationManager* m = MediationManager::Instance()) m->OpenPrivacyPolicy();
-                          });
+                          }, &_privacyLabel);
     _decline = MakeButton(runtime, "AdConsentDecline", dialog, {0.5f, 0.0f}, {200.0f, 56.0f}, {-120.0f, 40.0f},
-                          "No, thanks", kButton, [] {
+                          "", kButton, [] {
                               if (MediationManager* m = MediationManager::Instance()) m->AnswerConsent(false);
-                          });
+                          }, &_declineLabel);
     _accept = MakeButton(runtime, "AdConsentAccept", dialog, {0.5f, 0.0f}, {200.0f, 56.0f}, {120.0f, 40.0f},
-                         "Accept", kAccent, [] {
+                         "", kAccent, [] {
                              if (MediationManager* m = MediationManager::Instance()) m->AnswerConsent(true);
-                         });
+                         }, &_acceptLabel);
     _consent->SetActive(false);
+    ShowTexts();
+}
+
+std::string AdOverlay::Term(const char* term) const {
+    engine::Services* services = GetRuntime().GetModule<engine::Services>();
+    if (services && services->Localization().HasTerm(term)) return services->Localization().TranslateForDisplay(term);
+    for (const auto& [name, english] : kEnglish)
+        if (std::string_view(name) == term) return english;
+    return term;
+}
+
+void AdOverlay::ShowTexts() {
+    _bannerText->text = Term("ads_banner");
+    _title->text = Term("ads_house_title");
+    _question->text = Term("ads_consent_question");
+    _privacyLabel->text = Term("ads_privacy_policy");
+    _declineLabel->text = Term("ads_decline");
+    _acceptLabel->text = Term("ads_accept");
+    if (MediationManager* manager = MediationManager::Instance(); manager && manager->IsShowing()) ShowAdTexts(*manager);
+    else {
+        _kind->text = Term("ads_advertisement");
+        _closeLabel->text = Term("ads_close");
+    }
+}
+
+void AdOverlay::ShowAdTexts(const MediationManager& manager) {
+    const bool rewarded = manager.ShowingType() == AdType::RewardedVideo;
+    _kind->text = Term(rewarded ? "ads_rewarded_video" : "ads_advertisement");
+    _closeLabel->text = Term(rewarded && !manager.WatchedToEnd() ? "ads_close_no_reward" : "ads_close");
 }
 
 void AdOverlay::LateUpdate() { Sync(MediationManager::Instance()); }
@@ -158,12 +216,10 @@ void AdOverlay::Sync(MediationManager* manager) {
 
     const bool showing = manager && manager->IsShowing();
     if (showing) {
-        const bool rewarded = manager->ShowingType() == AdType::RewardedVideo;
-        _kind->text = rewarded ? "Rewarded video - watch to the end for your reward" : "Advertisement";
+        ShowAdTexts(*manager);
         const int seconds = manager->CountdownSeconds();
         _countdown->text = seconds > 0 ? std::to_string(seconds) : "";
         _close->interactable = manager->IsCloseEnabled();
-        _closeLabel->text = rewarded && !manager->WatchedToEnd() ? "Close (no reward)" : "Close";
         _jingle->SetVolume(manager->Volume());
     }
     _houseAd->SetActive(showing);

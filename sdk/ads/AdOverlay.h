@@ -12,6 +12,11 @@
 //  - the banner strip, while the current banner view IsVisible(): full
 //    screen width, BannerView::AdaptiveHeight high, at the bottom or top
 //    centre as the view says.
+// Texts: every word the overlay shows is a localization term ("ads_banner",
+// "ads_consent_question", "ads_accept", ...; kEnglish lists them) translated
+// through the game's tables (the runtime's Services) in the current
+// language, and shown again at once when the language changes. Without
+// Services, or for a term the tables lack, the English text is shown.
 // It follows MediationManager::Instance() every frame after Update (in
 // LateUpdate), so whatever the game asked for in a frame is drawn in it.
 // Panels over the game swallow pointers; the consent dialog lies above the
@@ -22,7 +27,11 @@
 // state still follows (headless runs).
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class AudioSource;
@@ -60,15 +69,28 @@ public:
     engine::Button* PrivacyButton() const { return _privacy; }
     const engine::Text* CountdownText() const { return _countdown; }
     const engine::Text* HouseAdKindText() const { return _kind; }
+    const engine::Text* ConsentQuestionText() const { return _question; }
+    const engine::Text* BannerText() const { return _bannerText; }
+    const engine::Text* CloseLabel() const { return _closeLabel; }
+
+    // Each term the overlay shows, with its English text.
+    static const std::pair<const char*, const char*> kEnglish[10];
     engine::AudioSource* JingleSource() const { return _jingle; }
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
     void Build();
     void Sync(MediationManager* manager);
+    // The current language's text of one of kEnglish's terms.
+    std::string Term(const char* term) const;
+    // Puts every text in the current language.
+    void ShowTexts();
+    void ShowAdTexts(const MediationManager& manager);
 
     engine::SceneObject* _consent = nullptr;
     engine::SceneObject* _houseAd = nullptr;
@@ -80,6 +102,13 @@ private:
     engine::Text* _closeLabel = nullptr;
     engine::Text* _countdown = nullptr;
     engine::Text* _kind = nullptr;
+    engine::Text* _bannerText = nullptr;
+    engine::Text* _title = nullptr;
+    engine::Text* _question = nullptr;
+    engine::Text* _privacyLabel = nullptr;
+    engine::Text* _declineLabel = nullptr;
+    engine::Text* _acceptLabel = nullptr;
+    engine::Subscription _languageChanged;
     engine::AudioSource* _jingle = nullptr;
     bool _wasShowing = false;
 };

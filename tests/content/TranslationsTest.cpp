@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Localization.h"
+#include "sdk/ads/AdOverlay.h"
 
 namespace {
 
@@ -72,6 +73,22 @@ TEST(Translations, EveryTermOfTheScenesIsInEveryLanguage) {
     EXPECT_TRUE(l10n.IsRightToLeft());
     for (const auto& line : log.Lines())
         if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
+}
+
+// The ads stand-in's overlay asks for its terms by name and falls back to
+// its own English: every table has them, and the English table says the same.
+TEST(Translations, TheAdsOverlaysTermsAreInEveryLanguage) {
+    engine::LogCapture log;
+    engine::Localization l10n;
+    ASSERT_EQ(l10n.LoadDirectory(kContent / "localization"), 3);
+    for (const auto& [term, english] : sdk::ads::AdOverlay::kEnglish) {
+        for (const char* language : {"en", "ru", "ar"}) {
+            l10n.SetLanguage(language);
+            EXPECT_TRUE(l10n.HasTerm(term)) << term << " in " << language;
+        }
+        l10n.SetLanguage("en");
+        EXPECT_EQ(l10n.Translate(term), english) << term;
+    }
 }
 
 }  // namespace

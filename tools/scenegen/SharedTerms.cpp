@@ -9,6 +9,28 @@ void AddSharedTerms(Terms& t) {
     t.Add("play", "Play", "Играть", "العب");
     t.Add("settings", "Settings", "Настройки", "الإعدادات");
     t.Add("loading", "Loading...", "Загрузка...", "جارٍ التحميل...");
+    // The ads stand-in's overlay (its English texts are also its own fallback).
+    t.Add("ads_banner", "SHUT IN  -  can you get out of the house?  Play now",
+          "ВЗАПЕРТИ  -  сможешь выбраться из дома?  Играй сейчас",
+          "محبوس  -  هل تستطيع الخروج من المنزل؟  العب الآن");
+    t.Add("ads_house_title", "SHUT IN", "ВЗАПЕРТИ", "محبوس");
+    t.Add("ads_advertisement", "Advertisement", "Реклама", "إعلان");
+    t.Add("ads_rewarded_video", "Rewarded video - watch to the end for your reward",
+          "Видео с наградой - досмотрите до конца, чтобы получить её",
+          "فيديو بمكافأة - شاهده حتى النهاية لتحصل على مكافأتك");
+    t.Add("ads_close", "Close", "Закрыть", "إغلاق");
+    t.Add("ads_close_no_reward", "Close (no reward)", "Закрыть (без награды)", "إغلاق (بلا مكافأة)");
+    t.Add("ads_consent_question",
+          "Shut In is free thanks to ads. May our ad partners use data from this device to show you ads that suit "
+          "you? You can read how we use it in our privacy policy.",
+          "«Взаперти» бесплатна благодаря рекламе. Разрешите нашим рекламным партнёрам использовать данные этого "
+          "устройства, чтобы показывать подходящую вам рекламу? Как мы их используем, написано в нашей политике "
+          "конфиденциальности.",
+          "لعبة «محبوس» مجانية بفضل الإعلانات. هل تسمح لشركائنا في الإعلانات باستخدام بيانات هذا الجهاز لعرض "
+          "إعلانات تناسبك؟ يمكنك أن تقرأ كيف نستخدمها في سياسة الخصوصية.");
+    t.Add("ads_privacy_policy", "Privacy policy", "Политика конфиденциальности", "سياسة الخصوصية");
+    t.Add("ads_decline", "No, thanks", "Нет, спасибо", "لا، شكرًا");
+    t.Add("ads_accept", "Accept", "Принять", "موافق");
     // The rules text of each difficulty level (DifficultyLevelManager's table).
     t.Add("difficulty_level_info/ghost",
           "Ghost: the monster walks the house but cannot harm you. Explore, learn the house, find the way out. No ads.",

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "../SdkTestSupport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -130,6 +133,55 @@ TEST_F(AdOverlayTest, BannerStripFollowsTheView) {
     banner->Dispose();
     runtime.Frame(0.25f);
     EXPECT_FALSE(overlay->BannerShown());
+}
+
+// The overlay's words come from the game's localization tables and follow
+// a language change at once; a term the tables lack, or a game without
+// tables, shows the overlay's English.
+TEST_F(AdOverlayTest, TextsFollowTheGamesLanguage) {
+    test::TempDir data;
+    auto* services = runtime.AddModule<engine::Services>(data.Path(), std::filesystem::path());
+    engine::Localization& loc = services->Localization();
+    const char* tables[] = {
+        R"json({"language": "en", "name": "English", "terms": {"ads_consent_question": "May we?",
+            "ads_accept": "Accept", "ads_rewarded_video": "Rewarded", "ads_close_no_reward": "Close (no reward)"}})json",
+        R"json({"language": "ru", "name": "Русский", "terms": {"ads_consent_question": "Можно?",
+            "ads_accept": "Принять", "ads_rewarded_video": "С наградой", "ads_close_no_reward": "Закрыть (без награды)"}})json",
+        R"json({"language": "ar", "name": "العربية", "rtl": true, "terms": {"ads_consent_question": "هل تسمح؟",
+            "ads_accept": "موافق", "ads_rewarded_video": "بمكافأة", "ads_close_no_reward": "إغلاق (بلا مكافأة)"}})json",
+    };
+    for (const char* t : tables) ASSERT_TRUE(loc.LoadFromString(t, "table.json"));
+    AdOverlay* localized = AdOverlay::Create(runtime);
+    auto m = Make(false);  // the dialog's texts are set whether it shows or not
+    Advance(*m, 2.0);
+    ASSERT_TRUE(m->Show(AdType::RewardedVideo, "reward_1"));
+    runtime.Frame(0.25f);
+    // A button's label is its only child (found also while the dialog is hidden).
+    auto label = [](engine::Button* b) {
+        return b->Owner().Transform().Children().front()->Owner().GetComponent<engine::Text>()->text;
+    };
+    struct Case {
+        const char* language;
+        const char* question;
+        const char* accept;
+        const char* kind;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"ru", "Можно?", "Принять", "С наградой", "Закрыть (без награды)"},
+        {"ar", "هل تسمح؟", "موافق", "بمكافأة", "إغلاق (بلا مكافأة)"},
+        {"en", "May we?", "Accept", "Rewarded", "Close (no reward)"},
+    };
+    for (const Case& c : cases) {
+        loc.SetLanguage(c.language);  // no frame: the static texts change at the event
+        EXPECT_EQ(localized->ConsentQuestionText()->text, c.question) << c.language;
+        EXPECT_EQ(label(localized->AcceptButton()), c.accept) << c.language;
+        EXPECT_EQ(localized->HouseAdKindText()->text, c.kind) << c.language;
+        EXPECT_EQ(localized->CloseLabel()->text, c.close) << c.language;
+        EXPECT_EQ(label(localized->DeclineButton()), "No, thanks") << "not in the tables: the overlay's English";
+    }
+    EXPECT_EQ(overlay->ConsentQuestionText()->text.substr(0, 30), "Shut In is free thanks to ads.")
+        << "made before the game had tables: English";
 }
 
 }  // namespace
