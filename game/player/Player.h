@@ -67,6 +67,8 @@ public:
     // What the interaction probe finds now (null: nothing interactable in
     // reach); the HUD's interact icon asks it too.
     IInteractable* Probe() const;
+    float InteractDistance() const { return _interactDistance; }
+    uint32_t InteractLayers() const { return _interactLayers.value; }
 
 protected:
     void Awake() override;

@@ -436,12 +436,23 @@ std::vector<Obj> BuildItems(Context& context, const Ids& id) {
         safe.Layer("Interact").Pos({12.2f, G, 0.5f})
             .Add("BoxCollider", {{"center", Json::array({0, 0.45f, 0.37f})}, {"size", Json::array({0.8f, 0.9f, 0.08f})}})
             .Add("Safe", fields);
+        // The body's panels are the safe's own colliders, so that the probe
+        // finds the safe wherever it meets it (a side seen past the front).
         const Paint steel = paint::Plain(0.25f, 0.27f, 0.3f, "Metal");
-        safe.Child(Box(id("house_safe_back"), "Back", {0, 0.45f, -0.32f}, {0.8f, 0.9f, 0.06f}, steel));
-        safe.Child(Box(id("house_safe_left"), "Side", {-0.37f, 0.45f, 0}, {0.06f, 0.9f, 0.7f}, steel));
-        safe.Child(Box(id("house_safe_right"), "Side", {0.37f, 0.45f, 0}, {0.06f, 0.9f, 0.7f}, steel));
-        safe.Child(Box(id("house_safe_top"), "Top", {0, 0.87f, 0}, {0.8f, 0.06f, 0.7f}, steel));
-        safe.Child(Box(id("house_safe_bottom"), "Bottom", {0, 0.03f, 0}, {0.8f, 0.06f, 0.7f}, steel));
+        struct Panel {
+            const char* id;
+            const char* name;
+            V3 centre, size;
+        };
+        for (const Panel& p : {Panel{"house_safe_back", "Back", {0, 0.45f, -0.32f}, {0.8f, 0.9f, 0.06f}},
+                               Panel{"house_safe_left", "Side", {-0.37f, 0.45f, 0}, {0.06f, 0.9f, 0.7f}},
+                               Panel{"house_safe_right", "Side", {0.37f, 0.45f, 0}, {0.06f, 0.9f, 0.7f}},
+                               Panel{"house_safe_top", "Top", {0, 0.87f, 0}, {0.8f, 0.06f, 0.7f}},
+                               Panel{"house_safe_bottom", "Bottom", {0, 0.03f, 0}, {0.8f, 0.06f, 0.7f}}}) {
+            safe.Add("BoxCollider", {{"center", Json::array({p.centre[0], p.centre[1], p.centre[2]})},
+                                     {"size", Json::array({p.size[0], p.size[1], p.size[2]})}});
+            safe.Child(Box(id(p.id), p.name, p.centre, p.size, steel, false));
+        }
         Obj hinge(id("house_safe_hinge"), "Hinge");
         hinge.Pos({0.38f, 0.45f, 0.36f}).Rot({-90, 0, 0});
         Obj door(id("house_safe_door"), "Door");
