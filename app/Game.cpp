@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/PreferenceStore.h"
+#include "game/settings/Settings.h"
 
 namespace app {
 namespace {
@@ -117,6 +118,9 @@ int RunGame(const Options& options) {
     // whole run), 1 the level, loaded for every game.
     settings.buildTable = {"scenes/main.json", "scenes/level.json"};
 
+    // A player's window offers the first start's brightness screen; a scripted or headless run does not.
+    Settings::OfferBrightnessScreen = !options.headless && options.scenario.empty() && options.autoplay.empty() &&
+                                      options.screenshot.empty();
     GameHost host;
     // Whatever way the run ends, the recording ends before the host whose input it observes.
     struct EndRecording {

@@ -82,6 +82,9 @@ struct RenderFrame {
     std::vector<ParticleBillboard> particles;
     std::vector<OcclusionPortalData> portals;
     RenderSettings settings;
+    // The player's brightness: the 3D view's colours are multiplied by it
+    // (0.5..2) in the output, before the overlay (which it leaves alone).
+    float exposure = 1.0f;
 };
 
 }  // namespace engine

@@ -604,6 +604,31 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
+    // 2b. The player's brightness: the 3D view's colours times the exposure,
+    // one blended quad over the output (dst x (1 + s) brightens, dst x s darkens).
+    if (frame.exposure != 1.0f && !frame.cameras.empty()) {
+        const float e = std::clamp(frame.exposure, 0.5f, 2.0f);
+        const float s = e > 1.0f ? e - 1.0f : e;
+        if (e > 1.0f) {
+            glBlendFunc(GL_DST_COLOR, GL_ONE);
+        } else {
+            glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        }
+        gl.overlay.Use();
+        glUniform2f(gl.overlay.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(gl.overlay.Uniform("uTexture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gl.whiteTexture);
+        glBindVertexArray(gl.overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.overlayVbo);
+        const Color c{s, s, s, 1.0f};
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const OverlayVertex quad[6] = {{{0, 0}, {0, 0}, c}, {{w, 0}, {1, 0}, c}, {{w, h}, {1, 1}, c},
+                                       {{0, 0}, {0, 0}, c}, {{w, h}, {1, 1}, c}, {{0, h}, {0, 1}, c}};
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++_stats.drawCalls;
+    }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (!overlay.Empty()) {
         gl.overlay.Use();

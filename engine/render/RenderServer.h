@@ -12,7 +12,8 @@
 //     layer is in its culling mask (minus those behind a closed occlusion
 //     portal and those outside its view), opaque first, then transparent
 //     back to front, then billboard particles.
-//  2. A scaled target is stretched (bilinear) over the output.
+//  2. A scaled target is stretched (bilinear) over the output; then the
+//     frame's exposure (the player's brightness) multiplies it.
 //  3. The overlay is drawn over it at full resolution.
 // Lighting is forward: each draw is shaded by at most the pipeline's
 // MaxLightsPerObject lights (see LightSelection), plus the trilight ambient.

@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -58,6 +61,10 @@ TextureId Renderer::TextureByName(const std::string& name) {
     return 0;
 }
 
+void Renderer::SetExposure(float exposure) {
+    _exposure = std::isfinite(exposure) ? std::clamp(exposure, 0.5f, 2.0f) : 1.0f;
+}
+
 void Renderer::BuildFrame(RenderFrame& out) {
     out.cameras.clear();
     out.lights.clear();
@@ -65,6 +72,7 @@ void Renderer::BuildFrame(RenderFrame& out) {
     out.particles.clear();
     out.portals.clear();
     out.settings = _settings;
+    out.exposure = _exposure;
     for (const Camera* c : _runtime.FindObjectsOfType<Camera>()) {
         if (c->IsLive()) out.cameras.push_back(c->View());
     }

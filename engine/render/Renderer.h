@@ -78,6 +78,11 @@ public:
     using Presenter = std::function<void(RenderServer& server, int width, int height)>;
     void SetPresenter(Presenter presenter) { _presenter = std::move(presenter); }
 
+    // The player's brightness as an exposure factor, clamped to 0.5..2
+    // (1: none); every frame's 3D view takes it (RenderFrame::exposure).
+    void SetExposure(float exposure);
+    float Exposure() const { return _exposure; }
+
     // The frame and overlay of the current state (what OnLateFrame draws).
     void BuildFrame(RenderFrame& out);
     void BuildOverlay(OverlayList& out);
@@ -89,6 +94,7 @@ private:
     Runtime& _runtime;
     RenderServer _server;
     RenderSettings _settings;
+    float _exposure = 1.0f;
     QualitySettings _quality;
     int _width = 1280, _height = 720;
     std::string _textureDirectory;

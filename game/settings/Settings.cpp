@@ -1,6 +1,7 @@
 #include "game/settings/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -46,6 +47,10 @@ void Settings::Reflect(engine::TypeBuilder<Settings>& t) {
     t.Field("_adsVolumeSlider", &Settings::_adsVolumeSlider);
     t.Field("_vibroToggle", &Settings::_vibroToggle);
     t.Field("_captionsToggle", &Settings::_captionsToggle);
+    t.Field("_brightnessSlider", &Settings::_brightnessSlider);
+    t.Field("_brightnessPanel", &Settings::_brightnessPanel);
+    t.Field("_brightnessTarget", &Settings::_brightnessTarget);
+    t.Field("_brightnessHides", &Settings::_brightnessHides);
     t.Field("_languageText", &Settings::_languageText);
     t.Method("OnChangedQualityLevel", &Settings::OnChangedQualityLevel);
     t.Method("OnChangedMusicVolume", &Settings::OnChangedMusicVolume);
@@ -54,6 +59,9 @@ void Settings::Reflect(engine::TypeBuilder<Settings>& t) {
     t.Method("OnChangedAdsVolume", &Settings::OnChangedAdsVolume);
     t.Method("SwitchVibro", &Settings::SwitchVibro);
     t.Method("SwitchCaptions", &Settings::SwitchCaptions);
+    t.Method("OnChangedBrightness", &Settings::OnChangedBrightness);
+    t.Method("OpenBrightness", &Settings::OpenBrightness);
+    t.Method("CloseBrightness", &Settings::CloseBrightness);
     t.Method("OnChangedLanguage", &Settings::OnChangedLanguage);
     t.Method("NextLanguage", &Settings::NextLanguage);
     t.Method("CloseSettings", &Settings::CloseSettings);
@@ -94,6 +102,12 @@ void Settings::Start() {
         captions->SetIsOnWithoutNotify(prefs.GetInt(Captions::CaptionsKey, 0) != 0);
     if (auto* platform = GetRuntime().GetModule<engine::PlatformModule>())
         platform->GetPlatform().GetVibration().SetEnabled(vibro);
+
+    // Brightness comes back without being stored: an absent key is a first start.
+    const float brightness = std::clamp(prefs.GetFloat(BrightnessKey, 0.5f), 0.0f, 1.0f);
+    if (engine::Slider* slider = _brightnessSlider.Get()) slider->SetValueWithoutNotify(brightness);
+    if (auto* renderer = GetRuntime().GetModule<engine::Renderer>()) renderer->SetExposure(ExposureFor(brightness));
+    if (!prefs.HasKey(BrightnessKey) && OfferBrightnessScreen) OpenBrightness();
 
     // A stored language the tables no longer have is left alone.
     engine::Localization& localization = engine::Services::Of(GetRuntime()).Localization();
@@ -150,6 +164,28 @@ void Settings::OnChangedAdsVolume(float volume) {
     Prefs(*this).SetFloat("AdsVolume", v);
     SetMixer(*this, "AdsVolume", Decibels(v));
     _isAdsVolumeChanged = true;
+}
+
+float Settings::ExposureFor(float brightness) { return std::exp2(2.0f * std::clamp(brightness, 0.0f, 1.0f) - 1.0f); }
+
+void Settings::OnChangedBrightness(float brightness) {
+    brightness = std::clamp(brightness, 0.0f, 1.0f);
+    if (auto* renderer = GetRuntime().GetModule<engine::Renderer>()) renderer->SetExposure(ExposureFor(brightness));
+    Prefs(*this).SetFloat(BrightnessKey, brightness);
+}
+
+void Settings::OpenBrightness() {
+    if (engine::SceneObject* panel = _brightnessPanel.Get()) panel->SetActive(true);
+    if (engine::SceneObject* target = _brightnessTarget.Get()) target->SetActive(true);
+    if (engine::SceneObject* menu = _brightnessHides.Get()) menu->SetActive(false);
+}
+
+void Settings::CloseBrightness() {
+    const float brightness = _brightnessSlider.Get() ? _brightnessSlider.Get()->Value() : 0.5f;
+    OnChangedBrightness(brightness);
+    if (engine::SceneObject* panel = _brightnessPanel.Get()) panel->SetActive(false);
+    if (engine::SceneObject* target = _brightnessTarget.Get()) target->SetActive(false);
+    if (engine::SceneObject* menu = _brightnessHides.Get()) menu->SetActive(true);
 }
 
 void Settings::SwitchCaptions(bool enabled) { Prefs(*this).SetInt(Captions::CaptionsKey, enabled ? 1 : 0); }

@@ -47,6 +47,14 @@ public:
     // Raised by CloseSettings once per change of the ads volume.
     static inline engine::Event<> ChangedAdsVolumeEvent;
 
+    // The brightness preference (a float 0..1, 0.5 by default) and whether the
+    // first start offers its screen: the app sets this for a player's window
+    // (not headless, not scripted), where there is a display to judge by.
+    static constexpr const char* BrightnessKey = "Brightness";
+    static inline bool OfferBrightnessScreen = false;
+    // Brightness 0..1 to the renderer's exposure: 0 -> 0.5, 0.5 -> 1, 1 -> 2.
+    static float ExposureFor(float brightness);
+
     // The language choice's preference key (a language code).
     static constexpr const char* LanguageKey = "Language";
 
@@ -70,6 +78,13 @@ public:
     void SwitchVibro(bool enabled);
     // The HUD's captions of the sounds that matter (Captions::CaptionsKey; off by default).
     void SwitchCaptions(bool enabled);
+    // The brightness slider: applied at once (dark mode included) and stored.
+    void OnChangedBrightness(float brightness);
+    // The brightness screen ("adjust until the symbol is barely visible"):
+    // shown at the first start in a window and from the settings' button; its
+    // Done button stores the choice, so it is not offered again.
+    void OpenBrightness();
+    void CloseBrightness();
     // The language by code ("en", "ru", "ar"); unknown codes are refused (logged).
     void OnChangedLanguage(const std::string& code);
     // The next loaded language, in code order, wrapping round.
@@ -96,6 +111,10 @@ private:
     engine::Slider* _adsVolumeSlider = nullptr;
     engine::Toggle* _vibroToggle = nullptr;
     engine::Ref<engine::Toggle> _captionsToggle;
+    engine::Ref<engine::Slider> _brightnessSlider;
+    engine::Ref<engine::SceneObject> _brightnessPanel;
+    engine::Ref<engine::SceneObject> _brightnessTarget;  // the symbol in front of the menu camera
+    engine::Ref<engine::SceneObject> _brightnessHides;   // the menu's controls, hidden while it is open
     // Shows the current language's own name.
     engine::Text* _languageText = nullptr;
 

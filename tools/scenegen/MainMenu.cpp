@@ -44,6 +44,21 @@ Obj Backdrop() {
     camera.Add("Camera", {{"fieldOfView", 58}, {"farClipPlane", 40}, {"clearFlags", "SolidColor"},
                           {"backgroundColor", Color(0.01f, 0.008f, 0.008f)}});
     camera.Add("AudioListener");
+    // The brightness screen's symbol: a dark cross on a black board in front of
+    // the camera, unlit, so it shows what the player's brightness makes of the
+    // darkest shades the house has. Shown only while that screen is.
+    auto unlit = [](const std::string& id, V3 pos, V3 scale, Json colour) {
+        Obj o(id, id.substr(5));
+        o.Pos(pos).Scale(scale);
+        o.Add("MeshRenderer", {{"mesh", "Box"}, {"color", std::move(colour)}, {"unlit", true}});
+        return o;
+    };
+    Obj target("menu_brightness_target", "BrightnessTarget");
+    target.Pos({0, 0, 1.5f}).Active(false);
+    target.Child(unlit("menu_brightness_board", {0, 0.08f, 0.02f}, {1.1f, 0.62f, 0.01f}, Color(0, 0, 0)))
+        .Child(unlit("menu_brightness_bar_h", {0, 0.1f, 0}, {0.34f, 0.07f, 0.01f}, Color(0.045f, 0.045f, 0.045f)))
+        .Child(unlit("menu_brightness_bar_v", {0, 0.1f, 0}, {0.07f, 0.34f, 0.01f}, Color(0.045f, 0.045f, 0.045f)));
+    camera.Child(std::move(target));
     root.Child(std::move(camera));
 
     const Json wallpaper = Color(0.32f, 0.24f, 0.2f);
@@ -151,10 +166,42 @@ Obj SettingsScreen(Terms& t) {
                               Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 56}, {0.5f, 0.5f}}, "",
                               List({Call(Services, "Settings", "NextLanguage")}), colour::Quiet(), 24));
     dialog.Child(std::move(language));
-    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {0, -226}, {300, 60}),
+    dialog.Child(MenuButton("menu_brightness_button", "BrightnessButton", At({0.5f, 0.5f}, {-150, -226}, {260, 60}),
+                            t.Add("menu_brightness", "Brightness", "Яркость", "السطوع"),
+                            List({Call(Services, "Settings", "OpenBrightness")}), colour::Quiet()));
+    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {150, -226}, {260, 60}),
                             t.Add("menu_close", "Close", "Закрыть", "إغلاق"),
                             List({Call(Services, "Settings", "CloseSettings"), ClosePanel(id)})));
     panel.Child(std::move(dialog));
+    return panel;
+}
+
+// The brightness screen, on a canvas of its own above the menu (whose
+// controls Settings hides while it is open): a band at the top with the
+// title and the hint, one above the banner with the slider and Done; between
+// them the symbol in the 3D view (menu_brightness_target) shows through. It
+// takes every touch.
+Obj BrightnessScreen(Terms& t) {
+    Obj panel = Element("menu_brightness_panel", "BrightnessScreen", Stretch(0));
+    panel.Active(false);
+    panel.Child(Panel("menu_brightness_blocker", "Blocker", Stretch(-400), Color(0, 0, 0, 0)));
+    Obj top = Panel("menu_brightness_top", "Top", Box{{0, 1}, {1, 1}, {0, -85}, {800, 170}, {0.5f, 0.5f}},
+                    Color(0.02f, 0.02f, 0.02f, 0.96f));
+    top.Child(Label("menu_brightness_title", "Title", At({0.5f, 0.5f}, {0, 30}, {900, 50}),
+                    t.Add("menu_brightness", "Brightness", "Яркость", "السطوع"), 34, colour::Blood()));
+    top.Child(Label("menu_brightness_hint", "Hint", At({0.5f, 0.5f}, {0, -30}, {1000, 40}),
+                    t.Add("menu_brightness_hint", "Adjust until the symbol is barely visible",
+                          "Настройте так, чтобы знак был едва виден", "اضبط حتى يكاد الرمز لا يُرى"),
+                    24));
+    panel.Child(std::move(top));
+    Obj bottom = Panel("menu_brightness_bottom", "Bottom", Box{{0, 0}, {1, 0}, {0, 215}, {800, 190}, {0.5f, 0.5f}},
+                       Color(0.02f, 0.02f, 0.02f, 0.96f));
+    bottom.Child(SliderTrack("menu_brightness_slider", "Slider", At({0.5f, 0.5f}, {0, 45}, {520, 14}), 0, 1, 0.5f,
+                             false, List({Call(Services, "Settings", "OnChangedBrightness")})));
+    bottom.Child(MenuButton("menu_brightness_done", "DoneButton", At({0.5f, 0.5f}, {0, -40}, {300, 64}),
+                            t.Add("menu_done", "Done", "Готово", "تم"),
+                            List({Call(Services, "Settings", "CloseBrightness")})));
+    panel.Child(std::move(bottom));
     return panel;
 }
 
@@ -203,6 +250,19 @@ Obj QuitDialog(Terms& t) {
 Box Corner(float y) { return Box{{1, 0}, {1, 0}, {-95, y}, {160, 68}, {0.5f, 0.5f}}; }
 
 }  // namespace
+
+Obj BuildBrightnessCanvas(Context& context) {
+    Obj canvas = Element("menu_brightness_canvas", "BrightnessCanvas", Stretch(0));
+    canvas.Add("Canvas", {{"sortOrder", 5},
+                          {"scaleMode", "ScaleWithScreenSize"},
+                          {"referenceResolution", Vec2({1280, 720})},
+                          {"matchWidthOrHeight", Num(0.5f)}});
+    Obj safe = Element("menu_brightness_safe_area", "SafeArea", Stretch(0));
+    safe.Add("SafeArea");
+    safe.Child(BrightnessScreen(context.terms));
+    canvas.Child(std::move(safe));
+    return canvas;
+}
 
 Obj BuildMenuCanvas(Context& context) {
     Terms& t = context.terms;

@@ -37,6 +37,10 @@ Obj Services() {
                        {"_adsVolumeSlider", Ref("menu_ads_volume")},
                        {"_vibroToggle", Ref("menu_vibration")},
                        {"_captionsToggle", Ref("menu_captions")},
+                       {"_brightnessSlider", Ref("menu_brightness_slider")},
+                       {"_brightnessPanel", Ref("menu_brightness_panel")},
+                       {"_brightnessTarget", Ref("menu_brightness_target")},
+                       {"_brightnessHides", Ref("menu_safe_area")},
                        {"_languageText", Ref("menu_language_button_label")}});
     o.Add("DevSettings", {{"_devButton", Ref("menu_dev_button")},
                           {"_ghostModeToggle", Ref("menu_dev_ghost")},
@@ -53,6 +57,7 @@ SceneFile BuildMainScene(Context& context) {
     SceneFile file;
     file.Add(Services());
     file.Add(menu::BuildMenuCanvas(context));
+    file.Add(menu::BuildBrightnessCanvas(context));
     file.Add(menu::BuildOverlayCanvas(context));
     file.Add(menu::BuildLoadingCanvas(context));
     return file;

@@ -90,6 +90,7 @@ Json ClosePanel(const std::string& panelId);
 
 // The parts of the main scene.
 Obj BuildMenuCanvas(Context& context);      // MainMenu.cpp: title, difficulty, play, settings, links, dev panel
+Obj BuildBrightnessCanvas(Context& context);  // MainMenu.cpp: the brightness screen
 Obj BuildOverlayCanvas(Context& context);   // MainOverlays.cpp: pop-ups and the ads countdown
 Obj BuildLoadingCanvas(Context& context);   // MainOverlays.cpp: the loading screen
 

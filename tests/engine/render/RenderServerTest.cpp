@@ -517,6 +517,34 @@ TEST(RenderServerTest, OverlayDrawsBySortOrderThenSubmission) {
     EXPECT_EQ(R(im, 140, H - 90), 255);
 }
 
+// The player's brightness multiplies the 3D view (at either render scale)
+// and leaves the overlay drawn over it as it is.
+TEST(RenderServerTest, ExposureScalesTheViewsPixelsButNotTheOverlay) {
+    SHUTIN_REQUIRE_GL();
+    struct Case {
+        float exposure;
+        float scale;
+        int grey;  // the view's grey, from 0.25 (64)
+    };
+    for (const Case c : {Case{1.0f, 1.0f, 64}, Case{2.0f, 1.0f, 128}, Case{0.5f, 1.0f, 32}, Case{1.5f, 0.5f, 96},
+                         Case{2.0f, 0.5f, 128}}) {
+        SCOPED_TRACE(testing::Message() << "exposure " << c.exposure << ", scale " << c.scale);
+        RenderFrame frame;
+        CameraView camera = BlueCamera();
+        camera.background = Color{0.25f, 0.25f, 0.25f, 1};
+        frame.cameras.push_back(camera);
+        frame.exposure = c.exposure;
+        OverlayList overlay;
+        overlay.AddQuad(0, {{10, 10, 20, 20}, Color{0.5f, 0.25f, 1, 1}});
+        const Bitmap im = Draw(*server, frame, c.scale, overlay);
+        EXPECT_NEAR(R(im, W / 2, H / 2), c.grey, 2);
+        EXPECT_NEAR(B(im, W / 2, H / 2), c.grey, 2);
+        EXPECT_NEAR(R(im, 20, H - 20), 128, 1);
+        EXPECT_NEAR(G(im, 20, H - 20), 64, 1);
+        EXPECT_EQ(B(im, 20, H - 20), 255);
+    }
+}
+
 TEST(RenderServerTest, TextRendersPixelsInsideItsBox) {
     SHUTIN_REQUIRE_GL();
     if (!server->DefaultFont().IsLoaded()) GTEST_SKIP() << "no UI font is installed";
