@@ -156,6 +156,13 @@ Quat SlerpUnclamped(const Quat& a, const Quat& bIn, float t) {
 
 Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
 
+Quat Lerp(const Quat& a, const Quat& bIn, float t) {
+    t = Clamp01(t);
+    const Quat b = glm::dot(a, bIn) < 0.0f ? -bIn : bIn;
+    return glm::normalize(Quat(glm::mix(a.w, b.w, t), glm::mix(a.x, b.x, t), glm::mix(a.y, b.y, t),
+                               glm::mix(a.z, b.z, t)));
+}
+
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     const float angle = Angle(from, to);
     if (angle == 0.0f) return to;

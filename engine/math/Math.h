@@ -96,6 +96,10 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 
 // Spherical interpolation along the shortest arc; t clamped to 0..1.
 Quat Slerp(const Quat& a, const Quat& b, float t);
+// Linear interpolation of the components along the shortest arc,
+// normalised; t clamped to 0..1. Cheaper than Slerp and the same at the
+// ends, but not at constant angular speed in between.
+Quat Lerp(const Quat& a, const Quat& b, float t);
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
 
 // Translation * rotation * scale.

@@ -14,5 +14,5 @@ void CameraFollower::LateUpdate() {
     const float t = engine::math::Clamp01(Time().DeltaTime() * _lerpRate);
     engine::SceneTransform& self = Transform();
     self.SetPositionAndRotation(engine::math::Lerp(self.Position(), _target->Position(), t),
-                                engine::math::Slerp(self.Rotation(), _target->Rotation(), t));
+                                engine::math::Lerp(self.Rotation(), _target->Rotation(), t));
 }

@@ -86,6 +86,22 @@ TEST(Math, RotateTowardsIsBoundedAndExact) {
     EXPECT_EQ(RotateTowards(FromEuler({0, 1, 0}), to, 500.0f), to);
 }
 
+// The quaternion lerp: the ends exactly, t clamped, the short way round (a
+// target written with the opposite sign is the same rotation), and between
+// the ends a normalised mix, not the slerp's even turn.
+TEST(Math, QuaternionLerp) {
+    const Quat from = Identity();
+    const Quat to = FromEuler({0, 90, 0});
+    EXPECT_TRUE(Approximately(Lerp(from, to, 0.0f), from));
+    EXPECT_TRUE(Approximately(Lerp(from, to, 1.0f), to));
+    EXPECT_TRUE(Approximately(Lerp(from, to, 2.0f), to));
+    EXPECT_TRUE(Approximately(Lerp(from, to, -1.0f), from));
+    EXPECT_NEAR(Angle(Lerp(from, -to, 0.5f), to), 45.0f, 1e-3f) << "the short way round";
+    EXPECT_NEAR(Angle(Lerp(from, to, 0.5f), from), 45.0f, 1e-3f) << "halfway is halfway";
+    EXPECT_NEAR(Angle(Lerp(from, to, 0.25f), from), 21.60f, 0.01f) << "not the slerp's 22.5";
+    EXPECT_NEAR(glm::length(Lerp(from, to, 0.3f)), 1.0f, 1e-6f);
+}
+
 TEST(Math, ApproximateEquality) {
     EXPECT_TRUE(Approximately(Vec3(1, 2, 3), Vec3(1, 2, 3.000005f)));
     EXPECT_FALSE(Approximately(Vec3(1, 2, 3), Vec3(1, 2, 3.0001f)));
