@@ -43,9 +43,22 @@ nlohmann::ordered_json EventParams(const sdk::analytics::RecordedEvent& e) {
     return params;
 }
 
+// The plain values of an event's parameters, for event conditions.
+Json PlainParams(const sdk::analytics::RecordedEvent& e) {
+    Json params = Json::object();
+    for (const sdk::analytics::Parameter& p : e.parameters)
+        std::visit([&](const auto& v) { params[p.Name()] = v; }, p.GetValue());
+    return params;
+}
+
 }  // namespace
 
 HeadlessRunner::HeadlessRunner(Scenario scenario) : _scenario(std::move(scenario)) {
+    // Every analytics event from start-up on: for event conditions, and the trace once it is open.
+    sdk::analytics::AnalyticsService::SetListener([this](const sdk::analytics::RecordedEvent& e) {
+        _events.push_back({e.name, PlainParams(e)});
+        _trace.Write("event", {{"name", e.name}, {"params", EventParams(e)}});
+    });
     _trace.SetClock([this]() -> std::pair<int64_t, double> {
         if (_host) {
             _lastFrame = _host->Runtime().Time().FrameCount();
@@ -57,7 +70,7 @@ HeadlessRunner::HeadlessRunner(Scenario scenario) : _scenario(std::move(scenario
 
 HeadlessRunner::~HeadlessRunner() {
     if (_logListener >= 0) engine::Log::RemoveListener(_logListener);
-    if (_analyticsListener) sdk::analytics::AnalyticsService::SetListener({});
+    sdk::analytics::AnalyticsService::SetListener({});
 }
 
 std::unique_ptr<HeadlessRunner> HeadlessRunner::FromFiles(const std::string& scenarioPath,
@@ -78,10 +91,6 @@ bool HeadlessRunner::OpenTrace(const std::string& path, std::string& error) {
     _logListener = engine::Log::AddListener([this](const engine::LogLine& line) {
         _trace.Write("log", {{"level", line.level == engine::LogLevel::Error ? "error" : "info"}, {"text", line.text}});
     });
-    sdk::analytics::AnalyticsService::SetListener([this](const sdk::analytics::RecordedEvent& e) {
-        _trace.Write("event", {{"name", e.name}, {"params", EventParams(e)}});
-    });
-    _analyticsListener = true;
     return true;
 }
 
@@ -115,6 +124,7 @@ void HeadlessRunner::Feed(const engine::InputEvent& e) {
 // Faults only the game can tell: every component value a condition reads must exist in the registry.
 std::string HeadlessRunner::Validate() const {
     auto check = [&](const Condition& c) -> std::string {
+        if (!c.event.empty()) return "";
         const std::string problem = _probe->CheckValueName(c.value);
         return problem.empty() ? "" : _scenario.file + ": " + c.field + ": " + problem;
     };
@@ -131,6 +141,7 @@ int HeadlessRunner::Run(GameHost& host, int firstScene) {
     _host = &host;
     _input = &host.Platform().GetInput();
     _probe = std::make_unique<ScenarioProbe>(host.Runtime(), host.Scenes(), host.Types());
+    _probe->SetEvents(&_events);
     engine::Runtime& rt = host.Runtime();
     _trace.Write("start", {{"scenario", _scenario.name}, {"file", _scenario.file}});
 

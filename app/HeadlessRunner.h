@@ -126,7 +126,7 @@ private:
     Scenario _scenario;
     TraceWriter _trace;
     int _logListener = -1;
-    bool _analyticsListener = false;
+    std::vector<ScenarioProbe::Event> _events;  // analytics events since the runner was made
 
     GameHost* _host = nullptr;
     engine::Input* _input = nullptr;

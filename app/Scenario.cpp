@@ -212,9 +212,35 @@ private:
                 "rotation, localRotation, scale) nor a component field 'Type.field'");
     }
 
+    // {"event": name, "params": {name: string or number}, "count": n}
+    Condition ParseEventCondition(const Json& c, const std::string& where, const std::string& field) const {
+        Condition out;
+        out.field = where + ", field '" + field + "'";
+        for (const auto& [key, value] : c.items())
+            if (key != "event" && key != "params" && key != "count")
+                Fail(where, field + "." + key, "unknown member of an event condition (known: event, params, count)");
+        out.event = String(c["event"], where, field + ".event");
+        if (c.contains("params")) {
+            const Json& p = c["params"];
+            if (!p.is_object()) Fail(where, field + ".params", "expected {\"name\": value, ...}, got " + Shown(p));
+            for (const auto& [name, value] : p.items())
+                if (!value.is_string() && !value.is_number())
+                    Fail(where, field + ".params." + name, "expected a string or a number, got " + Shown(value));
+            out.params = p;
+        }
+        if (c.contains("count")) {
+            const Json& n = c["count"];
+            if (!n.is_number_integer() || n.get<int64_t>() < 0)
+                Fail(where, field + ".count", "expected a whole number >= 0, got " + Shown(n));
+            out.count = n.get<int64_t>();
+        }
+        return out;
+    }
+
     Condition ParseCondition(const Json& c, const std::string& where, const std::string& field) const {
         if (!c.is_object())
             Fail(where, field, "expected a condition {\"object\": ..., ...}, got " + Shown(c));
+        if (c.contains("event")) return ParseEventCondition(c, where, field);
         static const std::map<std::string, CompareOp> kOps = {
             {"==", CompareOp::Equal},   {"!=", CompareOp::NotEqual},     {"<", CompareOp::Less},
             {"<=", CompareOp::LessEqual}, {">", CompareOp::Greater}, {">=", CompareOp::GreaterEqual},
@@ -232,7 +258,7 @@ private:
             } else if (key != "object" && key != "tolerance") {
                 Fail(where, field + "." + key,
                      "unknown member (known: object, exists, active, position, value, tolerance, ==, !=, <, <=, >, "
-                     ">=, ~=)");
+                     ">=, ~=; or an event condition: event, params, count)");
             }
         }
         if (!c.contains("object")) Fail(where, field + ".object", "missing: which object the condition is about");
@@ -567,6 +593,11 @@ const char* CompareOpText(CompareOp op) {
 }
 
 std::string Condition::Describe() const {
+    if (!event.empty()) {
+        std::string text = "event " + event;
+        if (!params.empty()) text += " with " + params.dump();
+        return text + (count ? " recorded " + std::to_string(*count) + " times" : " recorded");
+    }
     std::string text = object + " " + value + " " + CompareOpText(op) + " " + operand.dump();
     if (op == CompareOp::Near) text += " (within " + Number(tolerance) + ")";
     return text;

@@ -36,7 +36,8 @@ enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, 
 // The operator as written in scenario files ("==", "~=", ...).
 const char* CompareOpText(CompareOp op);
 
-// A test of one value of one object.
+// A test of one value of one object, or of the analytics events recorded so
+// far (`event` set).
 struct Condition {
     std::string object;  // an id, a path ("Canvas/Joystick") or a name
     // What is read (see content/scenarios/README.md): "exists", "active",
@@ -51,6 +52,13 @@ struct Condition {
     // straight-line distance; rotations compare the short way round).
     double tolerance = 0.01;
     std::string field;        // where it was written ("step 3, field 'assert[0]'"), for messages
+    // An event condition: the analytics events named `event` whose
+    // parameters include every entry of `params` (name -> string or number),
+    // recorded since the game started, number `count` exactly, or at least
+    // one without a count.
+    std::string event;
+    Json params = Json::object();
+    std::optional<int64_t> count;
 
     // "player position ~= [0, 0, 3] (within 0.3)"
     std::string Describe() const;

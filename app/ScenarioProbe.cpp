@@ -216,7 +216,41 @@ ScenarioProbe::Reading ScenarioProbe::Read(const std::string& object, const std:
     return r;
 }
 
+// Parameters match by value: text exactly, numbers as == compares them
+// (within a relative 1e-5), whatever width the event gave them.
+ScenarioProbe::Verdict ScenarioProbe::CheckEvent(const Condition& c) const {
+    int64_t matching = 0;
+    std::vector<std::string> others;  // same name, other parameters
+    for (const Event& e : _events ? *_events : std::vector<Event>{}) {
+        if (e.name != c.event) continue;
+        bool match = true;
+        for (const auto& [name, wanted] : c.params.items()) {
+            const auto it = e.params.find(name);
+            match = it != e.params.end() &&
+                    (wanted.is_string() ? *it == wanted
+                                        : it->is_number() && SameNumber(it->get<double>(), wanted.get<double>()));
+            if (!match) break;
+        }
+        if (match) {
+            ++matching;
+        } else if (others.size() < 3) {
+            others.push_back(e.params.dump());
+        }
+    }
+    Verdict out;
+    out.holds = c.count ? matching == *c.count : matching >= 1;
+    if (!out.holds) {
+        out.message = c.Describe() + ": recorded " + std::to_string(matching) + " times";
+        if (!others.empty()) {
+            out.message += "; with other parameters:";
+            for (const std::string& p : others) out.message += " " + p;
+        }
+    }
+    return out;
+}
+
 ScenarioProbe::Verdict ScenarioProbe::Check(const Condition& c) const {
+    if (!c.event.empty()) return CheckEvent(c);
     Verdict out;
     const Reading r = Read(c.object, c.value);
     if (!r.ok) {

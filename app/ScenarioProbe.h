@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/Scenario.h"
 
@@ -27,6 +28,16 @@ namespace app {
 class ScenarioProbe {
 public:
     ScenarioProbe(engine::Runtime& runtime, engine::SceneManager& scenes, const engine::TypeRegistry& types);
+
+    // One analytics event as the runner heard it: its name and its
+    // parameters as plain values ({"lock_name": "Padlock"}).
+    struct Event {
+        std::string name;
+        Json params;
+    };
+    // The events event conditions count (the runner's list, read as it
+    // grows); without one no event was recorded.
+    void SetEvents(const std::vector<Event>* events) { _events = events; }
 
     // The object `ref` names, or null.
     engine::SceneObject* Find(const std::string& ref) const;
@@ -55,10 +66,12 @@ public:
 
 private:
     engine::SceneObject* FindPath(const std::string& path) const;
+    Verdict CheckEvent(const Condition& condition) const;
 
     engine::Runtime& _runtime;
     engine::SceneManager& _scenes;
     const engine::TypeRegistry& _types;
+    const std::vector<Event>* _events = nullptr;
 };
 
 }  // namespace app

@@ -377,6 +377,7 @@ bool SceneLoader::CreateNode(size_t index) {
                         field = key;
                         const FieldInfo* f = info->FindField(key);
                         if (!f) throw FieldError("unknown field");
+                        if (f->runtime) throw FieldError("run-time state, read-only: a scene cannot set it");
                         scope.context->location = FieldLocation{n.path, component, key};
                         f->read(*raw, value, *scope.context);
                     }
@@ -451,6 +452,7 @@ bool SceneLoader::ApplyOverrides(size_t index) {
                     field = key;
                     const FieldInfo* f = wanted.component->FindField(key);
                     if (!f) throw FieldError("unknown field");
+                    if (f->runtime) throw FieldError("run-time state, read-only: a scene cannot set it");
                     context.location = FieldLocation{target->path, component, key};
                     f->read(c, value, context);
                 }

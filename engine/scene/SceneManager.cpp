@@ -274,7 +274,8 @@ Json DescribeForCopy(const SceneObject& o, const TypeRegistry& registry, FieldWr
             continue;
         }
         Json fields = Json::object();
-        for (const FieldInfo& f : type->fields) fields[f.name] = f.write(*c, context);
+        for (const FieldInfo& f : type->fields)
+            if (!f.runtime) fields[f.name] = f.write(*c, context);
         components.push_back({{"type", type->name}, {"enabled", c->Enabled()}, {"fields", std::move(fields)}});
     }
     out["components"] = std::move(components);

@@ -5,6 +5,7 @@
 //       t.Base<Interactable>();              // the base's fields and methods first
 //       t.Field("_itemID", &Door::_itemID);  // a designer-set field, by its scene name
 //       t.Method("Unlock", &Door::Unlock);   // callable from scenes and animation events
+//       t.RunTime("IsOpen", &Door::IsOpen);  // run-time state, read-only (traces, scenarios)
 //   }
 //
 // Reflect is optional for a type with nothing to describe. Fields may be any type with a FieldCodec (FieldCodec.h). Methods take no
@@ -70,6 +71,30 @@ public:
         };
         f.write = [member](const Component& c, FieldWriteContext& context) -> Json {
             return FieldCodec<M>::Write(static_cast<const T&>(c).*member, context);
+        };
+        Replace(_info.fields, std::move(f));
+        return *this;
+    }
+
+    // Adds a run-time field: the component's own state, written by
+    // DumpState (traces, scenario conditions) but never set by a scene (a
+    // scene that names it fails to load) and not carried into copies.
+    // `member` is a data member or a const getter of T or a base, of a type
+    // with a FieldCodec.
+    template <typename P> TypeBuilder& RunTime(const std::string& name, P member) {
+        static_assert(std::is_member_pointer_v<P>, "a data member or a const getter");
+        FieldInfo f;
+        f.name = name;
+        f.runtime = true;
+        f.write = [member](const Component& c, FieldWriteContext& context) -> Json {
+            const T& t = static_cast<const T&>(c);
+            if constexpr (std::is_member_function_pointer_v<P>) {
+                using R = std::remove_cvref_t<decltype((t.*member)())>;
+                return FieldCodec<R>::Write((t.*member)(), context);
+            } else {
+                using R = std::remove_cvref_t<decltype(t.*member)>;
+                return FieldCodec<R>::Write(t.*member, context);
+            }
         };
         Replace(_info.fields, std::move(f));
         return *this;

@@ -57,8 +57,13 @@ const char* CallArgumentKindName(CallArgumentKind kind);
 // out for dumps and copies.
 struct FieldInfo {
     std::string name;
+    // Null for a run-time field.
     std::function<void(Component&, const Json&, FieldReadContext&)> read;
     std::function<Json(const Component&, FieldWriteContext&)> write;
+    // Run-time state (TypeBuilder::RunTime): in DumpState, so traces and
+    // scenario conditions read it, but never read from a scene (one that
+    // sets it fails to load) nor carried into a copy.
+    bool runtime = false;
 };
 
 // One method callable by name.

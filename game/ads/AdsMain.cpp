@@ -21,6 +21,11 @@ constexpr const char* kViewedRewardedKey = "Ads_ViewedRewarded";
 
 void AdsMain::Reflect(engine::TypeBuilder<AdsMain>& t) {
     t.Field("_adsInfoPanel", &AdsMain::_adsInfoPanel);
+    // Run-time state, read-only (traces and scenario conditions): the pacing
+    // clock and the countdown.
+    t.RunTime("IsInitialized", &AdsMain::IsInitialized);
+    t.RunTime("LastTimeInterstitialShown", &AdsMain::LastTimeInterstitialShown);
+    t.RunTime("IsCountdownRunning", &AdsMain::IsCountdownRunning);
     t.Method("Init", static_cast<void (AdsMain::*)()>(&AdsMain::Init));
     t.Method("ShowBannerAd", &AdsMain::ShowBannerAd);
     t.Method("HideBannerAd", &AdsMain::HideBannerAd);

@@ -65,6 +65,8 @@ public:
 
     bool IsInitialized() const { return _isInitialized; }
     float LastTimeInterstitialShown() const { return _lastTimeInterstitialShown; }
+    // The announcement of a paced interstitial is on screen.
+    bool IsCountdownRunning() const { return _countdown.IsActive(); }
 
     // A rewarded video was watched to the end: (name, amount).
     engine::Event<const std::string&, double> GettingRewardEvent;

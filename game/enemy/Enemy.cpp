@@ -70,6 +70,15 @@ void Enemy::Reflect(engine::TypeBuilder<Enemy>& t) {
     t.Field("_wayPoints", &Enemy::_wayPoints);
     t.Field("_wayPointWaitTime", &Enemy::_wayPointWaitTime);
     t.Field("playerLookSpeed", &Enemy::playerLookSpeed);
+    // Run-time state, read-only (traces and scenario conditions).
+    t.RunTime("seePlayer", &Enemy::seePlayer);
+    t.RunTime("IsChasingPlayer", &Enemy::IsChasingPlayer);
+    t.RunTime("searchPlayer", &Enemy::searchPlayer);
+    t.RunTime("searchState", &Enemy::searchState);
+    t.RunTime("_catchPlayerState", &Enemy::_catchPlayerState);
+    t.RunTime("_lastSawPoint", &Enemy::_lastSawPoint);
+    t.RunTime("_wpID", &Enemy::_wpID);
+    t.RunTime("playerHidePlace", &Enemy::playerHidePlace);
     t.Method("FootStepPlay", &Enemy::FootStepPlay);
     t.Method("PlayAnimationSound", &Enemy::PlayAnimationSound);
 }

@@ -17,6 +17,7 @@ void GameControll::Reflect(engine::TypeBuilder<GameControll>& t) {
     t.Field("fadeOutAnimName", &GameControll::fadeOutAnimName);
     t.Field("fadeInAnimName", &GameControll::fadeInAnimName);
     t.Field("gameControllPanel", &GameControll::gameControllPanel);
+    t.RunTime("IsPaused", &GameControll::IsPaused);
     t.Field("pausePanel", &GameControll::pausePanel);
     t.Field("volumeSlider", &GameControll::volumeSlider);
     t.Field("sensitivitySlider", &GameControll::sensitivitySlider);

@@ -27,6 +27,10 @@ void Player::Reflect(engine::TypeBuilder<Player>& t) {
     t.Field("_interactDistance", &Player::_interactDistance);
     t.Field("_interactLayers", &Player::_interactLayers);
     t.Field("playerMoving", &Player::playerMoving);
+    // Run-time state, read-only (traces and scenario conditions); a catch
+    // shows in _isLocked.
+    t.RunTime("HidePlace", &Player::HidePlace);
+    t.RunTime("IsCrouch", &Player::IsCrouch);
     t.Method("CatchPlayer", &Player::CatchPlayer);
     t.Method("DropItem", &Player::DropItem);
     t.Method("SetCrouch", &Player::SetCrouch);

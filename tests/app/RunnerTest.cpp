@@ -339,6 +339,45 @@ TEST(Runner, RunsOnWhateverSceneComesFirst) {
     fs::remove_all(content);
 }
 
+// Conditions on the analytics events recorded so far: by name, by the
+// parameters they must carry (numbers whatever their width), and how many.
+TEST(Runner, EventConditionsCountTheRecordedEvents) {
+    sdk::analytics::EventRecorder::Settings memoryOnly;
+    sdk::analytics::AnalyticsService::Start(memoryOnly);
+    struct Case {
+        std::string condition;
+        std::string failure;  // empty: holds
+    };
+    const Case cases[] = {
+        {R"({"event": "lock_unlocked"})", ""},
+        {R"({"event": "lock_unlocked", "count": 2})", ""},
+        {R"({"event": "lock_unlocked", "params": {"lock_name": "Padlock"}, "count": 1})", ""},
+        {R"({"event": "level_start", "params": {"level": 2.0}})", ""},
+        {R"({"event": "ads_viewed", "count": 0})", ""},
+        {R"({"event": "lock_unlocked", "params": {"lock_name": "Safe"}})",
+         "event lock_unlocked with {\"lock_name\":\"Safe\"} recorded: recorded 0 times; with other parameters: "
+         "{\"lock_name\":\"Padlock\"} {\"lock_name\":\"Door\"}"},
+        {R"({"event": "lock_unlocked", "params": {"lock_name": "Door"}, "count": 2})",
+         "event lock_unlocked with {\"lock_name\":\"Door\"} recorded 2 times: recorded 1 times"},
+        {R"({"event": "level_start", "params": {"level": "2"}})", "recorded 0 times"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        RunnerFixture f;
+        app::ScenarioParseResult parsed = app::ParseScenario(Steps(R"({"assert": )" + c.condition + "}"), "test.json");
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        app::HeadlessRunner runner(std::move(parsed.scenario));
+        sdk::analytics::AnalyticsService::LogEvent("lock_unlocked", "lock_name", "Padlock");
+        sdk::analytics::AnalyticsService::LogEvent("level_start", "level", int32_t(2));
+        sdk::analytics::AnalyticsService::LogEvent("lock_unlocked", "lock_name", "Door");
+        EXPECT_EQ(runner.Run(f.host), c.failure.empty() ? 0 : 1);
+        if (c.failure.empty()) continue;
+        ASSERT_EQ(runner.Failures().size(), 1u);
+        EXPECT_NE(runner.Failures()[0].message.find(c.failure), std::string::npos) << runner.Failures()[0].message;
+    }
+    sdk::analytics::AnalyticsService::Stop();
+}
+
 TEST(Runner, TheTraceRecordsLogLinesEventsStatesAndSteps) {
     sdk::analytics::EventRecorder::Settings memoryOnly;
     sdk::analytics::AnalyticsService::Start(memoryOnly);

@@ -154,6 +154,15 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
          "step 0, field 'when.value': expected a non-empty string"},
         {R"({"steps": [{"waitUntil": {"object": "p", "exists": "yes"}}]})",
          "step 0, field 'waitUntil.exists': expected true or false"},
+        // Conditions on the recorded analytics events.
+        {R"({"steps": [{"assert": {"event": ""}}]})", "step 0, field 'assert.event': expected a non-empty string"},
+        {R"({"steps": [{"assert": {"event": "x", "object": "p"}}]})",
+         "step 0, field 'assert.object': unknown member of an event condition"},
+        {R"({"steps": [{"assert": {"event": "x", "count": -1}}]})", "field 'assert.count': expected a whole number >= 0"},
+        {R"({"steps": [{"assert": {"event": "x", "count": 1.5}}]})", "field 'assert.count': expected a whole number"},
+        {R"({"steps": [{"assert": {"event": "x", "params": ["a"]}}]})", "field 'assert.params': expected {"},
+        {R"({"steps": [{"assert": {"event": "x", "params": {"a": true}}}]})",
+         "field 'assert.params.a': expected a string or a number"},
         // What a recording adds.
         {R"({"steps": [], "seed": -1, "end": "quit"})", "field 'seed': expected a whole number"},
         {R"({"steps": [{"wait": 1}], "screen": [100, 720]})", "field 'screen': expected [width, height]"},

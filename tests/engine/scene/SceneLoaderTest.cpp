@@ -151,6 +151,8 @@ const std::vector<BadScene> BadScenes = {
     {"unknown component type", InKitchen(R"({"type": "Dor"})"), {"House/Kitchen/Door", "'Dor'", "unknown component type"}},
     {"unknown field", InKitchen(R"({"type": "Door", "fields": {"_itemId": "Empty"}})"),
      {"House/Kitchen/Door", "component 'Door'", "field '_itemId'", "unknown field"}},
+    {"run-time state", InKitchen(R"({"type": "Door", "fields": {"unlocks": 2}})"),
+     {"House/Kitchen/Door", "field 'unlocks'", "run-time state, read-only"}},
     {"wrong value type", InKitchen(R"({"type": "Door", "fields": {"_isLocked": "yes"}})"),
      {"House/Kitchen/Door", "field '_isLocked'", "true or false", "a string"}},
     {"float for an int", InKitchen(R"({"type": "Door", "fields": {"_code": 1.5}})"), {"field '_code'", "an integer"}},

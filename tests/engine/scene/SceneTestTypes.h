@@ -71,6 +71,7 @@ public:
     bool awokeWithTwin = false;
 
     void Unlock() { ++unlocks; _isLocked = false; }
+    bool IsLocked() const { return _isLocked; }
     void SetCode(int code) { lastCode = code; }
     void Say(const std::string& text) { said = text; }
     void Interact() override { ++interactions; }
@@ -95,6 +96,8 @@ public:
             .Field("_accepted", &Door::_accepted)
             .Field("_onOpened", &Door::_onOpened);
         t.Method("Unlock", &Door::Unlock).Method("SetCode", &Door::SetCode).Method("Say", &Door::Say);
+        // Run-time state: a member and a getter.
+        t.RunTime("unlocks", &Door::unlocks).RunTime("IsLocked", &Door::IsLocked);
     }
 
 protected:

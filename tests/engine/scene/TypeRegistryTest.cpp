@@ -116,6 +116,11 @@ TEST_F(TypeRegistryTest, DumpStateWritesEveryFieldWithReferencesAsPaths) {
     EXPECT_EQ(f["_mask"], 260);
     EXPECT_EQ(f["_onOpened"], Json::parse(R"([{"target": "Room/Door2", "component": "Door", "method": "SetCode", "arg": 4}])"));
     EXPECT_EQ(f["_tint"], Json::parse("[1.0, 1.0, 1.0, 1.0]"));
+    // Run-time state is dumped beside the fields: a member and a getter.
+    r.ids.at("d")->GetComponent<Door>()->Unlock();
+    const Json unlocked = types.DumpState(*r.ids.at("d")->GetComponent<Door>());
+    EXPECT_EQ(unlocked["fields"]["unlocks"], 1);
+    EXPECT_EQ(unlocked["fields"]["IsLocked"], false);
     // The second Door on d2 is written with its index, so it can be found again.
     const Json x = types.DumpState(*r.ids.at("x")->GetComponent<Door>());
     EXPECT_EQ(x["fields"]["_twin"], Json::parse(R"({"ref": "Room/Door2", "component": "Door", "index": 1})"));
