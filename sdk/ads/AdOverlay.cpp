@@ -119,7 +119,12 @@ void AdOverlay::OnEnable() {
     ShowTexts();
 }
 
-void AdOverlay::OnDisable() { _languageChanged = {}; }
+// An overlay taken away while it shows an ad leaves the game running.
+void AdOverlay::OnDisable() {
+    _languageChanged = {};
+    if (_wasShowing) GetRuntime().SetBackgroundReason(engine::Runtime::BackgroundReason::FullScreenAd, false);
+    _wasShowing = false;
+}
 
 void AdOverlay::Build() {
     engine::Runtime& runtime = GetRuntime();
@@ -211,6 +216,7 @@ void AdOverlay::ShowAdTexts(const MediationManager& manager) {
 
 void AdOverlay::LateUpdate() { Sync(MediationManager::Instance()); }
 
+
 void AdOverlay::Sync(MediationManager* manager) {
     _consent->SetActive(manager && manager->IsConsentRequested());
 
@@ -223,6 +229,7 @@ void AdOverlay::Sync(MediationManager* manager) {
         _jingle->SetVolume(manager->Volume());
     }
     _houseAd->SetActive(showing);
+    if (showing != _wasShowing) GetRuntime().SetBackgroundReason(engine::Runtime::BackgroundReason::FullScreenAd, showing);
     if (showing && !_wasShowing) {
         if (engine::SoundClipPtr clip = engine::SoundLibrary::Shared().Get(manager->JingleClip(), "AdOverlay jingle"))
             _jingle->PlayOneShot(clip);

@@ -22,6 +22,13 @@
 // Panels over the game swallow pointers; the consent dialog lies above the
 // house ad, which lies above the banner.
 //
+// While the house ad (interstitial or rewarded video) covers the screen the
+// application is in the background for the game, as on a phone: the overlay
+// holds the runtime's BackgroundReason::FullScreenAd from the frame it draws
+// the ad until the frame the ad is gone (or the overlay goes away), so game
+// time stands still under it while the ad's own countdown runs on unscaled
+// time; the game's time scale is not touched.
+//
 // One per game: AdOverlay::Create(runtime) makes the object "AdOverlay"
 // holding it. Without a UiSystem module nothing is drawn or hit, but the
 // state still follows (headless runs).

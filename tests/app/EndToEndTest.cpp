@@ -119,16 +119,17 @@ const std::string kDeclineConsent = R"(
     {"waitUntil": {"object": "AdConsent", "active": true}},
     {"tap": "AdConsentDecline"})";
 
-// Play in the chosen difficulty; the level is in once the fade from black no
-// longer swallows touches; an interstitial that may follow the loading is closed.
+// Play in the chosen difficulty; an interstitial that may follow the loading
+// is closed (the house stands still under it); the level is in once the fade
+// from black no longer swallows touches.
 const std::string kPlay = R"(
     {"tap": "menu_play"},
-    {"waitUntil": [{"object": "menu_loading", "active": false}, {"object": "level_logic", "exists": true},
-                   {"object": "hud_fade_screen", "value": "CanvasGroup.alpha", "==": 0},
-                   {"object": "hud_fade_screen", "value": "CanvasGroup.blocksRaycasts", "==": false}]},
+    {"waitUntil": [{"object": "menu_loading", "active": false}, {"object": "level_logic", "exists": true}]},
     {"wait": 3.5},
     {"tap": "AdClose"},
-    {"assert": {"object": "AdHouseAd", "active": false}})";
+    {"assert": {"object": "AdHouseAd", "active": false}},
+    {"waitUntil": [{"object": "hud_fade_screen", "value": "CanvasGroup.alpha", "==": 0},
+                   {"object": "hud_fade_screen", "value": "CanvasGroup.blocksRaycasts", "==": false}]})";
 
 const std::string kExitThroughPause = R"(
     {"tap": "hud_pause_button"},

@@ -176,12 +176,16 @@ public:
     void Play() {
         ASSERT_TRUE(Click("menu_play"));
         ASSERT_FALSE(Active("menu_canvas")) << "the click reached the play button";
-        ASSERT_TRUE(RunUntil([&] { return LevelReady(); }, 20)) << "the house did not load";
-        // The interstitial, when one is ready, shows as the loading screen goes.
+        ASSERT_TRUE(RunUntil([&] { return Find("level_logic") && !Active("menu_loading"); }, 20))
+            << "the house did not load";
+        // The interstitial, when one is ready, shows as the loading screen
+        // goes; the house (and its fade from black) stands still under it.
+        RunUntil([&] { return Active("AdHouseAd"); }, 0.2);
         if (Active("AdHouseAd")) {
             ASSERT_TRUE(RunUntil([&] { return CloseEnabled(); }, 10));
             ASSERT_TRUE(Click("AdClose"));
         }
+        ASSERT_TRUE(RunUntil([&] { return LevelReady(); }, 20)) << "the fade from black did not lift";
         ASSERT_FALSE(Active("AdHouseAd"));
     }
 

@@ -39,6 +39,7 @@
 #include "game/flow/GameLogic.h"
 #include "game/flow/LevelLogic.h"
 #include "game/player/CustomInputs.h"
+#include "game/enemy/Enemy.h"
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
 #include "game/ui/PopUpEnabler.h"
@@ -50,6 +51,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Vec2;
+using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -344,6 +346,68 @@ TEST(MainScene, LeavingDuringTheAdCountdownTakesItsPanelDown) {
     menu.Frame(int((AdsMain::CountdownSeconds + 1.0f) / kFrame));
     EXPECT_FALSE(menu.Active("menu_ads_info"));
     EXPECT_FALSE(ads->IsShowing()) << "the announced ad came in the menu";
+}
+
+// A full-screen ad takes the game to the background, as on a phone: under an
+// open interstitial the house stands still (the enemy does not walk, game
+// time does not pass) while the ad's own clock runs; closing it lets the
+// house go on. The game's time scale is never touched, so an ad over the
+// pause panel leaves the game paused when it closes.
+TEST(MainScene, AFullScreenAdStopsTheHouseAndLeavesTheTimeScaleAlone) {
+    using Reason = engine::Runtime::BackgroundReason;
+    Menu menu;
+    ASSERT_TRUE(menu.loaded) << Errors(menu.log);
+    engine::Runtime& rt = menu.host.Runtime();
+    menu.Tap("menu_step_2");
+    menu.Tap("menu_play");
+    ASSERT_TRUE(menu.FrameUntil([&] { return menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));
+    ASSERT_TRUE(menu.FrameUntil([&] { return !menu.Active("menu_loading"); }));
+    auto* ads = sdk::ads::MediationManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    if (ads->IsShowing()) ads->Close();
+    engine::SceneObject* enemy = menu.Object("enemy");
+    ASSERT_NE(enemy, nullptr);
+    // An interstitial loads on real time; the house barely moves meanwhile.
+    const auto showAd = [&] {
+        for (int i = 0; i < 10 && !ads->IsReady(sdk::ads::AdType::Interstitial); ++i) {
+            rt.Frame(30.0f);
+            menu.Frame(2);
+        }
+        if (!ads->IsReady(sdk::ads::AdType::Interstitial)) return false;
+        AdsMain::Agent->ShowInterstitialAd();
+        menu.Frame(2);
+        return ads->IsShowing() && rt.HasBackgroundReason(Reason::FullScreenAd);
+    };
+    ASSERT_TRUE(menu.FrameUntil([&] { return enemy->GetComponent<Enemy>()->Magnitude() > 0.5f; }, 600))
+        << "the enemy is walking";
+    ASSERT_TRUE(showAd());
+
+    const Vec3 at = enemy->Transform().Position();
+    const double gameTime = rt.Time().TimeSinceStart(), realTime = rt.Time().UnscaledTimeSinceStart();
+    menu.Frame(120);
+    EXPECT_LT(glm::distance(enemy->Transform().Position(), at), 1e-4f) << "the enemy walked on under the ad";
+    EXPECT_EQ(rt.Time().TimeSinceStart(), gameTime);
+    EXPECT_NEAR(rt.Time().UnscaledTimeSinceStart() - realTime, 2.0, 0.05);
+    EXPECT_EQ(rt.Time().TimeScale(), 1.0f);
+    ASSERT_TRUE(menu.FrameUntil([&] { return ads->IsCloseEnabled(); }, 600));
+    ads->Close();
+    menu.Frame(2);
+    EXPECT_FALSE(rt.HasBackgroundReason(Reason::FullScreenAd));
+    menu.Frame(60);
+    EXPECT_GT(rt.Time().TimeSinceStart(), gameTime + 0.9) << "the house goes on";
+
+    // Over the pause panel: paused before, paused after.
+    menu.Tap("hud_pause_button");
+    ASSERT_EQ(rt.Time().TimeScale(), 0.0f);
+    ASSERT_TRUE(showAd());
+    ASSERT_TRUE(menu.FrameUntil([&] { return ads->IsCloseEnabled(); }, 600));
+    ads->Close();
+    menu.Frame(2);
+    EXPECT_FALSE(rt.HasBackgroundReason(Reason::FullScreenAd));
+    EXPECT_EQ(rt.Time().TimeScale(), 0.0f);
+    EXPECT_TRUE(menu.Active("hud_pause_panel"));
+    menu.Tap("hud_pause_resume_button");
+    EXPECT_EQ(rt.Time().TimeScale(), 1.0f);
 }
 
 TEST(MainScene, RendersInAWindow) {
