@@ -27,6 +27,14 @@ function(shutin_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE SHUTIN_TEST_CONTENT_DIR="${SHUTIN_CONTENT_DIR}"
     SHUTIN_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The programs listed in SHUTIN_WINDOW_TESTS open real windows, and the
+  # test command gives every test one virtual display: a window that loses
+  # the focus to another test's window stops its game's clocks (the game is
+  # in the background then), so those cases never run side by side.
+  set(lock "")
+  if(name IN_LIST SHUTIN_WINDOW_TESTS)
+    set(lock RESOURCE_LOCK display)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SHUTIN_CONTENT_DIR=${SHUTIN_CONTENT_DIR}")
+    PROPERTIES ENVIRONMENT "SHUTIN_CONTENT_DIR=${SHUTIN_CONTENT_DIR}" ${lock})
 endfunction()
