@@ -340,7 +340,7 @@ public:
 
     // Lives enough that the enemy can catch the player all through a benchmark.
     void SetLives(int lives) {
-        LevelLogic* logic = LevelLogic::Instance;
+        LevelLogic* logic = LevelLogic::Instance.Get();
         if (!logic) return;
         const engine::TypeInfo* type = _host.Types().TypeOf(*logic);
         const engine::FieldInfo* field = type ? type->FindField("_lifeCount") : nullptr;

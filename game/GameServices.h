@@ -1,5 +1,7 @@
 // GameServices: the few look-ups game components share to reach the engine's
-// services through their own runtime (no globals):
+// services through their own runtime, never through a global (the only
+// process-wide game state is the components' static Instance references, each
+// a Ref that reads null once its object is destroyed):
 //   - translations come from the runtime's Services module (the app creates
 //     it with the content directory; a runtime without one gets defaults);
 //   - raw input (touches, keys) comes from the platform module, when the

@@ -115,8 +115,9 @@ private:
     void Stick(const engine::Vec2& deflection);
     void Look(float yawDegrees, float pitchDegrees);
 
-    // Reading. The game's singletons outlive their scenes (a test runs several
-    // games in one process), so the live scenes are asked instead.
+    // Reading. A component's static Instance names one object for the whole
+    // process, while a test may run several games in it, so the bot asks its
+    // own host's live scenes instead.
     template <typename T> T* Live() const;
     ::Player* Me() const;
     engine::SceneObject* Find(const std::string& path) const;

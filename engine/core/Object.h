@@ -5,10 +5,25 @@
 // Destruction is deferred (see Runtime.h): Destroy() marks an object and the
 // engine deletes it at the end of the frame. Between the two, IsDestroyed() is
 // true and Ref<T> still resolves; after deletion Ref<T> returns null.
+//
+// OWNERSHIP (the rule for every field, static or not, in engine, sdk, game
+// and app types):
+//   - Another scene object, or a component of another scene object, is held
+//     through Ref<T>: it reads null once that object is deleted (a Destroy, a
+//     scene unload, the runtime going), so a late read finds nothing instead
+//     of freed memory. A static `Instance` is such a Ref too: set on
+//     creation, never cleared by hand.
+//   - A raw pointer only for what the holder owns, or for what outlives it by
+//     construction: a component of the holder's own object (deleted with
+//     it), the runtime and its modules and services, what the holder created
+//     and deletes itself. Such a field carries a short comment saying which.
+//   - Plain data owned by value (std::unique_ptr, containers) needs no word.
+// A raw pointer held across a frame boundary to anything else is a fault.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -37,8 +52,9 @@ private:
     std::shared_ptr<const void> _life;
 };
 
-// A weak reference to an Object-derived T. Cheap to copy; Get() is null once
-// the target was deleted.
+// A weak reference to an Object-derived T, or to an interface that only
+// Object-derived classes implement. Cheap to copy; Get() is null once the
+// target was deleted.
 template <typename T>
 class Ref {
 public:
@@ -47,9 +63,11 @@ public:
 
     void Reset(T* target = nullptr) {
         _target = target;
-        if (target) {
-            _life = static_cast<const Object*>(target)->LifeToken();
+        const Object* object = AsObject(target);
+        if (object) {
+            _life = object->LifeToken();
         } else {
+            _target = nullptr;
             _life.reset();
         }
     }
@@ -59,13 +77,21 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     // Alive and not marked for destruction.
     bool IsAlive() const {
-        T* t = Get();
-        return t && !static_cast<const Object*>(t)->IsDestroyed();
+        const Object* object = AsObject(Get());
+        return object && !object->IsDestroyed();
     }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
 
 private:
+    static const Object* AsObject(const T* target) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return target;
+        } else {
+            return dynamic_cast<const Object*>(target);
+        }
+    }
+
     T* _target = nullptr;
     std::weak_ptr<const void> _life;
 };

@@ -29,8 +29,9 @@ public:
     const char* TypeName() const override { return "AdsMain"; }
     static void Reflect(engine::TypeBuilder<AdsMain>& t);
 
-    // Set on creation; never cleared.
-    static inline AdsMain* Agent = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<AdsMain> Agent;
     // Raised once the back end has reported its initialisation.
     static inline engine::Event<> InitAdsCompletedEvent;
 

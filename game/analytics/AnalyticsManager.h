@@ -35,8 +35,9 @@ public:
     // The identifier of the stored record.
     static inline const std::string SaveId = "AnalyticsData@";
 
-    // Set on creation; never cleared.
-    static inline AnalyticsManager* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<AnalyticsManager> Instance;
     // Raised once per minute / second of game time after Init().
     static inline engine::Event<> MinuteTickedEvent;
     static inline engine::Event<> SecondTickedEvent;

@@ -25,8 +25,9 @@ public:
     const char* TypeName() const override { return "SoundManager"; }
     static void Reflect(engine::TypeBuilder<SoundManager>& t);
 
-    // The current sound manager; set on creation, never cleared.
-    static inline SoundManager* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<SoundManager> Instance;
 
     // Plays `clip` once at the world `position` on a pooled emitter (none
     // before the first frame: the pool is made then; logged).

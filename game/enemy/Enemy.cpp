@@ -101,7 +101,7 @@ void Enemy::OnEnable() {
 }
 
 void Enemy::Start() {
-    _player = Player::Instance;
+    _player = Player::Instance.Get();
     if (DifficultyLevelManager::Instance) {
         const DifficultyLevel difficulty = DifficultyLevelManager::Instance->Difficulty();
         walkSpeed = difficulty.Speed;

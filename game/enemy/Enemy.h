@@ -148,7 +148,7 @@ private:
     // --- run time -------------------------------------------------------------
     // Waypoint walked to or waited at; -1 = none chosen.
     int _wpID = -1;
-    Player* _player = nullptr;
+    engine::Ref<Player> _player;
     int _catchPlayerState = 0;
     // The last known player position; zero = no point.
     engine::Vec3 _lastSawPoint{0.0f};

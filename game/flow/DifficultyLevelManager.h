@@ -28,8 +28,9 @@ public:
     const char* TypeName() const override { return "DifficultyLevelManager"; }
     static void Reflect(engine::TypeBuilder<DifficultyLevelManager>& t);
 
-    // Set on creation; never cleared.
-    static inline DifficultyLevelManager* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<DifficultyLevelManager> Instance;
 
     // A copy of the chosen level.
     DifficultyLevel Difficulty() const;

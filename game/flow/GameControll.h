@@ -24,8 +24,9 @@ public:
     const char* TypeName() const override { return "GameControll"; }
     static void Reflect(engine::TypeBuilder<GameControll>& t);
 
-    // Set on creation; never cleared.
-    static inline GameControll* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<GameControll> Instance;
 
     // Toggles: pauses (panel shown, time scale 0) or resumes (panel hidden,
     // time scale 1). The flag is the component's own: a panel hidden by other

@@ -37,8 +37,9 @@ public:
     const char* TypeName() const override { return "GameLogic"; }
     static void Reflect(engine::TypeBuilder<GameLogic>& t);
 
-    // Set on creation; never cleared.
-    static inline GameLogic* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<GameLogic> Instance;
 
     // The menu's play buttons: hide the menu, log the start, load the level.
     void StartNewGame();

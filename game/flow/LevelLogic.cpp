@@ -76,7 +76,7 @@ void LevelLogic::OnDisable() {
 // The lock message timer is kept for restarts; its first run fades a panel
 // that is invisible anyway.
 void LevelLogic::Start() {
-    _player = Player::Instance;
+    _player = Player::Instance.Get();
     _timer = GameServices::Tweens(*this).Sequence();
     _timer.PrependInterval(kLockInfoSeconds).SetAutoKill(false).SetLink(*this).OnComplete([this] {
         if (_lockInfoPanel)
@@ -101,7 +101,7 @@ void LevelLogic::PauseOnReturn() {
     _away = away;
     if (!back) return;
     GameControll* control = Owner().GetComponent<GameControll>();
-    if (!control) control = GameControll::Instance;
+    if (!control) control = GameControll::Instance.Get();
     if (!control || control->IsPaused()) return;
     auto shown = [](const engine::SceneObject* panel) { return panel && panel->ActiveInHierarchy(); };
     if (shown(_gotchaPanel) || shown(_gameOverPanel) || shown(_gameWinPanel)) return;
@@ -181,7 +181,7 @@ void LevelLogic::ShowGotchaPanel() {
 // player's hide place, lock and view); each is moved while inactive and woken
 // again at its spawn point.
 void LevelLogic::Respawn() {
-    Player* player = _player ? _player : Player::Instance;
+    Player* player = _player ? _player.Get() : Player::Instance.Get();
     engine::SceneObject* enemyObject = _enemy ? &_enemy->Owner() : nullptr;
     engine::SceneObject* playerObject = player ? &player->Owner() : nullptr;
     if (enemyObject) enemyObject->SetActive(false);

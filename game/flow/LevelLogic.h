@@ -45,8 +45,9 @@ public:
     const char* TypeName() const override { return "LevelLogic"; }
     static void Reflect(engine::TypeBuilder<LevelLogic>& t);
 
-    // Set on creation; never cleared.
-    static inline LevelLogic* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<LevelLogic> Instance;
 
     // The car escape: the win screen.
     void GameWin();
@@ -107,7 +108,7 @@ private:
     std::string fadeOutAnimName;
     std::string fadeInAnimName;
 
-    Player* _player = nullptr;
+    engine::Ref<Player> _player;
     engine::TweenSequence _timer;
 
     uint64_t _secondTicked = 0;

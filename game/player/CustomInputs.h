@@ -22,8 +22,9 @@ public:
     const char* TypeName() const override { return "CustomInputs"; }
     static void Reflect(engine::TypeBuilder<CustomInputs>& t);
 
-    // Set on creation; never cleared.
-    static inline CustomInputs* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<CustomInputs> Instance;
 
     bool IsMobile() const { return _isMobile; }
     // x sideways (right positive), y forwards.

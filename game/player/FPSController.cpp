@@ -39,7 +39,7 @@ void FPSController::OnEnable() {
 }
 
 void FPSController::Start() {
-    _input = CustomInputs::Instance;
+    _input = CustomInputs::Instance.Get();
     if (_characterController) {
         _normalHeight = _characterController->height;
         _characterController->center = engine::Vec3(0.0f, _normalHeight * 0.5f, 0.0f);

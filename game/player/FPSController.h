@@ -86,7 +86,8 @@ private:
 
     engine::SceneTransform* _cameraTarget = nullptr;
     engine::CharacterController* _characterController = nullptr;
-    CustomInputs* _input = nullptr;
+    engine::Ref<CustomInputs> _input;
+    // On this object: destroyed with it.
     Player* _player = nullptr;
 };
 

@@ -26,7 +26,7 @@ void InteractIcon::Reflect(engine::TypeBuilder<InteractIcon>& t) {
 }
 
 void InteractIcon::LateUpdate() {
-    Player* player = Player::Instance;
+    Player* player = Player::Instance.Get();
     Show(player && player->Owner().ActiveInHierarchy() ? InteractKindOf(player->Probe()) : InteractKind::None);
 }
 

@@ -30,8 +30,9 @@ public:
     const char* TypeName() const override { return "Player"; }
     static void Reflect(engine::TypeBuilder<Player>& t);
 
-    // Set on creation; never cleared.
-    static inline Player* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<Player> Instance;
 
     static inline engine::Event<> CrouchedEvent;
     // Also raised when the player was standing already (a catch).

@@ -21,7 +21,7 @@ void DevSettings::Start() {
     if (_devButton) _devButton->SetActive(true);
 
     if (_ghostModeToggle) {
-        DifficultyLevelManager* difficulty = DifficultyLevelManager::Instance;
+        DifficultyLevelManager* difficulty = DifficultyLevelManager::Instance.Get();
         _ghostModeToggle->SetIsOnWithoutNotify(difficulty && difficulty->GhostMode());
         _ghostModeToggle->onValueChanged.AddListener([](const bool& v) {
             if (DifficultyLevelManager::Instance) DifficultyLevelManager::Instance->OnGhostModeChanged(v);

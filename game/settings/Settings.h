@@ -42,8 +42,9 @@ public:
     const char* TypeName() const override { return "Settings"; }
     static void Reflect(engine::TypeBuilder<Settings>& t);
 
-    // Set on creation; never cleared.
-    static inline Settings* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<Settings> Instance;
     // Raised by CloseSettings once per change of the ads volume.
     static inline engine::Event<> ChangedAdsVolumeEvent;
 

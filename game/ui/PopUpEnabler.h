@@ -15,8 +15,9 @@ public:
     const char* TypeName() const override { return "PopUpEnabler"; }
     static void Reflect(engine::TypeBuilder<PopUpEnabler>& t);
 
-    // Set on creation; never cleared.
-    static inline PopUpEnabler* Instance = nullptr;
+    // Set on creation; reads null once that object is destroyed (a scene unload
+    // leaves none dangling), so nothing clears it by hand.
+    static inline engine::Ref<PopUpEnabler> Instance;
 
     void ShowAdsErrorPopUp();
     void ShowRateUsPopUp();

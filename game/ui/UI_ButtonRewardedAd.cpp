@@ -18,7 +18,7 @@ void UI_ButtonRewardedAd::Reflect(engine::TypeBuilder<UI_ButtonRewardedAd>& t) {
 void UI_ButtonRewardedAd::Awake() {
     UI_Button::Awake();
     if (_background) _activeColor = _background->color;
-    _adsMain = AdsMain::Agent;
+    _adsMain = AdsMain::Agent.Get();
 }
 
 void UI_ButtonRewardedAd::OnEnable() {

@@ -45,7 +45,7 @@ private:
     engine::SceneTransform* _loading = nullptr;
     std::string _rewardKey = "reward_1";
     engine::Color _activeColor{1.0f, 1.0f, 1.0f, 1.0f};
-    AdsMain* _adsMain = nullptr;
+    engine::Ref<AdsMain> _adsMain;
 
     uint64_t _onGettingReward = 0;
     uint64_t _onStatusChanged = 0;

@@ -446,7 +446,7 @@ TEST(EndToEnd, OnNormalNoCatchWithinTenSecondsOfOpeningTheTutorialsDoor) {
         float opened = -1, caught = -1;
         auto each = [&] {
             engine::SceneObject* door = game.host.Scenes().FindById("house_door_living");
-            auto* player = Player::Instance;
+            auto* player = Player::Instance.Get();
             if (!door || !player) return;
             const float now = float(game.host.Runtime().Time().TimeSinceStart());
             if (opened < 0 && door->GetComponent<Door>()->IsOpen()) opened = now;

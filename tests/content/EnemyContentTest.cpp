@@ -170,13 +170,10 @@ public:
         enemy_ = enemyObject->GetComponent<Enemy>();
         animator = enemyObject->GetComponent<engine::Animator>();
         agent = enemyObject->GetComponent<engine::NavMeshAgent>();
-        player_ = Player::Instance;
+        player_ = Player::Instance.Get();
         probe = enemyObject->AddComponent<EnemyEventProbe>();
     }
-    ~EnemyLevel() {
-        contenttest::ClearGameInstances();
-        fs::remove_all(_dir);
-    }
+    ~EnemyLevel() { fs::remove_all(_dir); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
@@ -435,10 +432,7 @@ public:
         for (const Json& ref : ComponentFields(enemyJson, "Enemy")["_wayPoints"])
             wayPoints.push_back(host.Scenes().FindById(ref["ref"].get<std::string>()));
     }
-    ~HouseLevel() {
-        contenttest::ClearGameInstances();
-        fs::remove_all(_dir);
-    }
+    ~HouseLevel() { fs::remove_all(_dir); }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
     }

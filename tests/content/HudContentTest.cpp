@@ -59,8 +59,8 @@ public:
         EXPECT_TRUE(started);
         // The fade from black blocks pointers while it runs.
         Frame(120);
-        player = Player::Instance;
-        inputs = MyFPSController::CustomInputs::Instance;
+        player = Player::Instance.Get();
+        inputs = MyFPSController::CustomInputs::Instance.Get();
     }
     template <typename T> T* Get(const std::string& id) {
         engine::SceneObject* o = Object(id);

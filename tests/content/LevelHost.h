@@ -1,8 +1,7 @@
 // The level as the game loads it, for the content tests: a headless host with
 // the shipped content, a private data directory, a stand-in for the main
 // scene's difficulty service, and the level (build index 1) loaded. The
-// destructor clears the static instances the level's components set (the
-// game never clears them), so no test sees another's dangling pointers.
+// static instances the level's components set read null once the host is gone.
 #pragma once
 
 #include <unistd.h>
@@ -38,22 +37,6 @@ inline std::filesystem::path ContentDir() {
     return content ? content : SHUTIN_TEST_CONTENT_DIR;
 }
 
-// Clears every static instance the game's scenes set (the game never clears
-// them), so that the next fixture does not see a destroyed one.
-inline void ClearGameInstances() {
-    GameLogic::Instance = nullptr;
-    AnalyticsManager::Instance = nullptr;
-    AdsMain::Agent = nullptr;
-    PopUpEnabler::Instance = nullptr;
-    DifficultyLevelManager::Instance = nullptr;
-    Settings::Instance = nullptr;
-    Player::Instance = nullptr;
-    MyFPSController::CustomInputs::Instance = nullptr;
-    LevelLogic::Instance = nullptr;
-    GameControll::Instance = nullptr;
-    SoundManager::Instance = nullptr;
-}
-
 class LevelHost {
 public:
     // `prepare` runs after the host started and before the level loads (stored
@@ -74,10 +57,7 @@ public:
         prepare(*this);
         loaded = started && host.LoadScene(1);
     }
-    ~LevelHost() {
-        ClearGameInstances();
-        std::filesystem::remove_all(_dir);
-    }
+    ~LevelHost() { std::filesystem::remove_all(_dir); }
     LevelHost(const LevelHost&) = delete;
     LevelHost& operator=(const LevelHost&) = delete;
 

@@ -83,10 +83,7 @@ public:
         loaded = host.LoadScene(0);
         Frame(2);
     }
-    ~Menu() {
-        contenttest::ClearGameInstances();
-        fs::remove_all(_dir);
-    }
+    ~Menu() { fs::remove_all(_dir); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
@@ -312,12 +309,35 @@ TEST(MainScene, PlayLoadsTheLevelAndExitReturnsToTheMenu) {
     EXPECT_FALSE(menu.Active("menu_canvas"));
     EXPECT_TRUE(menu.Active("menu_overlay")) << "pop-ups and the ads countdown stay available in the game";
 
+    // The static instances: the level's go with it, the menu's stay.
+    struct Instance {
+        const char* name;
+        bool level;
+        std::function<engine::Component*()> get;
+    };
+    const Instance instances[] = {
+        {"Player", true, [] { return Player::Instance.Get(); }},
+        {"CustomInputs", true, [] { return MyFPSController::CustomInputs::Instance.Get(); }},
+        {"LevelLogic", true, [] { return LevelLogic::Instance.Get(); }},
+        {"GameControll", true, [] { return GameControll::Instance.Get(); }},
+        {"SoundManager", true, [] { return SoundManager::Instance.Get(); }},
+        {"Settings", true, [] { return Settings::Instance.Get(); }},  // the level's own took over
+        {"GameLogic", false, [] { return GameLogic::Instance.Get(); }},
+        {"AnalyticsManager", false, [] { return AnalyticsManager::Instance.Get(); }},
+        {"AdsMain", false, [] { return AdsMain::Agent.Get(); }},
+        {"PopUpEnabler", false, [] { return PopUpEnabler::Instance.Get(); }},
+        {"DifficultyLevelManager", false, [] { return DifficultyLevelManager::Instance.Get(); }},
+    };
+    for (const Instance& i : instances) EXPECT_NE(i.get(), nullptr) << i.name << " in the level";
+
     GameLogic::Instance->ExitToMainMenu();
     EXPECT_TRUE(menu.Active("menu_canvas"));
     EXPECT_TRUE(menu.FrameUntil([&] { return !menu.host.Scenes().IsLoaded(GameLogic::LevelSceneIndex); }));
     menu.Frame(2);
     EXPECT_TRUE(listener->Enabled());
     EXPECT_TRUE(listener->IsActiveListener());
+    for (const Instance& i : instances)
+        EXPECT_EQ(i.get() == nullptr, i.level) << i.name << (i.level ? " outlived the level" : " went with the level");
 }
 
 // Leaving the level during the three seconds that announce a paced

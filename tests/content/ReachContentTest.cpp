@@ -55,7 +55,7 @@ TEST(ReachContent, EveryItemAndHandlerIsFoundByTheProbeFromAroundIt) {
     for (uint32_t seed : {1u, 7u, 19u}) {
         Level level(seed);
         ASSERT_TRUE(level.loaded) << "seed " << seed;
-        Player* player = Player::Instance;
+        Player* player = Player::Instance.Get();
         ASSERT_NE(player, nullptr);
         engine::NavigationWorld& nav = engine::NavigationWorld::Of(level.host.Runtime());
         engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(level.host.Runtime());

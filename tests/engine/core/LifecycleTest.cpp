@@ -141,6 +141,39 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_TRUE(j.empty());
 }
 
+namespace {
+struct Pressable {
+    virtual ~Pressable() = default;
+    virtual void Press() = 0;
+};
+struct PressableRecorder : Recorder, Pressable {
+    using Recorder::Recorder;
+    void Press() override {}
+};
+struct NotAnObject : Pressable {
+    void Press() override {}
+};
+}  // namespace
+
+// A Ref through an interface watches the component behind it; a pointer to an
+// interface no Object implements cannot be watched, so it is not held.
+TEST(Lifecycle, ARefThroughAnInterfaceGoesWithItsComponent) {
+    Journal j;
+    Runtime rt;
+    SceneObject* o = rt.CreateObject("o");
+    engine::Ref<Pressable> ref(o->AddComponent<PressableRecorder>(j, "p"));
+    rt.Frame(0.01f);
+    ASSERT_TRUE(ref.IsAlive());
+    rt.Destroy(o);
+    EXPECT_TRUE(ref) << "marked, not yet deleted";
+    EXPECT_FALSE(ref.IsAlive());
+    rt.Frame(0.01f);
+    EXPECT_EQ(ref.Get(), nullptr);
+
+    NotAnObject plain;
+    EXPECT_EQ(engine::Ref<Pressable>(&plain).Get(), nullptr);
+}
+
 TEST(Lifecycle, DestroyOneComponent) {
     Journal j;  // outlives the runtime, whose teardown still reports
     Runtime rt;

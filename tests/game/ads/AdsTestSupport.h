@@ -158,14 +158,6 @@ struct World {
           tweens(runtime.AddModule<engine::TweenManager>()) {
         StartAnalyticsInMemory();
     }
-    // The game's singletons are never cleared; a test's objects go with its
-    // runtime, so later tests must not find them.
-    ~World() {
-        AdsMain::Agent = nullptr;
-        PopUpEnabler::Instance = nullptr;
-        AnalyticsManager::Instance = nullptr;
-        DifficultyLevelManager::Instance = nullptr;
-    }
 
     // Runs frames of `step` real seconds until `seconds` have passed.
     void Advance(double seconds, float step = 0.25f) {

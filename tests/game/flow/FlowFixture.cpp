@@ -26,17 +26,6 @@ FlowWorld::FlowWorld() {
     tweens = runtime.AddModule<engine::TweenManager>();
 }
 
-FlowWorld::~FlowWorld() {
-    GameLogic::Instance = nullptr;
-    LevelLogic::Instance = nullptr;
-    DifficultyLevelManager::Instance = nullptr;
-    GameControll::Instance = nullptr;
-    Settings::Instance = nullptr;
-    AdsMain::Agent = nullptr;
-    AnalyticsManager::Instance = nullptr;
-    Player::Instance = nullptr;
-}
-
 engine::SceneObject* FlowWorld::New(const std::string& name, engine::SceneObject* parent) {
     engine::SceneObject* o = runtime.CreateObjectDeferred(name, parent);
     fields.Name(*o);

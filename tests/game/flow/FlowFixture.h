@@ -1,8 +1,8 @@
 // A small world for the game flow and settings tests: a runtime with fresh
 // preferences, a tween manager and the scene registry's field setter; objects
 // are made deferred and woken in one pass, the way a scene load does it.
-// The static instances the flow components set are cleared on destruction,
-// so one test's objects never leak into the next.
+// The static instances the flow components set read null once the world's
+// runtime deleted their objects, so one test's objects never leak into the next.
 #pragma once
 
 #include <string>
@@ -22,7 +22,6 @@ engine::Json Ref(const std::string& name);
 class FlowWorld {
 public:
     FlowWorld();
-    ~FlowWorld();
     FlowWorld(const FlowWorld&) = delete;
     FlowWorld& operator=(const FlowWorld&) = delete;
 

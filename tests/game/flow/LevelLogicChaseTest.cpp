@@ -59,7 +59,6 @@ TEST_P(InterstitialAttempt, IsSkippedWhileTheEnemyChases) {
     for (int i = 0; i < 240; ++i) f.runtime.Frame(gametest::kFrame);
     EXPECT_EQ(f.enemy->IsChasingPlayer(), c.chasing) << "the frozen game keeps its chase";
     EXPECT_EQ(std::count(calls->begin(), calls->end(), "Interstitial"), c.chasing ? 0 : 1);
-    AdsMain::Agent = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InterstitialAttempt,

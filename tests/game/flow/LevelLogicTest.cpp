@@ -300,7 +300,6 @@ TEST_F(Level, ExitButtonsLeaveForTheMainMenuWhileEnabled) {
     f.levelLogic->SetEnabled(true);
     exit->Press();
     EXPECT_TRUE(menu->ActiveSelf());
-    GameLogic::Instance = nullptr;
 }
 
 struct ScreenCase {

@@ -32,8 +32,6 @@ WorldFixture::WorldFixture() {
     Set(*sound, "_audioSourcePrefab", Ref("PooledEmitter"));
 }
 
-WorldFixture::~WorldFixture() { SoundManager::Instance = nullptr; }
-
 void WorldFixture::Build() {
     for (SceneObject* root : _roots) f.runtime.CompleteCreation(*root);
     _roots.clear();

@@ -36,7 +36,6 @@ struct NoiseLog {
 class WorldFixture {
 public:
     WorldFixture();
-    ~WorldFixture();
 
     // Wakes everything made so far and runs the first frame.
     void Build();
