@@ -4,7 +4,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/OcclusionPortal.h"
 #include "engine/physics/PhysicsLayerSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -19,7 +18,6 @@ void RegisterPhysicsTypes(TypeRegistry& types) {
     types.Register<MeshCollider>("MeshCollider");
     types.Register<Rigidbody>("Rigidbody");
     types.Register<CharacterController>("CharacterController");
-    types.Register<OcclusionPortal>("OcclusionPortal");
     types.Register<PhysicsLayerSettings>("PhysicsLayerSettings");
 }
 

@@ -1,7 +1,7 @@
 // RegisterPhysicsTypes: registers the physics components with the scene's
 // type registry under the names scenes use: "BoxCollider", "SphereCollider",
 // "CapsuleCollider", "MeshCollider", "Rigidbody", "CharacterController",
-// "OcclusionPortal". The application calls it once at start-up, before
+// "PhysicsLayerSettings". The application calls it once at start-up, before
 // loading scenes.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "engine/render/PortalOcclusion.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/scene/TypeBuilder.h"

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/PortalOcclusion.h"
 #include "engine/scene/TypeBuilder.h"
@@ -17,6 +18,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
     types.Register<Light>("Light");
     types.Register<Camera>("Camera");
     types.Register<ParticleEffect>("ParticleEffect");
+    types.Register<OcclusionPortal>("OcclusionPortal");
     types.Register<PortalOcclusion>("PortalOcclusion");
 }
 

@@ -3,7 +3,7 @@
 #include "engine/audio/SoundClipField.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/tween/TweenManager.h"
 #include "game/GameServices.h"

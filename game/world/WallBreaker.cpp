@@ -4,7 +4,7 @@
 #include "engine/audio/SoundClipField.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/settings/Settings.h"
 

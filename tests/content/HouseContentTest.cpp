@@ -25,7 +25,7 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/RaycastHit.h"

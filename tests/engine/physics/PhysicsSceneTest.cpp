@@ -24,8 +24,7 @@ TEST(PhysicsScene, ComponentsLoadFromSceneFieldsAndSimulate) {
        "components": [{"type": "SphereCollider", "fields": {"radius": 0.25, "center": [0, 0.25, 0]}},
                       {"type": "Rigidbody", "fields": {"mass": 2, "drag": 0.5, "constraints": 14}}]},
       {"id": "volume", "transform": {"position": [0, 1, 5]},
-       "components": [{"type": "CapsuleCollider", "fields": {"isTrigger": true, "radius": 1, "height": 3, "direction": 2}},
-                      {"type": "OcclusionPortal", "fields": {"open": false}}]},
+       "components": [{"type": "CapsuleCollider", "fields": {"isTrigger": true, "radius": 1, "height": 3, "direction": 2}}]},
       {"id": "room", "components": [{"type": "MeshCollider", "fields": {"primitive": "quad"}}]},
       {"id": "player", "components": [{"type": "CharacterController",
         "fields": {"height": 1.8, "radius": 0.3, "center": [0, 0.9, 0], "stepOffset": 0.25, "slopeLimit": 50}}]}]})");
@@ -34,7 +33,6 @@ TEST(PhysicsScene, ComponentsLoadFromSceneFieldsAndSimulate) {
     EXPECT_EQ(rb->mass, 2.0f);
     EXPECT_EQ(rb->constraints, uint32_t(FreezePosition));
     EXPECT_TRUE(r.ids.at("volume")->GetComponent<CapsuleCollider>()->isTrigger);
-    EXPECT_FALSE(r.ids.at("volume")->GetComponent<OcclusionPortal>()->open);
     EXPECT_EQ(r.ids.at("player")->GetComponent<CharacterController>()->slopeLimit, 50.0f);
     scene.Frames(5);
     EXPECT_EQ(scene.world.ColliderCount(), 5);

@@ -15,7 +15,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/OcclusionPortal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"

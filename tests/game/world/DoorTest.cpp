@@ -7,7 +7,7 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/enemy/Enemy.h"
 #include "game/world/BrokenDoor.h"

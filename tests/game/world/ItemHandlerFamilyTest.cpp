@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "game/world/ItemBoltInstaller.h"

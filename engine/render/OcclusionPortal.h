@@ -1,6 +1,7 @@
 // OcclusionPortal: a doorway the renderer may cull through. While `open` is
 // false, what lies behind the portal need not be drawn. Logic only: the
-// renderer reads the flag; doors set it.
+// renderer reads the flag (through PortalOcclusion); doors set it. It lives
+// with the renderer, which is all it serves; doors reach it from the game.
 #pragma once
 
 #include "engine/core/Component.h"

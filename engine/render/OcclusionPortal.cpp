@@ -1,4 +1,4 @@
-#include "engine/physics/OcclusionPortal.h"
+#include "engine/render/OcclusionPortal.h"
 
 #include "engine/scene/TypeBuilder.h"
 
