@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/ContentDirectory.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/settings/Settings.h"
@@ -111,7 +112,12 @@ int RunGame(const Options& options) {
     settings.sizeGiven = options.resolutionGiven || (scenario && scenario->GetScenario().screen);
     settings.fullscreenGiven = options.fullscreen || options.windowed;
     settings.dataDirectory = options.dataDir;
-    settings.contentDirectory = SHUTIN_CONTENT_DIR;
+    const engine::ContentDirectory::Result content = engine::ContentDirectory::Find();
+    if (content.directory.empty()) {
+        std::fprintf(stderr, "shut-in: %s\n", content.error.c_str());
+        return 1;
+    }
+    settings.contentDirectory = content.directory;
     settings.language = options.language;
     settings.analyticsLog = options.analyticsLog;
     // Build index 0 is the main scene (menu and services, loaded for the

@@ -18,6 +18,7 @@ bool ParseInt(const std::string& text, int64_t& out) {
 std::string UsageText() {
     return "Usage: shut-in [options]\n"
            "  --help                 show this text\n"
+           "  --version              print the version and quit\n"
            "  --fullscreen           start in full screen (F11 or Alt+Enter switch)\n"
            "  --windowed             start in a window\n"
            "  --resolution WxH       window size (default: the last one, or the largest\n"
@@ -52,6 +53,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--analytics-log") {

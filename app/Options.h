@@ -13,6 +13,7 @@ namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;     // print the version and quit
     bool headless = false;
     bool fullscreen = false;
     bool windowed = false;          // --windowed

@@ -17,5 +17,9 @@ int main(int argc, char** argv) {
         std::printf("%s", app::UsageText().c_str());
         return 0;
     }
+    if (parsed.options.version) {
+        std::printf("shut-in %s\n", SHUTIN_VERSION);
+        return 0;
+    }
     return app::RunGame(parsed.options);
 }

@@ -54,6 +54,7 @@
 #include "engine/core/Module.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/ContentDirectory.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -232,7 +233,7 @@ public:
         app::HostSettings s;
         s.headless = headless;
         s.dataDirectory = _data;
-        s.contentDirectory = SHUTIN_CONTENT_DIR;
+        s.contentDirectory = engine::ContentDirectory::Find().directory;
         s.buildTable = {"scenes/main.json", o.level};
         _started = _host.Start(s);
         if (_started) Rt().AddModule<SceneStepProbe>();

@@ -6,6 +6,7 @@
 
 #include "engine/audio/SoundFile.h"
 #include "engine/core/Log.h"
+#include "engine/services/ContentDirectory.h"
 
 namespace engine {
 
@@ -13,8 +14,8 @@ SoundLibrary::SoundLibrary(std::string directory)
     : _directory(directory.empty() ? DefaultDirectory() : std::move(directory)) {}
 
 std::string SoundLibrary::DefaultDirectory() {
-    if (const char* content = std::getenv("SHUTIN_CONTENT_DIR"); content && *content)
-        return (std::filesystem::path(content) / "sounds").string();
+    const ContentDirectory::Result content = ContentDirectory::Find();
+    if (!content.directory.empty()) return (content.directory / "sounds").string();
     return "content/sounds";
 }
 

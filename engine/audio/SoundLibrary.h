@@ -19,8 +19,9 @@ public:
     // means DefaultDirectory().
     explicit SoundLibrary(std::string directory = "");
 
-    // $SHUTIN_CONTENT_DIR/sounds when that variable is set, else content/sounds
-    // relative to the working directory.
+    // The sounds folder of the game's content (ContentDirectory::Find: the
+    // $SHUTIN_CONTENT_DIR override, else found beside the executable); when
+    // there is none, content/sounds relative to the working directory.
     static std::string DefaultDirectory();
 
     const std::string& Directory() const { return _directory; }
