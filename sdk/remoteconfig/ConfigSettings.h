@@ -15,7 +15,8 @@ struct ConfigSettings {
     // "" (offline: every fetch fails with reason Error), an "http://" or
     // "https://" address, or a local file ("file:///path" or a plain path).
     std::string Source;
-    // Bound on connecting and on each read of an HTTP fetch, and on the whole body.
+    // One deadline for the whole of an HTTP fetch (lookup, connection,
+    // headers and body); a fetch past it fails with reason Error.
     std::chrono::milliseconds FetchTimeout{3000};
     // A fetch started sooner than this after the last successful one is throttled.
     std::chrono::milliseconds MinimumFetchInterval{std::chrono::seconds(60)};

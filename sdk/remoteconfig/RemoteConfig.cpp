@@ -21,7 +21,10 @@ RemoteConfig& RemoteConfig::DefaultInstance() {
 
 RemoteConfig::RemoteConfig(ConfigSettings settings) : _settings(std::move(settings)) {}
 
-RemoteConfig::~RemoteConfig() { JoinWorker(); }
+RemoteConfig::~RemoteConfig() {
+    _cancel.Raise();
+    JoinWorker();
+}
 
 void RemoteConfig::JoinWorker() {
     if (_worker.joinable()) _worker.join();
@@ -97,7 +100,7 @@ Task<> RemoteConfig::FetchAsync(std::chrono::milliseconds cacheExpiration) {
 void RemoteConfig::RunFetch(ConfigSettings settings, TaskSource<> source) {
     std::string error;
     std::optional<std::map<std::string, std::string>> values;
-    const auto fetched = FetchClient::Fetch(settings.Source, settings.FetchTimeout, settings.MaxBodyBytes);
+    const auto fetched = FetchClient::Fetch(settings.Source, settings.FetchTimeout, settings.MaxBodyBytes, &_cancel);
     if (fetched.ok)
         values = ConfigDocument::Parse(fetched.body, error);
     else

@@ -21,7 +21,8 @@
 // Nothing is kept between runs: every run starts from the defaults.
 //
 // Main thread only, except that fetches run on the worker. The destructor
-// waits for a running fetch (at most about FetchTimeout).
+// cancels a running fetch and returns within milliseconds (quitting never
+// waits for a server; see FetchClient for the bounds of a fetch).
 #pragma once
 
 #include <chrono>
@@ -38,6 +39,7 @@
 #include "sdk/remoteconfig/ConfigSettings.h"
 #include "sdk/remoteconfig/ConfigValue.h"
 #include "sdk/remoteconfig/DefaultValue.h"
+#include "sdk/remoteconfig/FetchClient.h"
 
 namespace sdk::remoteconfig {
 
@@ -87,6 +89,7 @@ private:
     std::optional<Clock::time_point> _lastSuccess;
     ConfigInfo _info;
     std::optional<Task<>> _running;
+    FetchClient::Cancel _cancel;
     std::thread _worker;
 };
 

@@ -7,6 +7,7 @@
 
 #include "../SdkTestSupport.h"
 #include "LoopbackServer.h"
+#include "RawServer.h"
 #include "engine/core/Log.h"
 #include "sdk/core/App.h"
 #include "sdk/remoteconfig/FetchClient.h"
@@ -262,6 +263,164 @@ TEST(RemoteConfigTest, ASilentServerFailsTheFetchWithinTheTimeOut) {
     EXPECT_EQ(config.Info().LastFetchFailureReason, FetchFailureReason::Error);
     EXPECT_LT(took, 1500ms);
     EXPECT_GE(took, 400ms);
+}
+
+// What a hostile or broken server sends, byte for byte.
+using Send = test::RawServer::Send;
+using Stopping = std::atomic<bool>;
+const std::string kOk = "HTTP/1.1 200 OK\r\n";
+
+// A server that never stops sending, or sends a byte at a time, cannot fill
+// the game's memory nor hold it: each fetch fails by the bound it met (the
+// header bytes or lines, the body bytes, the one deadline of the request),
+// and fails as any failed fetch does.
+TEST(RemoteConfigTest, AHostileServerFailsTheFetchAtItsBound) {
+    struct Case {
+        const char* name;
+        test::RawServer::Behaviour behaviour;
+        const char* reason;  // fragment of the logged failure
+        const char* scheme = "http";
+    };
+    const Case cases[] = {
+        {"endless headers",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk);
+             for (int i = 0; !stop && send("X-Pad-" + std::to_string(i) + ": " + std::string(1000, 'a') + "\r\n"); ++i) {
+             }
+         },
+         "bytes of headers"},
+        {"endless short header lines",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk);
+             while (!stop && send("X: 1\r\n")) {
+             }
+         },
+         "header lines"},
+        {"one header line without end",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk + "X-Pad: ");
+             while (!stop && send(std::string(1000, 'a'))) {
+             }
+         },
+         "bytes of headers"},
+        {"slow headers",
+         [](const Send& send, const Stopping& stop) {
+             test::RawServer::Trickle(send, kOk + "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}",
+                                      std::chrono::milliseconds(25), stop);
+         },
+         "time-out"},
+        {"huge body by its length",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk + "Content-Length: 10000000000\r\n\r\n");
+             while (!stop && send(std::string(65536, ' '))) {
+             }
+         },
+         "more than 1024 bytes"},
+        {"huge body to the end of the stream",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk + "\r\n");
+             while (!stop && send(std::string(65536, ' '))) {
+             }
+         },
+         "more than 1024 bytes"},
+        {"huge chunked body",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk + "Transfer-Encoding: chunked\r\n\r\n");
+             while (!stop && send("100\r\n" + std::string(256, ' ') + "\r\n")) {
+             }
+         },
+         "more than 1024 bytes"},
+        {"slow body",
+         [](const Send& send, const Stopping& stop) {
+             send(kOk + "Content-Length: 100\r\n\r\n");
+             test::RawServer::Trickle(send, "{\"config_test_string\": \"" + std::string(70, 'x') + "\"}",
+                                      std::chrono::milliseconds(25), stop);
+         },
+         "time-out"},
+        {"https to a server that speaks plain HTTP",
+         [](const Send& send, const Stopping&) { send(kOk + "Content-Length: 2\r\n\r\n{}"); }, "TLS", "https"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RawServer server(c.behaviour);
+        ASSERT_TRUE(server.Running());
+        ConfigSettings settings;
+        settings.Source = server.Url(c.scheme);
+        settings.FetchTimeout = 600ms;
+        settings.MaxBodyBytes = 1024;
+        RemoteConfig config(settings);
+        config.SetDefaultsAsync(GameDefaults());
+        MainThreadQueue queue;
+        engine::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        const auto out = FetchAndWait(config, queue);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(out.continued);
+        EXPECT_TRUE(out.task.IsFaulted());
+        EXPECT_EQ(config.Info().LastFetchFailureReason, FetchFailureReason::Error);
+        EXPECT_FALSE(config.ActivateAsync().Result());
+        EXPECT_EQ(config.GetValue("config_test_string").StringValue(), "0.9");
+        EXPECT_TRUE(log.ContainsError(c.reason)) << (log.Lines().empty() ? "" : log.Lines().back().text);
+        EXPECT_LT(took, 2000ms) << "the whole request has one deadline";
+    }
+}
+
+// The framings a well-behaved server may use all read the same body.
+TEST(RemoteConfigTest, AnAnswerInAnyFramingIsRead) {
+    const std::string body = R"({"config_test_string":"framed"})";
+    char rest[16];
+    std::snprintf(rest, sizeof rest, "%zx", body.size() - 5);
+    struct Case {
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"by its length", kOk + "content-length: " + std::to_string(body.size()) + "\r\n\r\n" + body},
+        {"to the end of the stream", kOk + "Connection: close\r\n\r\n" + body},
+        {"in chunks", kOk + "Transfer-Encoding: chunked\r\n\r\n5;ext=1\r\n" + body.substr(0, 5) + "\r\n" + rest +
+                          "\r\n" + body.substr(5) + "\r\n0\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RawServer server([&](const Send& send, const Stopping&) { send(c.answer); });
+        ASSERT_TRUE(server.Running());
+        ConfigSettings settings;
+        settings.Source = server.Url();
+        RemoteConfig config(settings);
+        MainThreadQueue queue;
+        const auto out = FetchAndWait(config, queue);
+        ASSERT_TRUE(out.continued);
+        ASSERT_FALSE(out.task.IsFaulted()) << out.task.Error();
+        EXPECT_TRUE(config.ActivateAsync().Result());
+        EXPECT_EQ(config.GetValue("config_test_string").StringValue(), "framed");
+    }
+}
+
+// Quitting in the middle of a fetch does not wait for the server, however
+// long its deadline: the fetch is cancelled at once.
+TEST(RemoteConfigTest, QuittingMidFetchDoesNotWaitForTheServer) {
+    const test::RawServer::Behaviour behaviours[] = {
+        [](const Send&, const Stopping& stop) {
+            while (!stop) std::this_thread::sleep_for(5ms);
+        },
+        [](const Send& send, const Stopping& stop) {
+            test::RawServer::Trickle(send, kOk + std::string(1000, 'X'), std::chrono::milliseconds(50), stop);
+        },
+    };
+    for (const auto& behaviour : behaviours) {
+        test::RawServer server(behaviour);
+        ASSERT_TRUE(server.Running());
+        ConfigSettings settings;
+        settings.Source = server.Url();
+        settings.FetchTimeout = 60s;
+        auto config = std::make_unique<RemoteConfig>(settings);
+        config->FetchAsync(0ms);
+        std::this_thread::sleep_for(150ms);
+        EXPECT_EQ(config->Info().LastFetchStatus, LastFetchStatus::Pending);
+        const auto start = std::chrono::steady_clock::now();
+        config.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    }
 }
 
 TEST(RemoteConfigTest, AFetchSoonAfterASuccessIsThrottledThenTheCacheAnswers) {
