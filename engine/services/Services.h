@@ -10,6 +10,11 @@
 // temporary data directory. Of() on a runtime without one adds one with the
 // defaults (the data directory from the environment, no localization tables),
 // so a component never finds it missing.
+//
+// As a module it keeps the preference file in step with the values: pending
+// changes are written once their half second has passed (end of each frame)
+// and at once when the application is paused; the host flushes them on every
+// level load and unload, and the store's destructor at quit.
 #pragma once
 
 #include <filesystem>
@@ -29,7 +34,9 @@ class Services final : public EngineModule {
 public:
     // `dataDirectory` empty: the platform's (DataDirectory::FromEnvironment).
     // Localization tables load from <contentDirectory>/localization when it is set.
-    Services(std::filesystem::path dataDirectory, std::filesystem::path contentDirectory);
+    // `memoryOnly`: no data directory this run (the host found it unusable);
+    // preferences and records live in memory only.
+    Services(std::filesystem::path dataDirectory, std::filesystem::path contentDirectory, bool memoryOnly = false);
     ~Services() override;
 
     // The runtime's services, created with defaults if it has none yet.
@@ -40,6 +47,9 @@ public:
     engine::Localization& Localization() { return _localization; }
     engine::SaveGame& Saves() { return *_saves; }
     const std::filesystem::path& ContentDirectory() const { return _content; }
+
+    void OnEndOfFrame(Runtime& runtime) override;
+    void OnApplicationPause(Runtime& runtime, bool paused) override;
 
 private:
     engine::Application _application;

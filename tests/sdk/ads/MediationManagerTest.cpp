@@ -101,7 +101,9 @@ TEST_F(MediationManagerTest, TheConsentRequestWaitsForAnAnswerThatIsStoredAndNot
             Advance(*m, 0.6);
             EXPECT_EQ(Take(), Events{"init ok"});
         }
-        // A later run reads the answer from the store and goes straight on.
+        // A later run reads the answer from the store and goes straight on
+        // (this one's quit wrote what was pending).
+        prefs.Flush();
         engine::PreferenceStore reopened(dir.Path());
         EXPECT_EQ(reopened.GetInt(AdsSettings::kConsentKey, -1), granted ? 1 : 0);
         auto options = Options();
