@@ -134,7 +134,7 @@ int RunGame(const Options& options) {
         GameHost& host;
         ~EndRecording() { recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "stopped"); }
     } endRecording{recorder, host};
-    if (!host.Start(settings)) return 1;
+    if (!host.Start(settings)) return host.AlreadyRunning() ? kExitAlreadyRunning : 1;
     engine::Log::Info("Shut In " SHUTIN_VERSION);
     if (recorder.IsOpen()) {
         recorder.Attach(host.Platform().GetInput(), [&host] { return host.Runtime().Time().UnscaledDeltaTime(); });

@@ -6,6 +6,10 @@
 
 namespace app {
 
+// Exit codes: 0 done, 1 the game could not run, 2 a malformed option or
+// scenario file, kExitAlreadyRunning another instance holds the data directory.
+inline constexpr int kExitAlreadyRunning = 3;
+
 // Runs until the player quits (or the requested frames ran); returns the exit code.
 int RunGame(const Options& options);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 
 #include "app/EngineTypes.h"
 #include "game/GameTypes.h"
@@ -42,6 +43,8 @@ GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
     KeepWindow();
+    _flushOnLoad.Reset();
+    _flushOnUnload.Reset();
     if (_runtime) {
         if (_gl && _renderer) _renderer->ShutdownGl();
         _runtime.reset();
@@ -50,6 +53,8 @@ GameHost::~GameHost() {
     // analytics manager's quit event).
     sdk::analytics::AnalyticsService::Stop();
     _platform.Stop();
+    // Last: every write of this instance is done.
+    _lock.Release();
 }
 
 bool GameHost::Start(const HostSettings& s) {
@@ -61,13 +66,36 @@ bool GameHost::Start(const HostSettings& s) {
     std::signal(SIGTERM, OnTerminateSignal);
     std::signal(SIGINT, OnTerminateSignal);
 
-    // The log file opens first, so that what the services find wrong while
-    // they load the player's files (a corrupt preference file) is in it too.
+    // The data directory is ours before anything in it is touched: a second
+    // instance stops here, before it could remove the first one's files.
     const std::filesystem::path data =
         s.dataDirectory.empty() ? engine::DataDirectory::FromEnvironment() : s.dataDirectory;
-    engine::DataDirectory::Ensure(data);
-    engine::Log::SetFile((data / "shut-in.log").string());
-    _services = rt.AddModule<engine::Services>(data, s.contentDirectory);
+    std::string unusable = engine::DataDirectory::Prepare(data);
+    if (unusable.empty()) {
+        long holder = 0;
+        switch (_lock.Acquire(data, holder, unusable)) {
+            case engine::DataDirectoryLock::Outcome::Locked:
+                break;
+            case engine::DataDirectoryLock::Outcome::HeldByAnother:
+                engine::Log::Error("Shut In is already running with the data directory '" + data.string() + "'" +
+                                   (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                                   "; close it first, or start this one with another --data-dir");
+                _alreadyRunning = true;
+                return false;
+            case engine::DataDirectoryLock::Outcome::Failed:
+                break;  // `unusable` says why
+        }
+    }
+    if (!unusable.empty()) {
+        _memoryOnly = true;
+        engine::Log::Error("Cannot use the data directory: " + unusable +
+                           "; running with default settings in memory, nothing will be kept");
+    } else {
+        // The log file opens first, so that what the services find wrong while
+        // they load the player's files (a corrupt preference file) is in it too.
+        engine::Log::SetFile((data / "shut-in.log").string());
+    }
+    _services = rt.AddModule<engine::Services>(data, s.contentDirectory, _memoryOnly);
     _services->Application().SetVersion(SHUTIN_VERSION);
     if (!s.language.empty() && !_services->Localization().SetLanguage(s.language))
         engine::Log::Error("Unknown language '" + s.language + "'; keeping '" +
@@ -110,6 +138,8 @@ bool GameHost::Start(const HostSettings& s) {
 
     _scenes = rt.AddModule<engine::SceneManager>(rt, _types, s.contentDirectory);
     _scenes->SetBuildTable(s.buildTable);
+    _flushOnLoad = _scenes->SceneLoaded().Subscribe([this](int) { _services->Prefs().Flush(); });
+    _flushOnUnload = _scenes->SceneUnloaded().Subscribe([this](int) { _services->Prefs().Flush(); });
     rt.AddModule<engine::PlatformModule>(rt, _platform);
     _ui = rt.AddModule<engine::UiSystem>(rt);
     rt.AddModule<engine::PhysicsWorld>();
@@ -134,6 +164,15 @@ bool GameHost::Start(const HostSettings& s) {
     sdk::ads::AdOverlay::Create(rt);
     engine::PadNavigator::Create(rt);  // a game controller in the menus and panels
     return true;
+}
+
+std::string GameHost::ScreenshotName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    char name[64];
+    std::strftime(name, sizeof name, "screenshot-%Y-%m-%d_%H-%M-%S.png", &tm);
+    return name;
 }
 
 bool GameHost::LoadScene(int index) { return _scenes->LoadScene(index); }
@@ -173,7 +212,7 @@ bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
     } else {
         engine::WallClockDriver driver(rt);
         driver.SetEventWait([this](double seconds) { return _platform.WaitForEvent(seconds); });
-        int shots = 0;
+        bool shotRefused = false;
         while (!rt.QuitRequested() && (frames < 0 || n < frames)) {
             if (frames >= 0 && n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);
             if (gTerminateRequested) {
@@ -187,12 +226,16 @@ bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
             const bool alt = input.IsKeyDown(engine::Key::LeftAlt) || input.IsKeyDown(engine::Key::RightAlt);
             if (input.WasKeyPressed(engine::Key::F11) || (alt && input.WasKeyPressed(engine::Key::Enter)))
                 ToggleFullscreen();
-            // F12: a screenshot of the next frame into the data directory.
+            // F12: a screenshot of the next frame into the data directory,
+            // a new file each time (never through a link, never over another).
             if (_platform.GetInput().WasKeyPressed(engine::Key::F12)) {
-                const auto path = _services->Application().DataDirectory() /
-                                  ("screenshot-" + std::to_string(++shots) + ".png");
-                _renderer->RequestScreenshot(path.string());
-                engine::Log::Info("Screenshot requested: " + path.string());
+                const std::filesystem::path folder = _services->Application().DataDirectory();
+                if (folder.empty()) {
+                    if (!shotRefused) engine::Log::Error("Screenshot: no data directory to keep it in");
+                    shotRefused = true;
+                } else {
+                    _renderer->RequestScreenshot((folder / ScreenshotName()).string(), true);
+                }
             }
         }
     }

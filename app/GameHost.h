@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/services/DataDirectory.h"
 
 namespace engine {
 class Renderer;
@@ -57,8 +59,19 @@ public:
 
     // Creates services, registry and modules; opens the window unless
     // headless (falls back to headless, logged, when no window can be made).
-    // Returns false (logged) only when the game cannot run at all.
+    // Returns false (logged) only when the game cannot run at all, or when
+    // another instance holds the data directory (AlreadyRunning()).
+    //
+    // The data directory: created if missing and locked for this instance
+    // (DataDirectoryLock) before anything in it is read or written. One
+    // that cannot be used (a file, not writable, cannot be created) gives
+    // one error with the real reason, and the game runs with defaults in
+    // memory: nothing is read from or written to disk this run.
     bool Start(const HostSettings& settings);
+    // Start() refused: another instance runs on the same data directory.
+    bool AlreadyRunning() const { return _alreadyRunning; }
+    // No data directory this run (see Start()).
+    bool MemoryOnly() const { return _memoryOnly; }
     // Loads build scene `index` synchronously.
     bool LoadScene(int index);
 
@@ -84,7 +97,13 @@ public:
     static constexpr const char* HeightPreference = "WindowHeight";
     static constexpr const char* FullscreenPreference = "Fullscreen";
 
+    // The file name an F12 screenshot gets: screenshot-<local date>_<time>.png;
+    // the writer adds "-2", "-3"... rather than replace an earlier one.
+    static std::string ScreenshotName();
+
 private:
+    // Held for the host's life, released after the runtime's last writes.
+    engine::DataDirectoryLock _lock;
     engine::TypeRegistry _types;
     engine::Platform _platform;
     std::unique_ptr<engine::Runtime> _runtime;
@@ -95,6 +114,11 @@ private:
     bool _gl = false;
     bool _keepWindow = false;
     void KeepWindow();
+    bool _alreadyRunning = false;
+    bool _memoryOnly = false;
+    // Pending preference changes are written when a level loads or unloads.
+    engine::Subscription _flushOnLoad;
+    engine::Subscription _flushOnUnload;
 };
 
 }  // namespace app

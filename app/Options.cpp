@@ -91,6 +91,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
+            if (o.dataDir.empty()) {
+                r.error = "--data-dir expects a folder, got an empty path";
+                return r;
+            }
         } else if (a == "--language") {
             if (!value(o.language)) return r;
         } else if (a == "--screenshot") {

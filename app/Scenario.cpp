@@ -642,15 +642,29 @@ ScenarioParseResult ParseScenario(std::string_view text, const std::string& file
 }
 
 ScenarioParseResult LoadScenarioFile(const std::filesystem::path& path) {
+    ScenarioParseResult r;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ScenarioParseResult r;
         r.error = path.string() + ": cannot read the scenario file";
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScenario(text.str(), path.string());
+    // Read in pieces up to the limit, whatever the path names (a pipe or a
+    // device never ends): one byte past it refuses the file.
+    std::string text;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScenarioBytes) {
+            r.error = path.string() + ": the scenario file is larger than " +
+                      std::to_string(kMaxScenarioBytes / (1024 * 1024)) + " MiB";
+            return r;
+        }
+    }
+    if (in.bad()) {
+        r.error = path.string() + ": cannot read the scenario file";
+        return r;
+    }
+    return ParseScenario(text, path.string());
 }
 
 engine::Key KeyByName(std::string_view name) {

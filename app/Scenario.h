@@ -126,6 +126,9 @@ struct ScenarioParseResult {
 // Parses scenario text; `file` names it in messages.
 ScenarioParseResult ParseScenario(std::string_view text, const std::string& file);
 // Reads and parses a scenario file (a missing or unreadable file is an error).
+// Scenario files are limited to kMaxScenarioBytes (an hour of recorded play
+// is a few MiB); a larger one, or one that never ends (a device), is refused.
+inline constexpr size_t kMaxScenarioBytes = 64 * 1024 * 1024;
 ScenarioParseResult LoadScenarioFile(const std::filesystem::path& path);
 
 // The key of a scenario key name ("W", "Space", "Escape", "Num1" or "1",

@@ -3,8 +3,17 @@
 // Every line goes to stderr and, once a file is set, to that file (the game
 // sets <data dir>/shut-in.log at start). Tests read what was logged through a
 // LogCapture. The log is process-wide, like the process's stderr it wraps.
+//
+// The file: opened without following a link; a link, a folder or anything
+// but a writable file in its place is renamed aside once
+// ("<name>.corrupt-<UTC time>", said in the new file) and a new file
+// started. It rotates: when it passes kMaxFileBytes (at start or while
+// writing) it becomes the previous file "<stem>.1<ext>" (shut-in.1.log,
+// replacing the older one) and a new one starts, so the two stay within
+// about twice the limit.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,6 +31,8 @@ struct LogLine {
 
 class Log {
 public:
+    static constexpr size_t kMaxFileBytes = 2 * 1024 * 1024;
+
     static void Info(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
@@ -29,6 +40,10 @@ public:
     // Appends every later line to `path` (created if missing). An empty path
     // closes the file. Returns false, and logs an error, if it cannot be opened.
     static bool SetFile(const std::string& path);
+    // The previous file of `path` after rotation ("a/shut-in.log" -> "a/shut-in.1.log").
+    static std::string PreviousFile(const std::string& path);
+    // Rotation threshold (tests); kMaxFileBytes by default.
+    static void SetMaxFileBytes(size_t bytes);
     // Lines are echoed to stderr unless this is turned off (quiet test runs).
     static void SetEchoToStderr(bool echo);
 

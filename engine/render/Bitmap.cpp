@@ -2,7 +2,12 @@
 
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -21,9 +26,43 @@ bool Bitmap::IsUniform() const {
     return std::all_of(px, px + n, [first = px[0]](uint32_t v) { return v == first; });
 }
 
-bool Bitmap::WritePng(const std::string& path) const {
+bool Bitmap::WritePng(const std::string& path, bool newFile) const {
     if (Empty()) {
         Log::Error("Screenshot: nothing to write to '" + path + "' (no frame drawn)");
+        return false;
+    }
+    if (newFile) {
+        std::string png;
+        stbi_write_png_to_func(
+            [](void* context, void* data, int size) {
+                static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+            },
+            &png, width, height, 4, rgba.data(), width * 4);
+        const size_t dot = path.rfind('.');
+        const bool hasExtension = dot != std::string::npos && path.find('/', dot) == std::string::npos;
+        for (int n = 1; n < 1000; ++n) {
+            const std::string name = n == 1 ? path
+                                     : hasExtension ? path.substr(0, dot) + "-" + std::to_string(n) + path.substr(dot)
+                                                    : path + "-" + std::to_string(n);
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) break;
+            size_t done = 0;
+            while (done < png.size()) {
+                const ssize_t w = ::write(fd, png.data() + done, png.size() - done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) break;
+                done += static_cast<size_t>(w);
+            }
+            const bool ok = ::close(fd) == 0 && done == png.size() && !png.empty();
+            if (!ok) {
+                ::unlink(name.c_str());
+                break;
+            }
+            Log::Info("Screenshot: wrote " + name);
+            return true;
+        }
+        Log::Error("Screenshot: cannot write '" + path + "': " + std::strerror(errno));
         return false;
     }
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {

@@ -23,7 +23,10 @@ public:
     bool IsUniform() const;
 
     // Writes a PNG; logs an error naming the path and returns false on failure.
-    bool WritePng(const std::string& path) const;
+    // `newFile`: never replaces anything and never follows a link: if `path`
+    // exists (as anything), "-2", "-3"... is added before the extension.
+    // Otherwise the file is written where it is named (the user's own path).
+    bool WritePng(const std::string& path, bool newFile = false) const;
 };
 
 }  // namespace engine

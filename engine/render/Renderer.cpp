@@ -153,7 +153,7 @@ void Renderer::OnLateFrame(Runtime& runtime) {
     _server.Render(_frame, _overlay, _width, _height, _quality.CurrentPipeline());
     ++_framesDrawn;
     if (!_pendingScreenshot.empty()) {
-        _server.Screenshot(_pendingScreenshot);
+        _server.ReadPixels().WritePng(_pendingScreenshot, _pendingScreenshotNew);
         _pendingScreenshot.clear();
     }
     if (_presenter && _server.IsReady()) _presenter(_server, _width, _height);

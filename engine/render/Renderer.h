@@ -72,7 +72,11 @@ public:
     // Writes the last drawn frame as a PNG now; false (logged) without one.
     bool Screenshot(const std::string& path) const { return _server.Screenshot(path); }
     // Writes the next drawn frame as a PNG, right after it is drawn.
-    void RequestScreenshot(const std::string& path) { _pendingScreenshot = path; }
+    // `newFile`: as Bitmap::WritePng's (a new file, never over another).
+    void RequestScreenshot(const std::string& path, bool newFile = false) {
+        _pendingScreenshot = path;
+        _pendingScreenshotNew = newFile;
+    }
 
     // Called after each frame is drawn, to show it (copy to a window, swap).
     using Presenter = std::function<void(RenderServer& server, int width, int height)>;
@@ -105,6 +109,7 @@ private:
     OverlayList _overlay;
     Presenter _presenter;
     std::string _pendingScreenshot;
+    bool _pendingScreenshotNew = false;
     int64_t _framesDrawn = 0;
 };
 

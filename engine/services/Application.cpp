@@ -87,6 +87,7 @@ bool Application::SetIdentifier(std::string_view identifier) {
 }
 
 std::filesystem::path Application::DataDirectory() {
+    if (_memoryOnly) return {};
     if (_dataDirectory.empty()) _dataDirectory = engine::DataDirectory::FromEnvironment();
     if (!_dataDirectoryReady) _dataDirectoryReady = engine::DataDirectory::Ensure(_dataDirectory);
     return _dataDirectory;
@@ -95,6 +96,12 @@ std::filesystem::path Application::DataDirectory() {
 void Application::SetDataDirectory(std::filesystem::path directory) {
     _dataDirectory = std::move(directory);
     _dataDirectoryReady = false;
+    _memoryOnly = false;
+}
+
+void Application::SetMemoryOnly() {
+    _dataDirectory.clear();
+    _memoryOnly = true;
 }
 
 bool Application::IsAllowedURL(std::string_view url) {

@@ -48,6 +48,10 @@ public:
     std::filesystem::path DataDirectory();
     // Overrides the data directory (the --data-dir flag, tests).
     void SetDataDirectory(std::filesystem::path directory);
+    // No data directory this run (the host found it unusable and said so):
+    // DataDirectory() answers an empty path and nothing is kept on disk.
+    void SetMemoryOnly();
+    bool IsMemoryOnly() const { return _memoryOnly; }
 
     // Whether `url` passes the rules above (no logging).
     static bool IsAllowedURL(std::string_view url);
@@ -70,6 +74,7 @@ private:
     std::string _identifier;
     std::filesystem::path _dataDirectory;
     bool _dataDirectoryReady = false;
+    bool _memoryOnly = false;
     Launcher _launcher;
     bool _quitRequested = false;
 };

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -84,7 +87,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
         return false;
     };
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
         Log::Error("Cannot write '" + path.string() + "': cannot create temporary file: " + std::strerror(errno));
         return false;
@@ -103,12 +106,13 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     return true;
 }
 
-AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& path) {
+AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& path, size_t maxBytes) {
     ReadResult r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // No link followed, and no wait on a pipe someone put in the file's place.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         r.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        r.error = std::strerror(errno);
+        r.error = errno == ELOOP ? std::string("a symbolic link, not a file") : std::string(std::strerror(errno));
         return r;
     }
     struct stat st {};
@@ -117,6 +121,13 @@ AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& path) {
         ::close(fd);
         return r;
     }
+    auto tooLarge = [&] {
+        r.error = "larger than the " + std::to_string(maxBytes) + "-byte limit";
+        r.bytes.clear();
+        ::close(fd);
+        return r;
+    };
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
     char buf[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -128,10 +139,86 @@ AtomicFile::ReadResult AtomicFile::Read(const std::filesystem::path& path) {
             return r;
         }
         r.bytes.append(buf, static_cast<size_t>(n));
+        if (r.bytes.size() > maxBytes) return tooLarge();  // it grew while we read
     }
     ::close(fd);
     r.status = ReadStatus::Ok;
     return r;
+}
+
+int AtomicFile::OpenForAppend(const std::filesystem::path& path, unsigned mode) {
+    // Read too: the owner may look at the last byte (a torn last line).
+    const int flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    std::string problem;
+    int fd = ::open(path.c_str(), flags, mode);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        ::close(fd);
+        problem = "not a regular file";
+    } else if (errno == ELOOP) {
+        problem = "a symbolic link";
+    } else if (errno == EISDIR) {
+        problem = "a folder";
+    } else if (errno == EACCES || errno == EPERM || errno == ENXIO || errno == ETXTBSY) {
+        problem = std::string("not writable (") + std::strerror(errno) + ")";
+    } else {
+        Log::Error("Cannot open '" + path.string() + "' to append: " + std::strerror(errno));
+        return -1;
+    }
+    // Something not ours in the file's place: kept aside, and a new file started.
+    const std::string base = path.string() + ".corrupt-" + UtcStamp();
+    std::optional<std::filesystem::path> aside;
+    for (int n = 1; n < 1000 && !aside; ++n) {
+        const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (RenameNoReplace(path, target)) aside = target;
+        else if (errno != EEXIST) break;
+    }
+    if (!aside) {
+        Log::Error("Cannot append to '" + path.string() + "': it is " + problem + " and cannot be moved aside (" +
+                   std::strerror(errno) + ")");
+        return -1;
+    }
+    SyncFolder(path.parent_path());
+    fd = ::open(path.c_str(), flags | O_EXCL, mode);
+    Log::Error("'" + path.string() + "' was " + problem + "; kept as '" + aside->string() + "'" +
+               (fd < 0 ? std::string("; cannot start a new one: ") + std::strerror(errno)
+                       : std::string("; started a new one")));
+    return fd;
+}
+
+bool AtomicFile::RotateIfLarger(const std::filesystem::path& path, const std::filesystem::path& previous,
+                                size_t maxBytes) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) <= maxBytes)
+        return false;
+    // rename() replaces a link in the previous file's place rather than writing through it.
+    if (::rename(path.c_str(), previous.c_str()) != 0) {
+        Log::Error("Cannot rotate '" + path.string() + "' to '" + previous.string() + "': " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> AtomicFile::CopyAside(const std::filesystem::path& path, std::string_view bytes) {
+    const std::string base = path.string() + ".corrupt-" + UtcStamp();
+    for (int n = 1; n < 1000; ++n) {
+        const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        if (::close(fd) == 0 && ok) {
+            SyncFolder(path.parent_path());
+            return target;
+        }
+        ::unlink(target.c_str());
+        break;
+    }
+    Log::Error("Cannot keep a copy of '" + path.string() + "' aside: " + std::strerror(errno));
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path) {
@@ -154,7 +241,12 @@ void AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix)) std::filesystem::remove(entry.path(), ec);
+        if (!name.starts_with(prefix)) continue;
+        // ".<name>.tmp-<pid>-<n>": a process that still runs may be writing it.
+        const std::string rest = name.substr(prefix.size());
+        const long pid = std::strtol(rest.c_str(), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        std::filesystem::remove(entry.path(), ec);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/services/DataDirectory.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,64 @@ bool DataDirectory::Ensure(const std::filesystem::path& dir) {
         return false;
     }
     return true;
+}
+
+std::string DataDirectory::Prepare(const std::filesystem::path& dir) {
+    if (dir.empty()) return "no data directory is set";
+    std::filesystem::path partial;
+    for (const auto& part : dir) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) == 0) continue;
+        const int made = errno;
+        struct stat st {};
+        if (stat(partial.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            return "'" + partial.string() + "' is a file, not a folder";
+        }
+        // The reason mkdir gave, not stat's "no such file" for what it could not make.
+        return "cannot create '" + partial.string() + "': " + std::strerror(made == EEXIST ? errno : made);
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return "'" + dir.string() + "' is not writable: " + std::strerror(errno);
+    return {};
+}
+
+DataDirectoryLock::~DataDirectoryLock() { Release(); }
+
+void DataDirectoryLock::Release() {
+    if (_fd >= 0) ::close(_fd);  // closing the last descriptor drops the flock
+    _fd = -1;
+}
+
+DataDirectoryLock::Outcome DataDirectoryLock::Acquire(const std::filesystem::path& dir, long& holder,
+                                                      std::string& error) {
+    Release();
+    holder = 0;
+    const std::filesystem::path file = dir / kFileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        error = "cannot open '" + file.string() + "': " +
+                (errno == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(errno)));
+        return Outcome::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        if (why == EWOULDBLOCK) {
+            char text[32] = {};
+            if (::pread(fd, text, sizeof text - 1, 0) > 0) holder = std::strtol(text, nullptr, 10);
+            ::close(fd);
+            return Outcome::HeldByAnother;
+        }
+        ::close(fd);
+        error = "cannot lock '" + file.string() + "': " + std::strerror(why);
+        return Outcome::Failed;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // The lock holds without the id; only the other instance's message is poorer.
+    }
+    _fd = fd;
+    return Outcome::Locked;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -24,6 +25,38 @@ public:
     // user, mode 0700). Returns false and logs an error naming the folder if
     // it cannot be created or exists as something other than a folder.
     static bool Ensure(const std::filesystem::path& dir);
+
+    // Creates `dir` like Ensure() without logging; returns why the game
+    // cannot keep its files there ("'<dir>' is a file, not a folder",
+    // "cannot create '<dir>': Permission denied", "'<dir>' is not writable:
+    // Read-only file system"), or an empty string when it can.
+    static std::string Prepare(const std::filesystem::path& dir);
+};
+
+// An advisory lock (flock) on <data dir>/.lock, held while one instance of
+// the game uses the directory: a second instance on the same directory is
+// told so instead of racing the first one's writes. The file holds the
+// holder's process id, for the message. The lock goes with the process,
+// however it ends; the file itself is left in place.
+class DataDirectoryLock {
+public:
+    enum class Outcome { Locked, HeldByAnother, Failed };
+    static constexpr const char* kFileName = ".lock";
+
+    DataDirectoryLock() = default;
+    ~DataDirectoryLock();
+    DataDirectoryLock(const DataDirectoryLock&) = delete;
+    DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+
+    // Takes the lock on `dir` (which must exist). HeldByAnother: `holder` is
+    // the other process's id when it could be read (0 otherwise). Failed:
+    // `error` says why (the file cannot be opened, is a link).
+    Outcome Acquire(const std::filesystem::path& dir, long& holder, std::string& error);
+    void Release();
+    bool Held() const { return _fd >= 0; }
+
+private:
+    int _fd = -1;
 };
 
 }  // namespace engine

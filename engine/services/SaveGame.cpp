@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxIdLength = 128;
+// save-settings.json holds one password.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL;
 
 bool IsPlainNameByte(unsigned char c) {
@@ -42,11 +44,11 @@ std::optional<std::string> FromBase64(std::string_view text) {
     return out;
 }
 
+// No data directory is not worth a line per record: the host said once that
+// nothing is kept this run.
 void RefuseId(std::string_view id) {
     if (SaveGame::FileNameFor(id).empty())
         Log::Error("SaveGame: refusing identifier \"" + std::string(id) + "\" (empty or longer than 128 bytes)");
-    else
-        Log::Error("SaveGame: no data directory for record \"" + std::string(id) + "\"");
 }
 
 }  // namespace
@@ -57,16 +59,14 @@ SaveGame::SaveGame(std::filesystem::path dataDirectory)
 SaveGame::SaveGame(std::filesystem::path dataDirectory, std::string password, SaveCodec::KeyCost cost)
     : _codec(std::move(password), cost) {
     // Never fall back to the working folder: an empty data directory saves nothing.
-    if (dataDirectory.empty())
-        Log::Error("SaveGame: no data directory; records will not be saved");
-    else
-        _folder = std::move(dataDirectory) / "saves";
+    if (!dataDirectory.empty()) _folder = std::move(dataDirectory) / "saves";
 }
 
 std::string SaveGame::ResolvePassword(const std::filesystem::path& dataDirectory) {
     if (const char* env = std::getenv(settings::kSavePasswordEnv); env && *env) return env;
+    if (dataDirectory.empty()) return std::string(settings::kDefaultSavePassword);
     const std::filesystem::path config = dataDirectory / settings::kSaveConfigFile;
-    AtomicFile::ReadResult read = AtomicFile::Read(config);
+    AtomicFile::ReadResult read = AtomicFile::Read(config, kMaxSettingsBytes);
     if (read.status == AtomicFile::ReadStatus::Ok) {
         const nlohmann::json doc = nlohmann::json::parse(read.bytes, nullptr, false);
         if (doc.is_object() && doc.contains("password") && doc["password"].is_string() &&
@@ -150,10 +150,22 @@ bool SaveGame::Save(std::string_view id, const nlohmann::json& record, bool enco
     return AtomicFile::Write(path, text, 0600);
 }
 
+bool SaveGame::KeepCopyAside(std::string_view id, std::string_view what) {
+    const std::filesystem::path path = PathFor(id);
+    if (path.empty()) return false;
+    const AtomicFile::ReadResult read = AtomicFile::Read(path, kMaxRecordBytes);
+    std::optional<std::filesystem::path> aside;
+    if (read.status == AtomicFile::ReadStatus::Ok) aside = AtomicFile::CopyAside(path, read.bytes);
+    Log::Error("SaveGame: '" + path.string() + "' " + std::string(what) + "; " +
+               (aside ? "the file as it was is kept as '" + aside->string() + "'"
+                      : std::string("the file could not be copied aside")));
+    return aside.has_value();
+}
+
 void SaveGame::PrepareKey(std::string_view id) {
     std::string blob;
     if (const std::filesystem::path path = PathFor(id); !path.empty()) {
-        AtomicFile::ReadResult read = AtomicFile::Read(path);
+        AtomicFile::ReadResult read = AtomicFile::Read(path, kMaxRecordBytes);
         if (read.status == AtomicFile::ReadStatus::Ok) blob = FromBase64(read.bytes).value_or(std::string());
     }
     std::string why;
@@ -167,7 +179,7 @@ nlohmann::json SaveGame::Load(std::string_view id, const nlohmann::json& default
         return defaultRecord;
     }
     AtomicFile::RemoveStaleTemporaries(path);
-    AtomicFile::ReadResult read = AtomicFile::Read(path);
+    AtomicFile::ReadResult read = AtomicFile::Read(path, kMaxRecordBytes);
     if (read.status == AtomicFile::ReadStatus::Missing) return defaultRecord;
 
     std::string problem;

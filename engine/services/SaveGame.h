@@ -15,7 +15,8 @@
 //    default is a JSON object the stored record must be one too, and members
 //    the stored record lacks take the default's values (a record saved by an
 //    older build gains its new fields).
-//  - No file: the default, silently. A file that cannot be read, decoded,
+//  - No file: the default, silently. A file that cannot be read (a link, a
+//    folder, larger than kMaxRecordBytes), decoded,
 //    authenticated or parsed (corrupt, truncated, tampered, another password,
 //    or saved with the other encode flag): the default and one error naming
 //    the file; the file is first renamed aside (see AtomicFile::MoveAside) so
@@ -23,6 +24,7 @@
 //  - The password is a setting (see ServiceSettings.h); it is never logged.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,12 +37,15 @@ namespace engine {
 
 class SaveGame {
 public:
+    // A larger record file is not one the game wrote: kept aside as unusable.
+    static constexpr size_t kMaxRecordBytes = 1024 * 1024;
+
     // Saves under `dataDirectory`/saves with the password setting
     // (ResolvePassword(dataDirectory)).
     explicit SaveGame(std::filesystem::path dataDirectory);
     // Saves under `dataDirectory`/saves with an explicit password (tests, tools).
-    // An empty `dataDirectory` logs an error; every Save then fails and every
-    // Load gives the default.
+    // An empty `dataDirectory` keeps nothing, without a word (the host said
+    // once that nothing is kept): every Save fails and every Load gives the default.
     SaveGame(std::filesystem::path dataDirectory, std::string password,
              SaveCodec::KeyCost cost = SaveCodec::KeyCost::Interactive);
 
@@ -55,6 +60,11 @@ public:
     bool Save(std::string_view id, const nlohmann::json& record, bool encode);
     // The record stored under `id`, or `defaultRecord` as described above.
     nlohmann::json Load(std::string_view id, const nlohmann::json& defaultRecord, bool encode);
+    // For a record that loaded but whose owner could not use all of it: keeps
+    // a copy of the file as it is now aside (see AtomicFile::CopyAside) and
+    // logs one error naming the file, `what` (the owner's account of the
+    // unusable members) and the copy. The file stays for the next Save().
+    bool KeepCopyAside(std::string_view id, std::string_view what);
     // Derives the encoder's key now, for the record stored under `id` if
     // there is one (see SaveCodec::PrepareKey), so the first encoded Load or
     // Save does not; a host calls it before its window and GL take their

@@ -1,5 +1,7 @@
 #include "game/analytics/AnalyticsData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -20,36 +22,46 @@ nlohmann::json AnalyticsData::ToJson() const {
     };
 }
 
-std::optional<AnalyticsData> AnalyticsData::FromJson(const nlohmann::json& json) {
+std::optional<AnalyticsData> AnalyticsData::FromJson(const nlohmann::json& json, std::vector<std::string>* unusable) {
     if (!json.is_object()) return std::nullopt;
     AnalyticsData data;
+    auto bad = [&](const char* name, const char* why) {
+        if (unusable) unusable->push_back(std::string(name) + " (" + why + ")");
+    };
     auto readBool = [&](const char* name, bool& out) {
         auto it = json.find(name);
-        if (it == json.end()) return true;
-        if (!it->is_boolean()) return false;
+        if (it == json.end()) return;
+        if (!it->is_boolean()) return bad(name, "not true or false");
         out = it->get<bool>();
-        return true;
     };
-    auto readInt = [&](const char* name, int32_t& out) {
+    // `low`: the counters cannot be negative; the threshold may be anything.
+    auto readInt = [&](const char* name, int32_t& out, int64_t low) {
         auto it = json.find(name);
-        if (it == json.end()) return true;
-        if (!it->is_number_integer()) return false;
-        const int64_t v = it->get<int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX) return false;
-        out = int32_t(v);
-        return true;
+        if (it == json.end()) return;
+        if (!it->is_number_integer()) return bad(name, "not a whole number");
+        if (it->is_number_unsigned()) {
+            out = int32_t(std::min<uint64_t>(it->get<uint64_t>(), INT32_MAX));
+            return;
+        }
+        out = int32_t(std::clamp<int64_t>(it->get<int64_t>(), low, INT32_MAX));
     };
-    if (!readBool("IsRated", data.IsRated) || !readInt("NextTimeToAskRateUs", data.NextTimeToAskRateUs) ||
-        !readInt("SessionCount", data.SessionCount) || !readInt("TotalPlaytime", data.TotalPlaytime) ||
-        !readBool("IsNoAds", data.IsNoAds))
-        return std::nullopt;
+    readBool("IsRated", data.IsRated);
+    readInt("NextTimeToAskRateUs", data.NextTimeToAskRateUs, INT32_MIN);
+    readInt("SessionCount", data.SessionCount, 0);
+    readInt("TotalPlaytime", data.TotalPlaytime, 0);
+    readBool("IsNoAds", data.IsNoAds);
     if (auto it = json.find("RegistrationDay"); it != json.end()) {
-        if (!it->is_string()) return std::nullopt;
-        auto day = DateTimeFromText(it->get<std::string>());
-        if (!day) return std::nullopt;
-        data.RegistrationDay = *day;
+        auto day = it->is_string() ? DateTimeFromText(it->get<std::string>()) : std::nullopt;
+        if (day)
+            data.RegistrationDay = *day;
+        else
+            bad("RegistrationDay", "not a date yyyy-MM-ddTHH:mm:ssZ");
     }
     return data;
+}
+
+int32_t AnalyticsData::SaturatingAdd(int32_t counter, int32_t amount) {
+    return int32_t(std::clamp<int64_t>(int64_t(counter) + amount, 0, INT32_MAX));
 }
 
 std::string AnalyticsData::DateTimeToText(DateTime when) {

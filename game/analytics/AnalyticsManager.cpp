@@ -44,17 +44,20 @@ void AnalyticsManager::Awake() {
 }
 
 // A stored record the save package could not read comes back as the
-// default; one whose members have the wrong shape is replaced by it too.
+// default (it kept the file aside and said so). In one it could read, each
+// member that reads well is kept and each other takes its default; the file
+// as it was is then kept aside, with one line naming it and those members.
 void AnalyticsManager::Load() {
     const AnalyticsData defaults;
-    const nlohmann::json stored =
-        engine::Services::Of(GetRuntime()).Saves().Load(SaveId, defaults.ToJson(), _encodeData);
-    if (auto data = AnalyticsData::FromJson(stored)) {
-        _analyticsData = *data;
-    } else {
-        engine::Log::Error("AnalyticsManager: the stored analytics record is malformed; using the default record");
-        _analyticsData = defaults;
-    }
+    engine::SaveGame& saves = engine::Services::Of(GetRuntime()).Saves();
+    const nlohmann::json stored = saves.Load(SaveId, defaults.ToJson(), _encodeData);
+    std::vector<std::string> unusable;
+    _analyticsData = AnalyticsData::FromJson(stored, &unusable).value_or(defaults);
+    if (unusable.empty()) return;
+    std::string members;
+    for (const std::string& m : unusable) members += (members.empty() ? "" : ", ") + m;
+    saves.KeepCopyAside(SaveId, "holds an analytics record with unusable members: " + members +
+                                    "; they take their defaults, the other members are kept");
 }
 
 void AnalyticsManager::Save() {
@@ -72,7 +75,7 @@ void AnalyticsManager::Init() {
 }
 
 void AnalyticsManager::NewSession() {
-    ++_analyticsData.SessionCount;
+    _analyticsData.SessionCount = AnalyticsData::SaturatingAdd(_analyticsData.SessionCount, 1);
     Analytics::SetUserProperty(AnalyticsConsts::User_SessionCount, int32_t(_analyticsData.SessionCount));
 }
 
@@ -106,7 +109,7 @@ engine::Routine AnalyticsManager::SecondTick() {
 engine::Routine AnalyticsManager::MinuteTick() {
     for (;;) {
         co_await engine::WaitSeconds(60.0f);
-        ++_analyticsData.TotalPlaytime;
+        _analyticsData.TotalPlaytime = AnalyticsData::SaturatingAdd(_analyticsData.TotalPlaytime, 1);
         Analytics::LogEvent(AnalyticsConsts::Event_TotalPlaytime, int32_t(_analyticsData.TotalPlaytime));
         Analytics::SetUserProperty(AnalyticsConsts::User_TotalPlaytime, int32_t(_analyticsData.TotalPlaytime));
         Analytics::SetUserProperty(AnalyticsConsts::User_TotalPlaytime_Hours,
@@ -127,7 +130,8 @@ void AnalyticsManager::OnGameOver(bool) {}
 void AnalyticsManager::TryAskRateUs() {
     if (_analyticsData.IsRated || _analyticsData.TotalPlaytime < _analyticsData.NextTimeToAskRateUs) return;
     if (PopUpEnabler::Instance) PopUpEnabler::Instance->ShowRateUsPopUp();
-    _analyticsData.NextTimeToAskRateUs += RemoteConfigVariables::DeltaTimeToAskRateUs();
+    _analyticsData.NextTimeToAskRateUs =
+        AnalyticsData::SaturatingAdd(_analyticsData.NextTimeToAskRateUs, RemoteConfigVariables::DeltaTimeToAskRateUs());
     Save();
 }
 

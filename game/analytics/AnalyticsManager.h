@@ -4,7 +4,11 @@
 // answers of the rate-us pop-up.
 //
 // The record is loaded on creation (the default record when nothing, or
-// nothing readable, is stored) and saved, encoded, under "AnalyticsData@":
+// nothing readable, is stored; member by member otherwise, see AnalyticsData:
+// a member of the wrong type takes its default, the file as it was is kept
+// aside and one line names it and the members) and saved, encoded, under
+// "AnalyticsData@". The session and playtime counters saturate at
+// 2147483647 rather than wrap. Saved:
 // after the new session of Init(), after every minute tick, after a rating,
 // when the application is paused, and when the manager goes away with the application (after the exit event).
 // Counting starts with Init(); the ticks run in scaled time, so playtime

@@ -1,6 +1,11 @@
 #include "sdk/analytics/EventRecorder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -21,6 +26,8 @@ constexpr std::string_view kEventsFile = "events.jsonl";
 constexpr std::string_view kRotatedFile = "events.1.jsonl";
 constexpr std::string_view kPropertiesFile = "user_properties.json";
 constexpr int kPropertiesFormat = 1;
+// Far above the few properties the game sets; a larger file is kept aside.
+constexpr size_t kMaxPropertiesBytes = 256 * 1024;
 
 std::string Dump(const ordered_json& j) {
     return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
@@ -67,6 +74,17 @@ ordered_json ParameterJson(const Parameter& p) {
     return typed;
 }
 
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 EventRecorder::EventRecorder(Settings settings) : _settings(std::move(settings)) {
@@ -81,14 +99,6 @@ std::filesystem::path EventRecorder::EventsFile() const { return _folder.empty()
 std::filesystem::path EventRecorder::RotatedEventsFile() const {
     return _folder.empty() ? _folder : _folder / kRotatedFile;
 }
-// Whether the file's last byte is a newline (false when it cannot be read).
-static bool EndsWithNewline(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in.seekg(-1, std::ios::end)) return false;
-    char last = 0;
-    return in.get(last) && last == '\n';
-}
-
 std::filesystem::path EventRecorder::UserPropertiesFile() const {
     return _folder.empty() ? _folder : _folder / kPropertiesFile;
 }
@@ -98,7 +108,8 @@ void EventRecorder::LoadUserProperties() {
     const auto file = UserPropertiesFile();
     engine::AtomicFile::RemoveStaleTemporaries(file);
     std::error_code ec;
-    const auto kind = std::filesystem::status(file, ec).type();
+    // The entry itself: a link in the file's place is not followed but kept aside.
+    const auto kind = std::filesystem::symlink_status(file, ec).type();
     if (kind == std::filesystem::file_type::not_found || (ec && kind == std::filesystem::file_type::none))
         return;  // nothing stored yet (or no folder: writes will report it)
     std::string problem;
@@ -106,7 +117,7 @@ void EventRecorder::LoadUserProperties() {
     if (kind != std::filesystem::file_type::regular) {
         problem = "not a file";  // a folder in its place: moved aside like a bad file
     } else {
-        read = engine::AtomicFile::Read(file);
+        read = engine::AtomicFile::Read(file, kMaxPropertiesBytes);
         if (read.status == engine::AtomicFile::ReadStatus::Missing) return;
     }
     if (!problem.empty()) {
@@ -166,47 +177,47 @@ bool EventRecorder::WriteUserPropertiesLocked() {
     return ok;
 }
 
+EventRecorder::~EventRecorder() {
+    if (_events >= 0) ::close(_events);
+}
+
 void EventRecorder::AppendLineLocked(const std::string& line) {
     if (!EnsureFolderLocked()) return;
     const auto file = EventsFile();
     const size_t needed = line.size() + 1;
-    std::error_code ec;
-    if (!_events.is_open()) {
-        const auto size = std::filesystem::file_size(file, ec);
-        _eventsBytes = ec ? 0 : static_cast<size_t>(size);
-    }
-    if (_eventsBytes > 0 && _eventsBytes + needed > _settings.maxEventFileBytes) {
-        _events.close();
+    if (_events >= 0 && _eventsBytes > 0 && _eventsBytes + needed > _settings.maxEventFileBytes) {
+        ::close(_events);
+        _events = -1;
+        std::error_code ec;
+        // rename() replaces a link in the previous file's place, never writes through it.
         std::filesystem::rename(file, RotatedEventsFile(), ec);
         if (ec) engine::Log::Error("Analytics: cannot rotate " + file.string() + " (" + ec.message() + ")");
-        _eventsBytes = 0;
     }
-    if (!_events.is_open()) {
-        _events.clear();
-        _events.open(file, std::ios::binary | std::ios::app);
-        if (!_events) {
-            if (!_eventsFailed) engine::Log::Error("Analytics: cannot open " + file.string() + " for writing");
+    if (_events < 0) {
+        if (_eventsFailed) return;  // said once; this run records to memory only
+        // An earlier run's file past the limit is rotated before we add to it.
+        engine::AtomicFile::RotateIfLarger(file, RotatedEventsFile(), _settings.maxEventFileBytes);
+        _events = engine::AtomicFile::OpenForAppend(file);
+        if (_events < 0) {
             _eventsFailed = true;
             return;
         }
-        const auto size = std::filesystem::file_size(file, ec);
-        _eventsBytes = ec ? 0 : static_cast<size_t>(size);
+        struct stat st {};
+        _eventsBytes = ::fstat(_events, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
         // A line left half-written by an earlier run is closed first, so this
         // run's first event starts a line of its own.
-        if (_eventsBytes > 0 && !EndsWithNewline(file)) {
-            _events << '\n';
-            ++_eventsBytes;
-        }
+        char last = '\n';
+        if (_eventsBytes > 0 && ::pread(_events, &last, 1, static_cast<off_t>(_eventsBytes - 1)) != 1) last = '\n';
+        if (last != '\n' && WriteAll(_events, "\n")) ++_eventsBytes;
     }
-    _events << line << '\n';
-    _events.flush();
-    if (!_events) {
-        if (!_eventsFailed) engine::Log::Error("Analytics: cannot write to " + file.string());
+    if (!WriteAll(_events, line + '\n')) {
+        engine::Log::Error("Analytics: cannot write to " + file.string() + " (" + std::strerror(errno) +
+                           "); recording to memory only");
         _eventsFailed = true;
-        _events.close();
+        ::close(_events);
+        _events = -1;
         return;
     }
-    _eventsFailed = false;
     _eventsBytes += needed;
 }
 

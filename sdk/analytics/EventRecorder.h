@@ -8,15 +8,20 @@
 //    Parameters appear in the order they were given; each keeps its type
 //    (see Parameter). A non-finite double is written as {"double":null}.
 //  - events.1.jsonl: the previous events file. When appending a line would take
-//    events.jsonl past MaxEventFileBytes, it is renamed to events.1.jsonl
-//    (replacing the older one) and a new events.jsonl is started, so the two
-//    files together stay within about twice the limit.
+//    events.jsonl past MaxEventFileBytes (or an earlier run left it past the
+//    limit), it is renamed to events.1.jsonl (replacing the older one) and a
+//    new events.jsonl is started, so the two files together stay within
+//    about twice the limit.
+//    events.jsonl is opened without following a link: a link, a folder or an
+//    unwritable file in its place is moved aside once with one error
+//    (events.jsonl.corrupt-<UTC time>) and a new file started.
 //  - user_properties.json: {"format":1,"properties":{"session_count":"3",…}},
 //    the last value of every user property, rewritten atomically on each change.
 //    An unreadable, non-JSON or wrongly shaped file is logged as one error,
 //    moved aside (user_properties.json.corrupt-<UTC time>) and replaced.
 // With an empty directory nothing is written (memory only). A write failure is
 // logged once per file and the recorder carries on in memory.
+// user_properties.json larger than 256 KiB is kept aside like a bad one.
 // Event and property names must not be empty (an error is logged and the call
 // dropped); text that is not valid UTF-8 is written with U+FFFD in its place.
 // Thread-safe (one mutex), though the game calls it from the main thread only.
@@ -26,7 +31,6 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -70,6 +74,7 @@ public:
     };
 
     explicit EventRecorder(Settings settings);
+    ~EventRecorder();
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
 
@@ -115,7 +120,7 @@ private:
     Listener _listener;
     std::deque<RecordedEvent> _recent;
     std::map<std::string, std::string, std::less<>> _properties;
-    std::ofstream _events;
+    int _events = -1;  // events.jsonl, opened to append without following a link
     size_t _eventsBytes = 0;
     bool _folderFailed = false;
     bool _eventsFailed = false;

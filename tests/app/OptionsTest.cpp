@@ -36,6 +36,7 @@ TEST(Options, RejectedFormsNameTheArgument) {
         {{"--autoplay", "walk", "--headless"}, "--autoplay expects"},
         {{"--autoplay", "car"}, "--autoplay needs --headless"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--data-dir", ""}, "--data-dir expects a folder, got an empty path"},
         {{"--headless", "--trace", "t.jsonl"}, "--trace needs --scenario"},
         {{"--headless", "--scenario", "s.json", "--autoplay", "car"}, "cannot run together"},
         {{"--difficulty", "Hard"}, "--difficulty is for --autoplay"},

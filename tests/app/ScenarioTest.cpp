@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Game.h"
 #include "app/Scenario.h"
 
 namespace {
@@ -189,9 +190,21 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
     }
 }
 
-TEST(Scenario, AMissingFileIsNamed) {
-    const app::ScenarioParseResult r = app::LoadScenarioFile("/nonexistent/walk.json");
-    EXPECT_EQ(r.error, "/nonexistent/walk.json: cannot read the scenario file");
+// A file that cannot be read, or that never ends or is past the size limit,
+// is refused with its name (the app then exits with code 2), never read whole.
+TEST(Scenario, AFileThatCannotBeReadOrIsTooLargeIsRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/nonexistent/walk.json", "/nonexistent/walk.json: cannot read the scenario file"},
+        {"/dev/zero", "/dev/zero: the scenario file is larger than 64 MiB"},
+    };
+    for (const auto& [path, error] : cases) {
+        const app::ScenarioParseResult r = app::LoadScenarioFile(path);
+        EXPECT_EQ(r.error, error);
+    }
+    app::Options options;
+    options.headless = true;
+    options.scenario = "/dev/zero";
+    EXPECT_EQ(app::RunGame(options), 2);
 }
 
 TEST(Scenario, KeyNames) {

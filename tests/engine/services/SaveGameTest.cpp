@@ -73,8 +73,8 @@ TEST(SaveGameTest, NoDataDirectorySavesNothing) {
     SaveGame saves("", "pw", kFast);
     EXPECT_FALSE(saves.Save("AnalyticsData@", AnalyticsRecord(), false));  // not into the working folder
     EXPECT_EQ(saves.Load("AnalyticsData@", json{{"d", 1}}, false), (json{{"d", 1}}));
-    EXPECT_EQ(test::ErrorCount(log.Lines()), 3);
-    EXPECT_TRUE(log.ContainsError("no data directory for record \"AnalyticsData@\""));
+    // The host says once that nothing is kept; no line per record.
+    EXPECT_EQ(test::ErrorCount(log.Lines()), 0);
 }
 
 TEST(SaveGameTest, RecordsRoundTripPlainAndEncoded) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,11 @@ namespace {
 
 using sdk::analytics::Parameter;
 using Names = std::vector<std::string>;
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class AnalyticsManagerTest : public ::testing::Test {
 protected:
@@ -305,13 +311,74 @@ TEST_F(AnalyticsManagerTest, UnreadableSavesFallBackToTheDefault) {
     }
 }
 
-TEST_F(AnalyticsManagerTest, AWronglyShapedRecordFallsBackToTheDefault) {
-    world.services->Saves().Save(AnalyticsManager::SaveId,
-                                 nlohmann::json{{"SessionCount", "many"}, {"RegistrationDay", "yesterday"}}, true);
+// A record that authenticates but holds members of the wrong type keeps
+// every member that reads well; the others take their defaults, the file as
+// it was is kept aside and one error names the file and the members.
+TEST_F(AnalyticsManagerTest, AWronglyTypedMemberTakesItsDefaultAndTheOthersStay) {
+    AnalyticsData good;
+    good.SessionCount = 50;
+    good.IsNoAds = true;
+    good.IsRated = true;
+    nlohmann::json record = good.ToJson();
+    record["TotalPlaytime"] = "ninety";
+    record["RegistrationDay"] = "yesterday";
+    world.services->Saves().Save(AnalyticsManager::SaveId, record, true);
+    const auto file = world.services->Saves().PathFor(AnalyticsManager::SaveId);
+    const std::string before = ReadText(file);
+
     engine::LogCapture log;
     Create();
-    EXPECT_EQ(manager->Data().SessionCount, 0);
-    EXPECT_TRUE(log.ContainsError("malformed"));
+    EXPECT_EQ(manager->Data().SessionCount, 50);
+    EXPECT_TRUE(manager->IsNoAds());
+    EXPECT_TRUE(manager->IsRated());
+    EXPECT_EQ(manager->Data().TotalPlaytime, 0);
+    EXPECT_EQ(manager->Data().RegistrationDay, AnalyticsData::MinDateTime());
+    std::vector<std::string> errors;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.filename().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("TotalPlaytime"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("RegistrationDay"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("SessionCount"), std::string::npos) << errors[0];
+    std::vector<std::filesystem::path> asides;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        if (e.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) asides.push_back(e.path());
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_EQ(ReadText(asides[0]), before);
+}
+
+// Counters stop at the int range: a stored count at the top, or beyond it,
+// never wraps to a negative one; the playtime minute does the same.
+TEST_F(AnalyticsManagerTest, CountersSaturateAndOutOfRangeValuesAreClamped) {
+    struct Case {
+        const char* name;
+        nlohmann::json sessions, playtime;
+        int32_t sessionsAfter, playtimeAfter;
+    };
+    const Case cases[] = {
+        {"at the top", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {"one below", INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX},
+        {"beyond the range", int64_t(1) << 40, uint64_t(1) << 63, INT32_MAX, INT32_MAX},
+        {"negative", -5, INT32_MIN, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json record = AnalyticsData().ToJson();
+        record["SessionCount"] = c.sessions;
+        record["TotalPlaytime"] = c.playtime;
+        world.services->Saves().Save(AnalyticsManager::SaveId, record, true);
+        engine::LogCapture log;
+        AnalyticsManager* m = Create();
+        m->Init();
+        world.Advance(60.0);
+        EXPECT_EQ(m->Data().SessionCount, c.sessionsAfter);
+        EXPECT_EQ(m->Data().TotalPlaytime, c.playtimeAfter);
+        EXPECT_EQ(Stored().SessionCount, c.sessionsAfter);
+        EXPECT_EQ(Stored().TotalPlaytime, c.playtimeAfter);
+        for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+        world.runtime.DestroyImmediate(&m->Owner());
+    }
 }
 
 TEST(AnalyticsData, DatesReadBackWhatTheyWrite) {
