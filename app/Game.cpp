@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/GameHost.h"
+#include "app/WebProbe.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputRecorder.h"
 #include "app/autoplay/AutoplayBot.h"
@@ -148,6 +149,7 @@ int RunGame(const Options& options) {
     }
     if (!options.autoplay.empty()) return RunAutoplay(host, options.autoplay, options.difficulty);
     if (!host.LoadScene(0)) return 1;
+    InstallWebProbe(host);  // the browser page's view of the game (nothing on the desktop)
 
     int64_t frames = options.frames;
     if (host.IsHeadless() && frames < 0) frames = 600;  // headless without a limit: ten seconds

@@ -100,6 +100,69 @@ try {
              lines);
       await page.close();
     }
+  } else if (mode === "touch") {
+    // Two fingers at once, as on a phone: the left thumb pushes the joystick
+    // forward while the right one drags the look field; the player must both
+    // walk and turn.
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: false });
+    const lines = [];
+    page.on("console", (m) => lines.push(m.text()));
+    page.on("pageerror", (e) => lines.push("page error: " + e.message));
+    // The game answers the page's watch list every few frames (app/WebProbe.h).
+    await page.evaluateOnNewDocument(() => {
+      window.shutInWatch = [["player", "position"], ["player", "rotation.y"], ["menu_loading", "active"]];
+    });
+    await page.goto(base, { waitUntil: "load" });
+    const state = async () => {
+      const s = await page.evaluate(() => window.shutInState || null);
+      if (!s) return null;
+      const [position, yaw, loading] = s.values;
+      return { frame: s.frame, position: position.ok ? position.value : null, yaw: yaw.ok ? yaw.value : null,
+               loading: loading.ok ? loading.value : null };
+    };
+    const cdp = await page.target().createCDPSession();
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const tap = async (x, y) => {
+      await touch("touchStart", [{ x, y, id: 9 }]);
+      await new Promise((r) => setTimeout(r, 120));
+      await touch("touchEnd", []);
+      await new Promise((r) => setTimeout(r, 500));
+    };
+    let why = "";
+    try {
+      if (!(await waitForLine(lines, /Shut In \d/, 60000))) throw new Error("the game did not start");
+      await new Promise((r) => setTimeout(r, 3000));
+      await tap(760, 452);   // the consent question's Accept
+      await tap(640, 530);   // Play
+      const end = Date.now() + 90000;
+      let start = null;
+      while (Date.now() < end) {
+        const now = await state();
+        if (now && now.position && now.loading === false) { start = now; break; }
+        await new Promise((r) => setTimeout(r, 500));
+      }
+      if (!start) throw new Error("the level did not come up");
+      await new Promise((r) => setTimeout(r, 1500));
+      start = await state();
+      const stick = { x: 200, y: 520 }, look = { x: 900, y: 360 };
+      await touch("touchStart", [{ x: stick.x, y: stick.y, id: 1 }, { x: look.x, y: look.y, id: 2 }]);
+      for (let i = 1; i <= 40; i++) {
+        await touch("touchMove", [{ x: stick.x, y: stick.y - 90, id: 1 }, { x: look.x + 6 * i, y: look.y, id: 2 }]);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      await touch("touchEnd", []);
+      await new Promise((r) => setTimeout(r, 500));
+      const after = await state();
+      const walked = Math.hypot(after.position[0] - start.position[0], after.position[2] - start.position[2]);
+      const turned = Math.abs((((after.yaw - start.yaw) % 360) + 540) % 360 - 180);
+      if (walked < 0.3 || turned < 5) why = `walked ${walked.toFixed(2)} m, turned ${turned.toFixed(1)} degrees`;
+      else console.log(`  two fingers: walked ${walked.toFixed(2)} m and turned ${turned.toFixed(1)} degrees`);
+    } catch (e) {
+      why = e.message;
+    }
+    report("two fingers: joystick and look at once", !why, why, lines);
+    await page.close();
   } else if (mode === "persist") {
     // Answer the consent question (a preference), hide the page (the game
     // flushes, the page saves its data folder), reload: the answer is kept

@@ -1,0 +1,71 @@
+#include "app/WebProbe.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/GameHost.h"
+#include "app/ScenarioProbe.h"
+#include "engine/core/Module.h"
+#include "engine/core/Runtime.h"
+
+namespace app {
+namespace {
+
+// Every tenth frame: reads the page's watch list, answers it.
+class WebProbeModule final : public engine::EngineModule {
+public:
+    explicit WebProbeModule(GameHost& host) : _host(host) {}
+    int Order() const override { return OrderRender + 100; }
+
+    void OnEndOfFrame(engine::Runtime& runtime) override {
+        if (++_frames % 10 != 0) return;
+        // A wasm32 pointer fits the int the page hands back.
+        char* watched = reinterpret_cast<char*>(EM_ASM_INT({
+            const w = (typeof window !== "undefined" && window.shutInWatch) || [];
+            return allocateUTF8(JSON.stringify(w));
+        }));
+        Json list = Json::parse(watched ? watched : "[]", nullptr, false);
+        std::free(watched);
+        Json values = Json::array();
+        if (list.is_array()) {
+            const ScenarioProbe probe(runtime, _host.Scenes(), _host.Types());
+            for (const Json& entry : list) {
+                if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) {
+                    values.push_back({{"ok", false}, {"problem", "an entry is not [object, value]"}});
+                    continue;
+                }
+                const ScenarioProbe::Reading r = probe.Read(entry[0].get<std::string>(), entry[1].get<std::string>());
+                values.push_back(r.ok ? Json{{"ok", true}, {"value", r.value}} : Json{{"ok", false}, {"problem", r.problem}});
+            }
+        }
+        const Json state = {{"frame", runtime.Time().FrameCount()},
+                            {"time", runtime.Time().UnscaledTimeSinceStart()},
+                            {"values", values}};
+        const std::string text = state.dump();
+        EM_ASM({ window.shutInState = JSON.parse(UTF8ToString($0)); }, text.c_str());
+    }
+
+private:
+    GameHost& _host;  // owns the runtime that owns this module
+    int64_t _frames = 0;
+};
+
+}  // namespace
+
+void InstallWebProbe(GameHost& host) { host.Runtime().AddModule<WebProbeModule>(host); }
+
+}  // namespace app
+
+#else
+
+namespace app {
+
+void InstallWebProbe(GameHost&) {}
+
+}  // namespace app
+
+#endif

@@ -1,0 +1,21 @@
+// WebProbe: lets the page that runs the browser build see the game's state,
+// for the browser tests (a touch test checks where its fingers moved the
+// player) and the browser benchmark (frame times).
+//
+// The page lists what it wants to see in `window.shutInWatch`, an array of
+// [object, value] pairs as scenarios name them (ScenarioProbe::Read); every
+// few frames the game answers in `window.shutInState`:
+//   {"frame": n, "time": seconds since start (real), "values": [{"ok", "value" | "problem"}, ...]}
+// The game only ever calls out to the page (the page never calls into the
+// game while its loop waits for an animation frame). The desktop build has no
+// page: there InstallWebProbe does nothing.
+#pragma once
+
+namespace app {
+
+class GameHost;
+
+// Adds the probe to the host's runtime (the browser build only).
+void InstallWebProbe(GameHost& host);
+
+}  // namespace app
