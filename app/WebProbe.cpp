@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -21,8 +22,12 @@ public:
     explicit WebProbeModule(GameHost& host) : _host(host) {}
     int Order() const override { return OrderRender + 100; }
 
+    void OnInput(engine::Runtime&) override { _frameStart = std::chrono::steady_clock::now(); }
+
     void OnEndOfFrame(engine::Runtime& runtime) override {
-        if (++_frames % 10 != 0) return;
+        _workSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _frameStart).count();
+        // The first frame answers too: the page times the start up to it.
+        if (++_frames % 10 != 0 && _frames != 1) return;
         // A wasm32 pointer fits the int the page hands back.
         char* watched = reinterpret_cast<char*>(EM_ASM_INT({
             const w = (typeof window !== "undefined" && window.shutInWatch) || [];
@@ -44,6 +49,7 @@ public:
         }
         const Json state = {{"frame", runtime.Time().FrameCount()},
                             {"time", runtime.Time().UnscaledTimeSinceStart()},
+                            {"work", _workSeconds},
                             {"values", values}};
         const std::string text = state.dump();
         EM_ASM({ window.shutInState = JSON.parse(UTF8ToString($0)); }, text.c_str());
@@ -52,6 +58,8 @@ public:
 private:
     GameHost& _host;  // owns the runtime that owns this module
     int64_t _frames = 0;
+    std::chrono::steady_clock::time_point _frameStart = std::chrono::steady_clock::now();
+    double _workSeconds = 0;  // the game's own time in its frames (not the waits for the page)
 };
 
 }  // namespace

@@ -5,7 +5,10 @@
 // The page lists what it wants to see in `window.shutInWatch`, an array of
 // [object, value] pairs as scenarios name them (ScenarioProbe::Read); every
 // few frames the game answers in `window.shutInState`:
-//   {"frame": n, "time": seconds since start (real), "values": [{"ok", "value" | "problem"}, ...]}
+//   {"frame": n, "time": real seconds since start, "work": seconds the game
+//    spent in its frames (without the waits for the page),
+//    "values": [{"ok", "value" | "problem"}, ...]}
+// It also answers after the first frame, so the page can time the start.
 // The game only ever calls out to the page (the page never calls into the
 // game while its loop waits for an animation frame). The desktop build has no
 // page: there InstallWebProbe does nothing.

@@ -191,6 +191,61 @@ try {
     report("prefs kept across a reload", started && kept,
            !started ? "the game did not start" : `before: ${before.slice(0, 200)} after: ${after.slice(0, 200)}`, lines);
     await page.close();
+  } else if (mode === "bench") {
+    // The browser build's figures: what a static server sends (gzip), the
+    // time from navigation to the menu's first frame, and the frame in the
+    // house at 1280x720 (the page's frame interval, and the game's own work
+    // per frame without the waits for the page).
+    const { gzipSync } = await import("node:zlib");
+    const { readFileSync } = await import("node:fs");
+    let total = 0;
+    for (const f of ["index.html", "shut-in.js", "shut-in.wasm", "shut-in.data"]) {
+      const raw = readFileSync(path.join(site, f));
+      const zipped = gzipSync(raw, { level: 6 }).length;
+      total += zipped;
+      console.log(`| web: ${f} | ${(raw.length / 1048576).toFixed(2)} MB, ${(zipped / 1048576).toFixed(2)} MB gzip | | |`);
+    }
+    console.log(`| web: transferred in all (gzip) | ${(total / 1048576).toFixed(2)} MB | | |`);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+    await page.evaluateOnNewDocument(() => { window.shutInWatch = [["menu_loading", "active"], ["player", "position"]]; });
+    const t0 = Date.now();
+    await page.goto(base, { waitUntil: "load" });
+    let startup = null;
+    while (Date.now() - t0 < 120000) {
+      if (await page.evaluate(() => !!window.shutInState)) { startup = (Date.now() - t0) / 1000; break; }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    console.log(`| web: start to the menu's first frame | ${startup === null ? "none" : startup.toFixed(2) + " s"} | | |`);
+    const cdp = await page.target().createCDPSession();
+    const tap = async (x, y) => {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+      await new Promise((r) => setTimeout(r, 120));
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await new Promise((r) => setTimeout(r, 500));
+    };
+    await new Promise((r) => setTimeout(r, 3000));
+    await tap(760, 452);
+    await tap(640, 530);
+    const end = Date.now() + 90000;
+    let inHouse = false;
+    while (Date.now() < end && !inHouse) {
+      inHouse = await page.evaluate(() => { const s = window.shutInState; return !!s && s.values[1].ok && s.values[0].value === false; });
+      await new Promise((r) => setTimeout(r, 250));
+    }
+    if (inHouse) {
+      await new Promise((r) => setTimeout(r, 3000));
+      const a = await page.evaluate(() => window.shutInState);
+      await new Promise((r) => setTimeout(r, 10000));
+      const b = await page.evaluate(() => window.shutInState);
+      const frames = b.frame - a.frame;
+      console.log(`| web: house frame at 1280x720 (SwiftShader), page interval | ${(1000 * (b.time - a.time) / frames).toFixed(2)} ms | | |`);
+      console.log(`| web: house frame, the game's own work | ${(1000 * (b.work - a.work) / frames).toFixed(2)} ms | | |`);
+      report("bench", true);
+    } else {
+      report("bench", false, "the level did not come up");
+    }
+    await page.close();
   } else if (mode === "shot") {
     const [file, size = "1280x720"] = rest;
     const [w, h] = size.split("x").map(Number);
