@@ -85,7 +85,14 @@ int OpenLogFile(const std::string& path, size_t maxBytes, size_t& bytes, std::st
     std::string aside;
     for (int n = 1; n < 100 && aside.empty(); ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) aside = target;
+#ifdef RENAME_NOREPLACE
+        const int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#else
+        // The browser's file system has no renameat2 (and its page is its only user): look, then rename.
+        struct stat taken {};
+        const int moved = ::lstat(target.c_str(), &taken) == 0 ? (errno = EEXIST, -1) : ::rename(path.c_str(), target.c_str());
+#endif
+        if (moved == 0) aside = target;
         else if (errno != EEXIST) break;
     }
     if (aside.empty()) {

@@ -1,16 +1,20 @@
 #include "sdk/remoteconfig/FetchClient.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+// Sockets and TLS: the desktop build speaks HTTP itself (the browser build asks the page).
+#ifndef __EMSCRIPTEN__
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +68,8 @@ FetchClient::Result FetchFile(const std::filesystem::path& path, size_t maxBodyB
     r.ok = true;
     return r;
 }
+
+#ifndef __EMSCRIPTEN__
 
 // Why the wait for the socket ended without it being ready.
 enum class Wait { Ready, Deadline, Cancelled, Failed };
@@ -474,6 +480,8 @@ FetchClient::Result FetchHttp(const std::string& source, std::chrono::millisecon
     return r;
 }
 
+#endif  // __EMSCRIPTEN__
+
 }  // namespace
 
 FetchClient::Cancel::Cancel() {
@@ -506,8 +514,16 @@ std::string FetchClient::Describe(const std::string& source) {
 FetchClient::Result FetchClient::Fetch(const std::string& source, std::chrono::milliseconds timeout,
                                        size_t maxBodyBytes, const Cancel* cancel) {
     if (source.empty()) return Fail("no configuration source (offline)");
-    if (StartsWithNoCase(source, "http://") || StartsWithNoCase(source, "https://"))
+    if (StartsWithNoCase(source, "http://") || StartsWithNoCase(source, "https://")) {
+#ifdef __EMSCRIPTEN__
+        // The browser build has no sockets: RemoteConfig fetches addresses through the page (BrowserFetch).
+        (void)timeout;
+        (void)cancel;
+        return Fail("in the browser an address is fetched by the page, not here: " + Describe(source));
+#else
         return FetchHttp(source, timeout, maxBodyBytes, cancel);
+#endif
+    }
     if (StartsWithNoCase(source, "file://")) return FetchFile(source.substr(7), maxBodyBytes);
     const size_t scheme = source.find("://");
     if (scheme != std::string::npos) return Fail("unsupported configuration source scheme in " + Describe(source));

@@ -1,5 +1,7 @@
 #include "sdk/remoteconfig/RemoteConfig.h"
 
+#include "sdk/remoteconfig/BrowserFetch.h"
+
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -22,6 +24,7 @@ RemoteConfig& RemoteConfig::DefaultInstance() {
 RemoteConfig::RemoteConfig(ConfigSettings settings) : _settings(std::move(settings)) {}
 
 RemoteConfig::~RemoteConfig() {
+    _browserFetch.reset();  // a fetch the page runs is called off (the browser build)
     _cancel.Raise();
     JoinWorker();
 }
@@ -91,16 +94,35 @@ Task<> RemoteConfig::FetchAsync(std::chrono::milliseconds cacheExpiration) {
         _running = source.GetTask();
         settings = _settings;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser has no worker threads: an address is fetched by the page
+    // (the result arrives between frames), a file is read at once.
+    const std::string& from = settings.Source;
+    if (from.rfind("http://", 0) == 0 || from.rfind("https://", 0) == 0) {
+        _browserFetch = BrowserFetch::Start(from, settings.FetchTimeout, settings.MaxBodyBytes,
+                                            [this, settings, source](FetchClient::Result fetched) {
+                                                FinishFetch(settings, source, std::move(fetched));
+                                            });
+    } else {
+        FinishFetch(settings, source,
+                    FetchClient::Fetch(settings.Source, settings.FetchTimeout, settings.MaxBodyBytes, &_cancel));
+    }
+#else
     // The previous worker has finished its fetch (no fetch is running); reap it.
     JoinWorker();
     _worker = std::thread(&RemoteConfig::RunFetch, this, std::move(settings), source);
+#endif
     return source.GetTask();
 }
 
 void RemoteConfig::RunFetch(ConfigSettings settings, TaskSource<> source) {
+    FinishFetch(settings, source,
+                FetchClient::Fetch(settings.Source, settings.FetchTimeout, settings.MaxBodyBytes, &_cancel));
+}
+
+void RemoteConfig::FinishFetch(const ConfigSettings& settings, TaskSource<> source, FetchClient::Result fetched) {
     std::string error;
     std::optional<std::map<std::string, std::string>> values;
-    const auto fetched = FetchClient::Fetch(settings.Source, settings.FetchTimeout, settings.MaxBodyBytes, &_cancel);
     if (fetched.ok)
         values = ConfigDocument::Parse(fetched.body, error);
     else

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,8 @@
 #include "sdk/remoteconfig/FetchClient.h"
 
 namespace sdk::remoteconfig {
+
+class BrowserFetch;
 
 class RemoteConfig {
 public:
@@ -78,6 +81,8 @@ private:
     using Clock = std::chrono::system_clock;
     Clock::time_point Now() const;
     void RunFetch(ConfigSettings settings, TaskSource<> source);
+    // Takes a fetch's result: parses it, stores the values, completes the task.
+    void FinishFetch(const ConfigSettings& settings, TaskSource<> source, FetchClient::Result fetched);
     void JoinWorker();
 
     mutable std::mutex _mutex;
@@ -90,6 +95,7 @@ private:
     ConfigInfo _info;
     std::optional<Task<>> _running;
     FetchClient::Cancel _cancel;
+    std::unique_ptr<BrowserFetch> _browserFetch;  // the browser build's fetch in flight (owned)
     std::thread _worker;
 };
 

@@ -134,6 +134,7 @@ try {
       if (!(await waitForLine(lines, /Shut In \d/, 60000))) throw new Error("the game did not start");
       await new Promise((r) => setTimeout(r, 3000));
       await tap(760, 452);   // the consent question's Accept
+      await tap(640, 545);   // the first start's brightness screen: Done
       await tap(640, 530);   // Play
       const end = Date.now() + 90000;
       let start = null;
@@ -225,8 +226,9 @@ try {
       await new Promise((r) => setTimeout(r, 500));
     };
     await new Promise((r) => setTimeout(r, 3000));
-    await tap(760, 452);
-    await tap(640, 530);
+    await tap(760, 452);  // consent: Accept
+    await tap(640, 545);  // brightness: Done
+    await tap(640, 530);  // Play
     const end = Date.now() + 90000;
     let inHouse = false;
     while (Date.now() < end && !inHouse) {
