@@ -6,7 +6,25 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
+
+bool Screen::IsMobile() const {
+#ifdef __EMSCRIPTEN__
+    // Asked of the page once: a coarse main pointer, or touch points and no fine pointer.
+    static const bool touch = EM_ASM_INT({
+        const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+        const fine = window.matchMedia && window.matchMedia("(pointer: fine)").matches;
+        return (coarse || (navigator.maxTouchPoints > 0 && !fine)) ? 1 : 0;
+    }) != 0;
+    return touch;
+#else
+    return false;
+#endif
+}
 
 Rect Screen::SafeArea() const {
     const int notch = std::clamp(SimulatedNotchPixels(), 0, _height);

@@ -23,8 +23,9 @@ public:
     int Height() const { return _height; }
     float Dpi() const { return _dpi; }
     Rect SafeArea() const;
-    // False on the desktop build; a phone build reports true.
-    bool IsMobile() const { return false; }
+    // A phone or tablet: false on the desktop build; in the browser build,
+    // true when the page's main pointer is a finger (a touch screen).
+    bool IsMobile() const;
 
     void SetSize(int width, int height);
     // Values of 0 or below (unknown) become DefaultDpi.
