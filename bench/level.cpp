@@ -14,6 +14,14 @@
 //       1280x720, render scale 1 and 0.5, normal and dark mode, with the CPU
 //       time of all threads per frame (the software rasteriser's included);
 //       the options switch parts off to see what they cost.
+//   bench_level limit [LEVEL] [--frames N] [--save DIR]
+//       a window (run it under xvfb-run): the house's frame at 1280x720
+//       captured once (its draw list: meshes, transforms, materials, lights,
+//       fog, cameras) and drawn over and over, interleaved in blocks, by the
+//       game's renderer and by a minimal GL 3.3 program (bench/minimal) with
+//       and without a depth prepass, each frame ended by glFinish; the ratio
+//       of the game's median frame to the faster minimal variant's, in
+//       normal and dark mode. --save writes each drawing as a PNG.
 //   bench_level session [LEVEL] [--window]
 //       peak resident memory of menu -> level -> exit -> level.
 //   bench_level soak [LEVEL] [--minutes M] [--bot]
@@ -48,6 +56,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "bench/minimal/MinimalGlRenderer.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -223,6 +232,7 @@ struct Options {
     bool bot = false;              // soak: the autoplay bot plays the games
     bool noHud = false;            // render: canvases off
     bool worldCameraOnly = false;  // render: only the lowest-depth camera
+    std::string save;              // limit: folder for the drawings' PNGs
 };
 
 class Game {
@@ -613,6 +623,124 @@ int RunRender(const Options& o) {
     return 0;
 }
 
+// --- the renderer against the limit -------------------------------------------------
+
+// A frame as the Renderer builds it, with its own copy of the materials
+// (the Renderer's are rebuilt every frame).
+struct CapturedFrame {
+    engine::RenderFrame frame;
+    std::vector<engine::Material> materials;
+};
+
+CapturedFrame Capture(engine::Renderer& renderer) {
+    CapturedFrame c;
+    renderer.BuildFrame(c.frame);
+    c.materials.reserve(c.frame.instances.size());
+    for (engine::MeshInstance& inst : c.frame.instances) {
+        c.materials.push_back(inst.material ? *inst.material : engine::Material{});
+        inst.material = &c.materials.back();
+    }
+    return c;
+}
+
+// Median wall time of frames drawn by `draw`, each ended by glFinish, taken
+// in `rounds` blocks of `perBlock` frames interleaved with the other
+// drawers' blocks (so a slow spell of the shared machine hits them all).
+struct Drawer {
+    std::string name;
+    std::function<void()> draw;
+    std::vector<double> ms = {}, cpu = {};
+};
+
+void Interleave(std::vector<Drawer>& drawers, int rounds, int perBlock) {
+    for (int r = 0; r < rounds; ++r) {
+        for (Drawer& d : drawers) {
+            d.draw();  // the block's first frame settles caches and is not counted
+            glFinish();
+            for (int i = 0; i < perBlock; ++i) {
+                const double t0 = WallMs(), c0 = ThreadCpuMs();
+                d.draw();
+                glFinish();
+                d.ms.push_back(WallMs() - t0);
+                d.cpu.push_back(ThreadCpuMs() - c0);
+            }
+        }
+    }
+}
+
+int RunLimit(const Options& o) {
+    engine::Random::Seed(12);
+    Game game(o, false);
+    if (!Prepare(game)) return 1;
+    if (game.Host().IsHeadless() || !game.Host().Renderer().HasGl()) {
+        std::fprintf(stderr, "bench_level: no window or no GL (run under xvfb-run)\n");
+        return 1;
+    }
+    engine::Renderer& renderer = game.Host().Renderer();
+    const int width = renderer.OutputWidth(), height = renderer.OutputHeight();
+    const std::string level = fs::path(o.level).stem().string();
+    const int frames = o.frames > 0 ? o.frames : 240;
+    const int perBlock = 10, rounds = std::max(1, frames / perBlock);
+    for (const bool dark : {false, true}) {
+        if (DifficultyLevelManager::Instance) DifficultyLevelManager::Instance->SetDarkMode(dark);
+        // The level applies dark mode when it starts.
+        if (!game.StartLevel().ok) return 1;
+        for (DynamicResolutionOld* d : game.Rt().FindObjectsOfType<DynamicResolutionOld>(true)) d->SetEnabled(false);
+        renderer.CurrentPipeline().SetRenderScale(1.0f);
+        for (int i = 0; i < 30; ++i) game.Frame();
+        const CapturedFrame captured = Capture(renderer);
+        engine::RenderPipelineSettings pipeline = renderer.CurrentPipeline();
+        bench::MinimalGlRenderer minimal;
+        if (!minimal.Initialize()) return 1;
+        minimal.Prepare(captured.frame, width, height);
+        engine::RenderServer& server = renderer.Server();
+        const engine::OverlayList noOverlay;
+        std::vector<Drawer> drawers;
+        drawers.push_back({"game", [&] { server.Render(captured.frame, noOverlay, width, height, pipeline); }});
+        drawers.push_back({"minimal, prepass", [&] {
+                               glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                               minimal.Draw(true);
+                           }});
+        drawers.push_back({"minimal", [&] {
+                               glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                               minimal.Draw(false);
+                           }});
+        if (!o.save.empty()) {
+            fs::create_directories(o.save);
+            for (Drawer& d : drawers) {
+                d.draw();
+                glFinish();
+                std::string file = d.name;
+                std::replace(file.begin(), file.end(), ' ', '_');
+                file.erase(std::remove(file.begin(), file.end(), ','), file.end());
+                // The game's ReadPixels reads the output it drew into; the
+                // minimal program drew into the same window back buffer.
+                server.ReadPixels().WritePng((fs::path(o.save) / (level + (dark ? "_dark_" : "_normal_") + file + ".png")).string());
+            }
+        }
+        Interleave(drawers, rounds, perBlock);
+        const engine::RenderStats& stats = server.LastStats();
+        const std::string mode = dark ? "dark" : "normal";
+        const double ours = Percentile(drawers[0].ms, 0.5);
+        const double best = std::min(Percentile(drawers[1].ms, 0.5), Percentile(drawers[2].ms, 0.5));
+        for (const Drawer& d : drawers)
+            Row(level + " frame " + std::to_string(width) + "x" + std::to_string(height) + ", " + mode + ", " + d.name +
+                    ": median / p90 (main thread CPU median)",
+                Fixed(Percentile(d.ms, 0.5), 2) + " / " + Fixed(Percentile(d.ms, 0.9), 2) + " ms (" +
+                    Fixed(Percentile(d.cpu, 0.5), 2) + " ms)");
+        Row(level + " frame, " + mode + ": game over the faster minimal GL program (" +
+                std::to_string(stats.drawCalls) + " game draws, " + std::to_string(minimal.DrawCount()) +
+                " minimal draws, " + std::to_string(minimal.Triangles()) + " triangles, " +
+                std::to_string(captured.frame.cameras.size()) + " cameras, " +
+                std::to_string(captured.frame.lights.size()) + " lights; " + std::to_string(drawers[0].ms.size()) +
+                " frames each in blocks of " + std::to_string(perBlock) + "; load average " + LoadAverage() + ")",
+            Fixed(ours / best, 2), "<= 1.15", ours / best <= 1.15);
+        minimal.Release();
+        if (!game.ExitLevel()) return 1;
+    }
+    return 0;
+}
+
 // --- session memory ---------------------------------------------------------------
 
 int RunSession(const Options& o) {
@@ -802,7 +930,7 @@ int RunBotSoak(const Options& o) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: bench_level frames|load|render|session|soak [LEVEL] [--frames N] [--runs N] "
+                 "usage: bench_level frames|load|render|limit|session|soak [LEVEL] [--frames N] [--runs N] [--save DIR] "
                  "[--minutes M] [--bot] [--breakdown] [--window] [--lights N] [--no-hud] [--world-camera-only]\n");
     return 2;
 }
@@ -840,6 +968,10 @@ int main(int argc, char** argv) {
             o.noHud = true;
         } else if (a == "--world-camera-only") {
             o.worldCameraOnly = true;
+        } else if (a == "--save") {
+            const char* v = next();
+            if (!v) return Usage();
+            o.save = v;
         } else if (a == "--window") {
             o.window = true;
         } else if (!a.empty() && a[0] != '-') {
@@ -851,6 +983,7 @@ int main(int argc, char** argv) {
     if (o.mode == "frames") return RunFrames(o);
     if (o.mode == "load") return RunLoad(o);
     if (o.mode == "render") return RunRender(o);
+    if (o.mode == "limit") return RunLimit(o);
     if (o.mode == "session") return RunSession(o);
     if (o.mode == "soak") return o.bot ? RunBotSoak(o) : RunSoak(o);
     return Usage();
