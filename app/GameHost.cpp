@@ -161,7 +161,10 @@ bool GameHost::Start(const HostSettings& s) {
     analytics.directory = _services->Application().DataDirectory();
     analytics.echoToStdout = s.analyticsLog;
     sdk::analytics::AnalyticsService::Start(analytics);
-    sdk::ads::AdOverlay::Create(rt);
+    // The overlay scales as the game's canvases do: a 1280 x 720 reference,
+    // halfway between width and height (the scenes' canvases; a content test
+    // compares the two).
+    sdk::ads::AdOverlay::Create(rt, {{1280.0f, 720.0f}, 0.5f});
     engine::PadNavigator::Create(rt);  // a game controller in the menus and panels
     return true;
 }

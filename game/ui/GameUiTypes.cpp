@@ -4,6 +4,7 @@
 #include "game/ui/AdBannerEnabler.h"
 #include "game/ui/ActiveStateFollower.h"
 #include "game/ui/AutoDisabler.h"
+#include "game/ui/BannerSpace.h"
 #include "game/ui/Captions.h"
 #include "game/ui/ButtonClickAnalyticEventSender.h"
 #include "game/ui/HealthBarDrawer.h"
@@ -39,6 +40,7 @@ void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<AutoDisabler>("AutoDisabler");
     registry.Register<ActiveStateFollower>("ActiveStateFollower");
     registry.Register<AdBannerEnabler>("AdBannerEnabler");
+    registry.Register<BannerSpace>("BannerSpace");
     registry.Register<ProgressBarDrawer>("ProgressBarDrawer");
     registry.Register<HealthBarDrawer>("HealthBarDrawer");
     registry.Register<Rotator>("Rotator");

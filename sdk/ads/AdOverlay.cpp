@@ -105,9 +105,21 @@ engine::Button* MakeButton(engine::Runtime& runtime, const std::string& name, Sc
 
 }  // namespace
 
-AdOverlay* AdOverlay::Create(engine::Runtime& runtime) {
+AdOverlay* AdOverlay::Create(engine::Runtime& runtime, const Scaling& scaling) {
     SceneObject* root = runtime.CreateObject("AdOverlay");
-    return root->AddComponent<AdOverlay>();
+    auto* overlay = root->AddComponent<AdOverlay>();
+    overlay->SetScaling(scaling);
+    return overlay;
+}
+
+AdOverlay* AdOverlay::Of(const engine::Runtime& runtime) { return runtime.FindObjectOfType<AdOverlay>(); }
+
+void AdOverlay::SetScaling(const Scaling& scaling) {
+    _scaling = scaling;
+    if (!_canvas) return;  // Build applies it
+    _canvas->scaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
+    _canvas->referenceResolution = scaling.referenceResolution;
+    _canvas->matchWidthOrHeight = scaling.matchWidthOrHeight;
 }
 
 void AdOverlay::Awake() { Build(); }
@@ -129,10 +141,9 @@ void AdOverlay::OnDisable() {
 void AdOverlay::Build() {
     engine::Runtime& runtime = GetRuntime();
     SceneObject& root = Owner();
-    auto* canvas = root.AddComponent<engine::Canvas>();
-    canvas->sortOrder = kSortOrder;
-    canvas->scaleMode = engine::Canvas::ScaleMode::ConstantPixelSize;
-    canvas->scaleFactor = 1.0f;
+    _canvas = root.AddComponent<engine::Canvas>();
+    _canvas->sortOrder = kSortOrder;
+    SetScaling(_scaling);
 
     // The banner strip; its height and edge are set every frame.
     _banner = Element(runtime, "AdBanner", &root, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 50.0f});
@@ -241,14 +252,27 @@ void AdOverlay::Sync(MediationManager* manager) {
     _banner->SetActive(bannerShown);
     if (bannerShown) {
         auto* rect = _banner->GetComponent<engine::RectTransform>();
-        const auto* ui = GetRuntime().GetModule<engine::UiSystem>();
-        const float width = ui ? ui->ScreenSize().x : 1280.0f;
         const float y = banner->Position() == BannerPosition::TopCenter ? 1.0f : 0.0f;
         rect->anchorMin = {0.0f, y};
         rect->anchorMax = {1.0f, y};
         rect->pivot = {0.5f, y};
-        rect->sizeDelta = {0.0f, BannerView::AdaptiveHeight(width)};
+        rect->sizeDelta = {0.0f, BannerHeight()};
     }
+}
+
+float AdOverlay::BannerHeight() const {
+    if (!_canvas) return 0.0f;
+    return BannerView::AdaptiveHeight(_canvas->ScreenSize().x / _canvas->ScaleFactor());
+}
+
+engine::Rect AdOverlay::BannerRect() const {
+    const MediationManager* manager = MediationManager::Instance();
+    const std::shared_ptr<BannerView> banner = manager ? manager->CurrentBanner() : nullptr;
+    if (!_canvas || !IsLive() || !banner || !banner->IsVisible()) return {};
+    const engine::Vec2 screen = _canvas->ScreenSize();
+    const float height = BannerHeight() * _canvas->ScaleFactor();
+    const float y = banner->Position() == BannerPosition::TopCenter ? screen.y - height : 0.0f;
+    return {0.0f, y, screen.x, height};
 }
 
 bool AdOverlay::ConsentShown() const { return _consent && _consent->ActiveSelf(); }

@@ -1,6 +1,10 @@
 // AdOverlay: draws what the mediation stand-in has on screen, with engine UI
-// objects made at run time under a canvas of its own (sort order 1000, one
-// canvas unit per screen pixel):
+// objects made at run time under a canvas of its own (sort order 1000). The
+// canvas scales with the screen as the game's own canvases do (Scaling: the
+// game's reference resolution and width/height blend), so the dialogs, the
+// house ad and the banner keep their size against the game's UI from a
+// small window to a large monitor; the 3D view's render scale plays no part
+// (the overlay is drawn at the window's full resolution).
 //  - the consent request, while MediationManager::IsConsentRequested(): a
 //    dialog with the question, a "Privacy policy" link (OpenPrivacyPolicy)
 //    and Accept / Decline (AnswerConsent);
@@ -10,8 +14,10 @@
 //    opens, at Volume(), which follows AdsSettings::AdsVolume() live,
 //    through the mixer's "Ads" group (whose volume the settings screen sets);
 //  - the banner strip, while the current banner view IsVisible(): full
-//    screen width, BannerView::AdaptiveHeight high, at the bottom or top
-//    centre as the view says.
+//    screen width, BannerView::AdaptiveHeight high in canvas units (the
+//    overlay's canvas units play the part of a phone's density-independent
+//    pixels), at the bottom or top centre as the view says. BannerRect()
+//    tells the game where it lies, so its UI can keep that band free.
 // Texts: every word the overlay shows is a localization term ("ads_banner",
 // "ads_consent_question", "ads_accept", ...; kEnglish lists them) translated
 // through the game's tables (the runtime's Services) in the current
@@ -39,10 +45,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class AudioSource;
 class Button;
+class Canvas;
 class Runtime;
 class SceneObject;
 class Text;
@@ -60,8 +69,27 @@ public:
     // The mixer group the jingle plays through.
     static constexpr const char* kAdsMixerGroup = "Ads";
 
+    // How the overlay's canvas scales with the screen (see engine::Canvas's
+    // ScaleWithScreenSize): the game passes its own canvases' values.
+    struct Scaling {
+        engine::Vec2 referenceResolution{1280.0f, 720.0f};
+        float matchWidthOrHeight = 0.5f;
+    };
+
     // Creates the overlay's root object and its UI; returns the component.
-    static AdOverlay* Create(engine::Runtime& runtime);
+    static AdOverlay* Create(engine::Runtime& runtime, const Scaling& scaling);
+    static AdOverlay* Create(engine::Runtime& runtime) { return Create(runtime, Scaling{}); }
+    // The first overlay of `runtime`, or null.
+    static AdOverlay* Of(const engine::Runtime& runtime);
+    void SetScaling(const Scaling& scaling);
+    const engine::Canvas* OverlayCanvas() const { return _canvas; }
+
+    // Where the banner strip lies now, in screen pixels (origin bottom left),
+    // or an empty rectangle while no banner shows. Worked out from the
+    // manager's banner view, not from the strip drawn last, so a component
+    // reading it in the same frame the game asks for the banner gets it right
+    // whatever order the frame's LateUpdates run in.
+    engine::Rect BannerRect() const;
 
     // What is shown now (tests and traces).
     bool ConsentShown() const;
@@ -98,7 +126,11 @@ private:
     // Puts every text in the current language.
     void ShowTexts();
     void ShowAdTexts(const MediationManager& manager);
+    // The banner's height in canvas units for the current screen.
+    float BannerHeight() const;
 
+    Scaling _scaling;
+    engine::Canvas* _canvas = nullptr;  // on this object
     engine::SceneObject* _consent = nullptr;
     engine::SceneObject* _houseAd = nullptr;
     engine::SceneObject* _banner = nullptr;

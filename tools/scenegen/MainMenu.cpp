@@ -94,10 +94,10 @@ constexpr const char* Counted = "main_menu";
 
 // The difficulty control: five steps, Ghost to Extreme, with their names
 // under the handle's positions and the rules of the chosen one. The block
-// sits a little low, between the title and the banner, so that a phone held
-// sideways (about 650 units high) has room for both.
+// sits a little low, under the title and the tagline, so that the menu's
+// shortest layout (kMenuMinHeight) has room for both.
 Obj Difficulty(Terms& t) {
-    Obj block = Element("menu_difficulty_block", "Difficulty", At({0.5f, 0.5f}, {0, -30}, {560, 420}));
+    Obj block = Element("menu_difficulty_block", "Difficulty", At({0.5f, 0.5f}, {0, -45}, {560, 420}));
     block.Child(Label("menu_difficulty_title", "Title", At({0.5f, 0.5f}, {0, 180}, {520, 36}),
                       t.Add("menu_difficulty", "Difficulty", "Сложность", "الصعوبة"), 24, colour::Dim()));
     Obj slider = SliderTrack("menu_difficulty", "DifficultySlider", At({0.5f, 0.5f}, {0, 140}, {520, 14}), 0, 4, 1,
@@ -136,9 +136,8 @@ Obj SettingsScreen(Terms& t) {
     Obj panel = Element(id, "SettingsScreen", Stretch(0));
     panel.Scale({0, 0, 1}).Add("CanvasGroup", {{"alpha", 0}}).Add("ClipPlayer", PanelClips());
     panel.Child(Panel("menu_settings_shade", "Shade", Stretch(-400), colour::Shade()));
-    // Clear of the banner along the bottom edge, and short enough for a
-    // phone held sideways (about 650 units high).
-    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 30}, {640, 560}), colour::Panel());
+    // Short enough for the menu's shortest layout (kMenuMinHeight).
+    Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {640, 560}), colour::Panel());
     dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 240}, {560, 50}),
                        t.Add("settings", "Settings", "Настройки", "الإعدادات"), 32, colour::Blood()));
     dialog.Child(SliderRow("menu_quality", "Quality", 185, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
@@ -245,9 +244,13 @@ Obj QuitDialog(Terms& t) {
 }
 
 // The corner buttons stack up from the bottom right, within a thumb's reach
-// and clear of the title on a phone held upright; the bottom 110 units are
-// the banner's.
+// and clear of the title on a phone held upright (the banner's band is below
+// the menu's area, see BuildMenuCanvas).
 Box Corner(float y) { return Box{{1, 0}, {1, 0}, {-95, y}, {160, 68}, {0.5f, 0.5f}}; }
+
+// The height the menu's area is laid out for: shorter (a wide, low window
+// with the banner under it), the whole area is drawn smaller.
+constexpr float kMenuMinHeight = 600;
 
 }  // namespace
 
@@ -284,19 +287,23 @@ Obj BuildMenuCanvas(Context& context) {
                      Color(0, 0, 0, 0.55f), false));
     safe.Child(Panel("menu_shade_bottom", "ShadeBottom", Box{{0, 0}, {1, 0}, {0, 0}, {0, 140}, {0.5f, 0}},
                      Color(0, 0, 0, 0.55f), false));
-    safe.Child(Panel("menu_column", "Column", At({0.5f, 0.5f}, {0, -40}, {620, 440}), Color(0, 0, 0, 0.5f), false));
-    safe.Child(Label("menu_title", "Title", Box{{0.5f, 1}, {0.5f, 1}, {0, -62}, {560, 96}, {0.5f, 0.5f}},
+    // Everything else lies in an area that ends at the banner (BannerSpace),
+    // so no button or text is under it.
+    Obj area = Element("menu_area", "Area", Stretch(0));
+    area.Add("BannerSpace", {{"_minHeight", Num(kMenuMinHeight)}});
+    area.Child(Panel("menu_column", "Column", At({0.5f, 0.5f}, {0, -55}, {620, 440}), Color(0, 0, 0, 0.5f), false));
+    area.Child(Label("menu_title", "Title", Box{{0.5f, 1}, {0.5f, 1}, {0, -62}, {560, 96}, {0.5f, 0.5f}},
                      t.Add("menu_title", "Shut In", "Взаперти", "محبوس"), 72, colour::Blood()));
-    safe.Child(Label("menu_tagline", "Tagline", Box{{0.5f, 1}, {0.5f, 1}, {0, -118}, {620, 30}, {0.5f, 0.5f}},
+    area.Child(Label("menu_tagline", "Tagline", Box{{0.5f, 1}, {0.5f, 1}, {0, -118}, {620, 30}, {0.5f, 0.5f}},
                      t.Add("menu_tagline", "Something in the house is listening.", "В доме что-то прислушивается.",
                            "شيء ما في المنزل يُصغي."),
                      20, colour::Dim()));
-    safe.Child(Difficulty(t));
+    area.Child(Difficulty(t));
 
-    safe.Child(MenuButton("menu_settings_button", "SettingsButton",
-                          Corner(150), "settings",
+    area.Child(MenuButton("menu_settings_button", "SettingsButton",
+                          Corner(50), "settings",
                           List({OpenPanel("menu_settings_panel")}), colour::Quiet(), 22, Counted));
-    safe.Child(MenuButton("menu_rate_button", "RateUsButton", Corner(228),
+    area.Child(MenuButton("menu_rate_button", "RateUsButton", Corner(128),
                           t.Add("menu_rate_us", "Rate us", "Оценить", "قيّمنا"),
                           List({Call(Services, "PopUpEnabler", "ShowRateUsPopUp")}),
                           colour::Quiet(), 22, Counted));
@@ -311,27 +318,28 @@ Obj BuildMenuCanvas(Context& context) {
         o.Child(Label(id + "_label", "Label", Stretch(6), term, 20));
         return o;
     };
-    safe.Child(link("menu_more_games", "MoreGames", 306, t.Add("menu_more_games", "More games", "Ещё игры", "ألعاب أخرى"),
+    area.Child(link("menu_more_games", "MoreGames", 206, t.Add("menu_more_games", "More games", "Ещё игры", "ألعاب أخرى"),
                     "MoreGamesLink", {{"_appID", "com.shutin.game"}}));
-    safe.Child(link("menu_join_us", "JoinUs", 384, t.Add("menu_join_us", "Our channel", "Наш канал", "قناتنا"),
+    area.Child(link("menu_join_us", "JoinUs", 284, t.Add("menu_join_us", "Our channel", "Наш канал", "قناتنا"),
                     "JoinUsLink", {{"_telegramButton", Ref("menu_join_us")}}));
-    safe.Child(CodeLabel("menu_version", "Version", Box{{0, 1}, {0, 1}, {20, -20}, {240, 30}, {0, 1}}, 16,
+    area.Child(CodeLabel("menu_version", "Version", Box{{0, 1}, {0, 1}, {20, -20}, {240, 30}, {0, 1}}, 16,
                          colour::Dim(), "UpperLeft"));
 
     // Hidden: an invisible corner the developer panel's owner knows about.
-    safe.Child(MenuButton("menu_dev_button", "DevButton", Box{{0, 1}, {0, 1}, {45, -45}, {90, 90}, {0.5f, 0.5f}},
+    area.Child(MenuButton("menu_dev_button", "DevButton", Box{{0, 1}, {0, 1}, {45, -45}, {90, 90}, {0.5f, 0.5f}},
                           "", List({OpenPanel("menu_dev_panel")}), Color(0, 0, 0, 0))
                    .Active(false));
-    safe.Child(Element("menu_dev_items", "DevItems", Box{{0, 1}, {0, 1}, {20, -100}, {520, 120}, {0, 1}})
+    area.Child(Element("menu_dev_items", "DevItems", Box{{0, 1}, {0, 1}, {20, -100}, {520, 120}, {0, 1}})
                    .Active(false)
                    .Child(CodeLabel("menu_debug_text", "DebugText", Stretch(0), 16, Color(0.5f, 0.9f, 0.5f),
                                     "UpperLeft")));
     // Desktop only: a phone's system leaves the game by its own means.
-    safe.Child(MenuButton("menu_quit", "QuitButton", Corner(462), t.Add("menu_quit", "Quit", "Выход", "خروج"),
+    area.Child(MenuButton("menu_quit", "QuitButton", Corner(362), t.Add("menu_quit", "Quit", "Выход", "خروج"),
                           List({OpenPanel("menu_quit_dialog")}), colour::Quiet(), 22, Counted));
-    safe.Child(SettingsScreen(t));
-    safe.Child(DeveloperPanel(t));
-    safe.Child(QuitDialog(t));
+    area.Child(SettingsScreen(t));
+    area.Child(DeveloperPanel(t));
+    area.Child(QuitDialog(t));
+    safe.Child(std::move(area));
     canvas.Child(std::move(safe));
     canvas.Add("PlatformGameObjectsActivator", {{"_desktopObjects", Json::array({Ref("menu_quit")})},
                                                {"_mobileObjects", Json::array()}});

@@ -120,19 +120,59 @@ TEST_F(AdOverlayTest, BannerStripFollowsTheView) {
     std::shared_ptr<BannerView> banner = m->GetBannerView(BannerSize::Adaptive);
     runtime.Frame(0.25f);
     EXPECT_FALSE(overlay->BannerShown()) << "hidden until activated";
+    EXPECT_EQ(overlay->BannerRect().height, 0.0f);
     banner->Activate();
+    EXPECT_GT(overlay->BannerRect().height, 0.0f) << "known in the frame it is asked for, before it is drawn";
     runtime.Frame(0.25f);
     ASSERT_TRUE(overlay->BannerShown());
     auto* rect = overlay->Banner()->GetComponent<engine::RectTransform>();
     EXPECT_FLOAT_EQ(rect->WorldRect().y, 0.0f);
     EXPECT_FLOAT_EQ(rect->WorldRect().width, 800.0f);
-    EXPECT_FLOAT_EQ(rect->WorldRect().height, BannerView::AdaptiveHeight(800.0f));
+    EXPECT_EQ(overlay->BannerRect(), rect->WorldRect());
     banner->SetPosition(BannerPosition::TopCenter);
     runtime.Frame(0.25f);
     EXPECT_FLOAT_EQ(rect->WorldRect().YMax(), 600.0f);
+    EXPECT_EQ(overlay->BannerRect(), rect->WorldRect());
     banner->Dispose();
     runtime.Frame(0.25f);
     EXPECT_FALSE(overlay->BannerShown());
+    EXPECT_EQ(overlay->BannerRect().height, 0.0f);
+}
+
+// The overlay is laid out in the units of a 1280 x 720 screen, halfway
+// between width and height, as the game's canvases are: the dialog and the
+// banner grow and shrink with the window instead of keeping their pixels.
+// The banner's adaptive height is worked out in those units (90 from 728
+// units wide, 50 below).
+TEST_F(AdOverlayTest, ScalesWithTheScreenAsTheGamesCanvasesDo) {
+    auto m = Make(false);
+    Advance(*m, 1.0);
+    std::shared_ptr<BannerView> banner = m->GetBannerView(BannerSize::Adaptive);
+    banner->Activate();
+    struct Case {
+        engine::Vec2 screen;
+        float scale;  // screen pixels per unit
+        float bannerUnits;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1.0f, 90},       {{2560, 1440}, 2.0f, 90},    {{800, 600}, 0.72169f, 90},
+        {{1200, 500}, 0.80687f, 90},   {{360, 640}, 0.5f, 50},
+    };
+    for (const Case& c : cases) {
+        ui->SetScreenSize(c.screen);
+        runtime.Frame(0.25f);
+        const std::string at = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+        ASSERT_TRUE(overlay->BannerShown()) << at;
+        // The consent dialog is laid out while hidden too.
+        const engine::Rect dialog = overlay->Consent()->Transform().Children().front()->Owner()
+                                        .GetComponent<engine::RectTransform>()->WorldRect();
+        EXPECT_NEAR(dialog.width, 640.0f * c.scale, 0.01f) << at;
+        EXPECT_NEAR(dialog.height, 320.0f * c.scale, 0.01f) << at;
+        const engine::Rect strip = overlay->Banner()->GetComponent<engine::RectTransform>()->WorldRect();
+        EXPECT_NEAR(strip.height, c.bannerUnits * c.scale, 0.01f) << at;
+        EXPECT_FLOAT_EQ(strip.width, c.screen.x) << at;
+        EXPECT_EQ(overlay->BannerRect(), strip) << at;
+    }
 }
 
 // The overlay's words come from the game's localization tables and follow
