@@ -18,6 +18,7 @@
 #include "game/ui/Rotator.h"
 #include "game/ui/ScreenFader.h"
 #include "game/ui/ScreenFaderTween.h"
+#include "game/ui/SliderValueName.h"
 #include "game/ui/UI_Button.h"
 #include "game/ui/UI_ButtonClick.h"
 #include "game/ui/UI_ButtonRewardedAd.h"
@@ -41,6 +42,7 @@ void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<ActiveStateFollower>("ActiveStateFollower");
     registry.Register<AdBannerEnabler>("AdBannerEnabler");
     registry.Register<BannerSpace>("BannerSpace");
+    registry.Register<SliderValueName>("SliderValueName");
     registry.Register<ProgressBarDrawer>("ProgressBarDrawer");
     registry.Register<HealthBarDrawer>("HealthBarDrawer");
     registry.Register<Rotator>("Rotator");

@@ -218,6 +218,8 @@ TEST(MainScene, TheSettingsScreenOpensChangesTheSettingsAndCloses) {
     EXPECT_EQ(localization.CurrentLanguage(), "ru");
     EXPECT_EQ(menu.TextOf("menu_language_button_label"), "Русский");
     EXPECT_EQ(menu.TextOf("menu_play_label"), "Играть") << "fixed labels follow the language";
+    menu.Frame(1);
+    EXPECT_EQ(menu.TextOf("menu_quality_value"), "Высокая") << "the graphics level's name, in the language";
     EXPECT_EQ(menu.TextOf("menu_rules"), localization.Translate("difficulty_level_info/easy"));
     menu.Tap("menu_language_button");
     EXPECT_EQ(localization.CurrentLanguage(), "ar");
@@ -462,7 +464,7 @@ engine::Rect RectOf(Menu& menu, const std::string& id) {
 const char* const kSettingsLabels[] = {
     "menu_quality_label", "menu_music_label",     "menu_sound_label",    "menu_sensitivity_label",
     "menu_ads_volume_label", "menu_vibration_label", "menu_language_label", "menu_settings_title",
-    "menu_settings_close_label",
+    "menu_settings_close_label", "menu_quality_value",
 };
 
 }  // namespace

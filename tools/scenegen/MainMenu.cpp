@@ -131,6 +131,22 @@ Obj Difficulty(Terms& t) {
     return block;
 }
 
+// The graphics row: a slider row (MainUi's SliderRow) whose slider is
+// shorter, with the name of the chosen level at the row's end (SliderValueName).
+Obj QualityRow(Terms& t, float y) {
+    const std::string id = "menu_quality";
+    Obj row = Element(id + "_row", "Quality", At({0.5f, 0.5f}, {0, y}, {560, 56}));
+    row.Child(Label(id + "_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
+                    t.Add("menu_quality", "Graphics", "Графика", "الرسومات"), 22, colour::Text(), "MiddleLeft"));
+    row.Child(SliderTrack(id, "Slider", Box{{0, 0.5f}, {1, 0.5f}, {40, 0}, {-320, 14}, {0.5f, 0.5f}}, 0, 2, 1, true));
+    const Json names = Json::array({t.Add("menu_quality_low", "Low", "Низкая", "منخفضة"),
+                                    t.Add("menu_quality_medium", "Medium", "Средняя", "متوسطة"),
+                                    t.Add("menu_quality_high", "High", "Высокая", "عالية")});
+    row.Child(CodeLabel(id + "_value", "LevelName", Box{{1, 0}, {1, 1}, {-55, 0}, {110, 0}, {0.5f, 0.5f}}, 22)
+                  .Add("SliderValueName", {{"_slider", Ref(id)}, {"_terms", names}}));
+    return row;
+}
+
 Obj SettingsScreen(Terms& t) {
     const std::string id = "menu_settings_panel";
     Obj panel = Element(id, "SettingsScreen", Stretch(0));
@@ -140,8 +156,7 @@ Obj SettingsScreen(Terms& t) {
     Obj dialog = Panel("menu_settings_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {640, 560}), colour::Panel());
     dialog.Child(Label("menu_settings_title", "Title", At({0.5f, 0.5f}, {0, 240}, {560, 50}),
                        t.Add("settings", "Settings", "Настройки", "الإعدادات"), 32, colour::Blood()));
-    dialog.Child(SliderRow("menu_quality", "Quality", 185, t.Add("menu_quality", "Graphics", "Графика", "الرسومات"),
-                           0, 2, 1, true));
+    dialog.Child(QualityRow(t, 185));
     dialog.Child(SliderRow("menu_music", "Music", 127, t.Add("menu_music", "Music", "Музыка", "الموسيقى"), 0, 1,
                            0.7f, false));
     dialog.Child(SliderRow("menu_sound", "Sound", 69, t.Add("menu_sound", "Sound", "Звук", "الصوت"), 0, 1, 1, false));
