@@ -643,13 +643,15 @@ CapturedFrame Capture(engine::Renderer& renderer) {
     return c;
 }
 
-// Median wall time of frames drawn by `draw`, each ended by glFinish, taken
-// in `rounds` blocks of `perBlock` frames interleaved with the other
-// drawers' blocks (so a slow spell of the shared machine hits them all).
+// Frames drawn by `draw`, each ended by glFinish, in `rounds` blocks of
+// `perBlock` frames that take turns with the other drawers' blocks, so a
+// busy spell of the shared machine falls on all of them. Per frame: wall
+// time, the main thread's CPU time and the CPU time of every thread (the
+// rasteriser's included); per block: its median wall time.
 struct Drawer {
     std::string name;
     std::function<void()> draw;
-    std::vector<double> ms = {}, cpu = {};
+    std::vector<double> ms = {}, cpu = {}, allCpu = {}, blocks = {};
 };
 
 void Interleave(std::vector<Drawer>& drawers, int rounds, int perBlock) {
@@ -657,15 +659,31 @@ void Interleave(std::vector<Drawer>& drawers, int rounds, int perBlock) {
         for (Drawer& d : drawers) {
             d.draw();  // the block's first frame settles caches and is not counted
             glFinish();
+            std::vector<double> block;
             for (int i = 0; i < perBlock; ++i) {
-                const double t0 = WallMs(), c0 = ThreadCpuMs();
+                const double t0 = WallMs(), c0 = ThreadCpuMs(), a0 = ProcessCpuMs();
                 d.draw();
                 glFinish();
-                d.ms.push_back(WallMs() - t0);
+                block.push_back(WallMs() - t0);
                 d.cpu.push_back(ThreadCpuMs() - c0);
+                d.allCpu.push_back(ProcessCpuMs() - a0);
             }
+            d.ms.insert(d.ms.end(), block.begin(), block.end());
+            d.blocks.push_back(Percentile(block, 0.5));
         }
     }
+}
+
+// The median over rounds of drawer a's block against the faster of the
+// blocks of `others` in the same round: blocks side by side in time.
+double PairedRatio(const std::vector<Drawer>& drawers, size_t a, const std::vector<size_t>& others) {
+    std::vector<double> ratios;
+    for (size_t r = 0; r < drawers[a].blocks.size(); ++r) {
+        double best = 1e30;
+        for (size_t o : others) best = std::min(best, drawers[o].blocks[r]);
+        ratios.push_back(drawers[a].blocks[r] / best);
+    }
+    return Percentile(ratios, 0.5);
 }
 
 int RunLimit(const Options& o) {
@@ -680,7 +698,7 @@ int RunLimit(const Options& o) {
     const int width = renderer.OutputWidth(), height = renderer.OutputHeight();
     const std::string level = fs::path(o.level).stem().string();
     const int frames = o.frames > 0 ? o.frames : 240;
-    const int perBlock = 10, rounds = std::max(1, frames / perBlock);
+    const int perBlock = 5, rounds = std::max(1, frames / perBlock);
     for (const bool dark : {false, true}) {
         if (DifficultyLevelManager::Instance) DifficultyLevelManager::Instance->SetDarkMode(dark);
         // The level applies dark mode when it starts.
@@ -705,6 +723,20 @@ int RunLimit(const Options& o) {
                                glBindFramebuffer(GL_FRAMEBUFFER, 0);
                                minimal.Draw(false);
                            }});
+        // Each of the renderer's shortcuts switched off alone: its effect.
+        std::vector<std::pair<std::string, engine::RenderPipelineSettings>> levers;
+        for (const auto& [name, prepass] : {std::pair{"every opaque draw in the depth prepass", engine::DepthPrepass::All},
+                                            std::pair{"only occluders in the depth prepass", engine::DepthPrepass::Occluders},
+                                            std::pair{"no depth prepass", engine::DepthPrepass::None}}) {
+            engine::RenderPipelineSettings p = pipeline;
+            if (p.Prepass() == prepass) continue;
+            p.SetPrepass(prepass);
+            levers.emplace_back(name, p);
+        }
+        for (const auto& lever : levers)
+            drawers.push_back({"game, " + lever.first, [&server, &captured, &noOverlay, width, height, &lever] {
+                                   server.Render(captured.frame, noOverlay, width, height, lever.second);
+                               }});
         if (!o.save.empty()) {
             fs::create_directories(o.save);
             for (Drawer& d : drawers) {
@@ -721,20 +753,22 @@ int RunLimit(const Options& o) {
         Interleave(drawers, rounds, perBlock);
         const engine::RenderStats& stats = server.LastStats();
         const std::string mode = dark ? "dark" : "normal";
-        const double ours = Percentile(drawers[0].ms, 0.5);
-        const double best = std::min(Percentile(drawers[1].ms, 0.5), Percentile(drawers[2].ms, 0.5));
+        const double ratio = PairedRatio(drawers, 0, {1, 2});
         for (const Drawer& d : drawers)
             Row(level + " frame " + std::to_string(width) + "x" + std::to_string(height) + ", " + mode + ", " + d.name +
-                    ": median / p90 (main thread CPU median)",
+                    ": median / p90 (CPU median: main thread, all threads)",
                 Fixed(Percentile(d.ms, 0.5), 2) + " / " + Fixed(Percentile(d.ms, 0.9), 2) + " ms (" +
-                    Fixed(Percentile(d.cpu, 0.5), 2) + " ms)");
+                    Fixed(Percentile(d.cpu, 0.5), 2) + ", " + Fixed(Percentile(d.allCpu, 0.5), 1) + " ms)");
         Row(level + " frame, " + mode + ": game over the faster minimal GL program (" +
                 std::to_string(stats.drawCalls) + " game draws, " + std::to_string(minimal.DrawCount()) +
                 " minimal draws, " + std::to_string(minimal.Triangles()) + " triangles, " +
                 std::to_string(captured.frame.cameras.size()) + " cameras, " +
                 std::to_string(captured.frame.lights.size()) + " lights; " + std::to_string(drawers[0].ms.size()) +
                 " frames each in blocks of " + std::to_string(perBlock) + "; load average " + LoadAverage() + ")",
-            Fixed(ours / best, 2), "<= 1.15", ours / best <= 1.15);
+            Fixed(ratio, 2), "<= 1.15", ratio <= 1.15);
+        for (size_t i = 3; i < drawers.size(); ++i)
+            Row(level + " frame, " + mode + ": " + drawers[i].name + ", over the faster minimal GL program (lever)",
+                Fixed(PairedRatio(drawers, i, {1, 2}), 2));
         minimal.Release();
         if (!game.ExitLevel()) return 1;
     }

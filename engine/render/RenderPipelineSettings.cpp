@@ -12,4 +12,10 @@ void RenderPipelineSettings::SetRenderScale(float scale) {
 
 void RenderPipelineSettings::SetMaxLightsPerObject(int count) { _maxLights = std::clamp(count, 0, 8); }
 
+RenderPipelineSettings RenderPipelineSettings::WithoutShortcuts() const {
+    RenderPipelineSettings plain = *this;
+    plain._prepass = DepthPrepass::All;
+    return plain;
+}
+
 }  // namespace engine

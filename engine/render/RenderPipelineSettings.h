@@ -7,6 +7,17 @@
 
 namespace engine {
 
+// Which opaque draws lay down their depth in a pass of their own before the
+// opaque surfaces are shaded, so that a pixel hidden by a later draw is not
+// shaded first. Opaque draws go near to far, so the depth test already
+// rejects most hidden pixels; the pass pays only for what is drawn before a
+// surface that hides it.
+enum class DepthPrepass {
+    None,
+    Occluders,  // the draws whose bounding sphere spans much of the view
+    All,        // every opaque draw
+};
+
 class RenderPipelineSettings {
 public:
     static constexpr float MinRenderScale = 0.1f;
@@ -21,9 +32,20 @@ public:
     int MaxLightsPerObject() const { return _maxLights; }
     void SetMaxLightsPerObject(int count);
 
+    // The shortcuts below leave the picture as it is, within a small
+    // per-pixel tolerance (the render comparison test holds them to it).
+    // A copy with every one of them off draws the plain way: the reference
+    // that test and the benchmark's levers measure against.
+    RenderPipelineSettings WithoutShortcuts() const;
+
+    // Default None: measured on the house, no class of draw paid for it.
+    DepthPrepass Prepass() const { return _prepass; }
+    void SetPrepass(DepthPrepass prepass) { _prepass = prepass; }
+
 private:
     float _renderScale = 1.0f;
     int _maxLights = 4;
+    DepthPrepass _prepass = DepthPrepass::None;
 };
 
 }  // namespace engine

@@ -345,23 +345,10 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 glClearColor(cam->background.r, cam->background.g, cam->background.b, 1.0f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
-            case CameraClear::Skybox: {
+            case CameraClear::Skybox:
+                // The sky is drawn after the opaque surfaces (below).
                 glClear(GL_DEPTH_BUFFER_BIT);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_BLEND);
-                gl.sky.Use();
-                glUniformMatrix4fv(gl.sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-                glUniform3fv(gl.sky.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
-                glUniform3fv(gl.sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(rs.skyTopColor)));
-                glUniform3fv(gl.sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(rs.skyHorizonColor)));
-                glUniform3fv(gl.sky.Uniform("uBottom"), 1, glm::value_ptr(Rgb(rs.skyBottomColor)));
-                glUniform1i(gl.sky.Uniform("uFog"), rs.fog ? 1 : 0);
-                glUniform3fv(gl.sky.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
-                glBindVertexArray(gl.emptyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ++_stats.drawCalls;
                 break;
-            }
             case CameraClear::DepthOnly:
                 glClear(GL_DEPTH_BUFFER_BIT);
                 break;
@@ -380,6 +367,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             float distance;
             bool mirrored;   // a negative scale turns the winding over
             bool outside;    // a closed mesh with the camera and its near plane outside it
+            bool prepass;    // lays down its depth before the opaque surfaces are shaded
         };
         // How far from the camera the near plane reaches (its corners).
         const float nearClip = std::max(cam->nearClip, 0.001f);
@@ -415,7 +403,14 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                           glm::any(glm::greaterThan(local, g.boundsMax + margin));
             }
             const bool mirrored = glm::determinant(linear) < 0.0f;
-            Draw d{&inst, &g, centre, radius, glm::length(centre - cam->position), mirrored, outside};
+            const float distance = glm::length(centre - cam->position);
+            bool prepass = pipeline.Prepass() == DepthPrepass::All;
+            if (pipeline.Prepass() == DepthPrepass::Occluders) {
+                // Only a surface that spans much of the view hides enough of
+                // what is drawn after it to pay for drawing it twice.
+                prepass = radius > distance * 0.5f;
+            }
+            Draw d{&inst, &g, centre, radius, distance, mirrored, outside, prepass};
             (m.color.a < 0.999f ? transparent : opaque).push_back(d);
         }
         // Opaque surfaces near to far, so the depth test rejects hidden pixels
@@ -543,7 +538,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         glDisable(GL_BLEND);
         // Opaque depth first: the lit pass then shades each pixel once, for
         // the surface that ends up in it (LEQUAL passes the equal depth).
-        {
+        if (std::any_of(opaque.begin(), opaque.end(), [](const Draw& d) { return d.prepass; })) {
             gl.depth.Use();
             glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -553,6 +548,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             // outside), against the depth laid here; it only costs that pass
             // some overdraw.
             for (const Draw& d : opaque) {
+                if (!d.prepass) continue;
                 setCulling(true, d.mirrored);
                 glUniformMatrix4fv(gl.depth.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
                 glBindVertexArray(d.mesh->vao);
@@ -562,6 +558,23 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             current = nullptr;
         }
         drawList(opaque, false);
+        if (cam->clear == CameraClear::Skybox) {
+            setCulling(false, false);
+            glDepthMask(GL_FALSE);
+            gl.sky.Use();
+            glUniformMatrix4fv(gl.sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+            glUniform3fv(gl.sky.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
+            glUniform3fv(gl.sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(rs.skyTopColor)));
+            glUniform3fv(gl.sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(rs.skyHorizonColor)));
+            glUniform3fv(gl.sky.Uniform("uBottom"), 1, glm::value_ptr(Rgb(rs.skyBottomColor)));
+            glUniform1i(gl.sky.Uniform("uFog"), rs.fog ? 1 : 0);
+            glUniform3fv(gl.sky.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
+            glBindVertexArray(gl.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++_stats.drawCalls;
+            glDepthMask(GL_TRUE);
+            current = nullptr;
+        }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         drawList(transparent, true);
