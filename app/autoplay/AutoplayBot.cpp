@@ -10,6 +10,7 @@
 #include "engine/core/FrameDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Input.h"
@@ -207,10 +208,15 @@ void AutoplayBot::Finish(bool won, const std::string& outcome) {
         Lift(_look);
         Lift(_tap);
     }
-    char line[128];
-    std::snprintf(line, sizeof line, "%s in %.1f s of game time, %d lives left", won ? "WON" : "FAILED", Now(), _lives);
-    std::printf("autoplay %s (%s): %s: %s\n", autoplay::RouteName(_settings.route), _settings.difficulty.c_str(), line,
-                outcome.c_str());
+    // One line per game: the outcome, the time, the catches and their causes.
+    char line[160];
+    std::snprintf(line, sizeof line, "%s in %.1f s of game time, %zu catch%s", won ? "WON" : "FAILED", Now(),
+                  _catches.size(), _catches.size() == 1 ? "" : "es");
+    std::string causes;
+    for (size_t i = 0; i < _catches.size(); ++i) causes += (i ? "; " : " (") + _catches[i];
+    if (!causes.empty()) causes += ")";
+    std::printf("autoplay %s (%s): %s%s: %s\n", autoplay::RouteName(_settings.route), _settings.difficulty.c_str(), line,
+                causes.c_str(), outcome.c_str());
     std::fflush(stdout);
 }
 
@@ -494,13 +500,28 @@ void AutoplayBot::Level() {
             _task = {};
             _hidden = false;
             _hide = -1;
+            _fleeing = false;
+            _threat = {};  // both start again at their spawn points
         }
     }
     Player* player = Me();
+    if (player && player->Owner().ActiveInHierarchy())
+        if (Enemy* enemy = _host.Runtime().FindObjectOfType<Enemy>()) {
+            Sense();
+            WatchCatch(*enemy);
+        }
     if (!player || !player->Owner().ActiveInHierarchy() || player->IsLocked()) {
         Stop();
         return;
     }
+    if (_debug && _frame % 15 == 0)
+        if (Enemy* e = _host.Runtime().FindObjectOfType<Enemy>()) {
+            const Vec3 m = player->Owner().Transform().Position(), q = e->Owner().Transform().Position();
+            std::printf("  debug: %.2f me (%.1f %.1f %.1f) enemy (%.1f %.1f %.1f) d %.1f see %d chase %d search %d st %d catch %d hide %d amb %.3f path %.1f cl %.1f task '%s'\n",
+                        Now(), m.x, m.y, m.z, q.x, q.y, q.z, glm::distance(m, q), int(e->seePlayer), int(e->IsChasingPlayer()),
+                        int(e->IsSearchingPlayer()), e->SearchState(), e->CatchPlayerState(), int(player->HidePlace() != nullptr),
+                        _threat.ambience, _threat.path, _threat.closing, _task.what.c_str());
+        }
     if (HandleEnemy()) return;
     // Doors opened or closed since: the walk goes round open leaves.
     if (_frame % 30 == 0 && _door < 0 && _graph->Refresh(_graph->LiveState())) _path.clear();
@@ -824,29 +845,259 @@ bool AutoplayBot::HandleDoors() {
     return false;
 }
 
-// Outside ghost mode: hide from an enemy that sees the player or comes near in the open.
+// --- the enemy ---------------------------------------------------------------------
+
+// What a player could tell of the enemy this frame. The game state is read
+// directly, standing in for the player's senses:
+//  - its footsteps: where it is, while it walks within their audible range
+//    (the range of its own audio source);
+//  - sight: where it is while a clear line joins the player's eye and its
+//    head (the enemy's own sight test, which is symmetric), and which way it
+//    looks (its gaze against its field of view and sight range);
+//  - the danger ambience: its volume rising says "it sees me", still
+//    sounding says "it may still be after me".
+// From these it keeps where the enemy was last heard or seen, the walking
+// distance between the two (on the bot's walk mesh, which passes the doors
+// the enemy opens) and how fast that distance shrinks.
+void AutoplayBot::Sense() {
+    Enemy* enemy = _host.Runtime().FindObjectOfType<Enemy>();
+    Player* player = Me();
+    Threat& t = _threat;
+    t.heard = t.visible = t.inItsView = false;
+    if (!enemy || !player || !player->CameraTarget()) return;
+    Reflected fields(_host.Types());
+    if (!_enemyHead) {
+        if (SceneObject* head = fields.Object(*enemy, "_head")) _enemyHead = head;
+        if (auto j = fields.Read(*enemy, "enemyFOV"); j.is_array() && j.size() == 2) _enemyFov = j[1].get<float>();
+        if (auto* source = enemy->GetComponent<engine::AudioSource>()) _footstepRange = source->MaxDistance();
+        if (LevelLogic* logic = Live<LevelLogic>())
+            if (SceneObject* o = fields.Object(*logic, "dangerAmbient")) _ambience = o;
+    }
+    const Vec3 me = player->Owner().Transform().Position();
+    const Vec3 it = enemy->Owner().Transform().Position();
+    const Vec3 eye = player->CameraTarget()->Position();
+    SceneObject* headObject = _enemyHead.Get();
+    const Vec3 head = headObject ? headObject->Transform().Position() : it + Vec3(0.0f, 1.7f, 0.0f);
+    const Vec3 gaze = headObject ? headObject->Transform().Forward() : enemy->Owner().Transform().Forward();
+    const float range = enemy->SeeingDistance();
+
+    t.heard = enemy->Magnitude() > 0.2f && glm::distance(me, it) <= _footstepRange;
+    t.visible = ClearLine(head, eye, range + 10.0f);
+    t.inItsView = t.visible && glm::distance(head, eye) <= range && engine::math::Angle(eye - it, gaze) <= _enemyFov;
+    if (t.heard || t.visible) {
+        t.at = it;
+        t.knownAt = Now();
+        t.ever = true;
+    }
+    // The ambience.
+    if (auto* source = _ambience ? _ambience->GetComponent<engine::AudioSource>() : nullptr) {
+        const float v = source->Volume();
+        // It rises at half a unit a second while the enemy sees him (and only then).
+        t.seen = v > t.ambience + 0.2f * kStep;
+        t.ambience = v;
+    } else {
+        t.seen = enemy->seePlayer;
+    }
+    // Hunted for a few seconds after it last saw him (the chase's grace, about four).
+    if (t.seen) t.seenAt = Now();
+    t.chased = Now() - t.seenAt < 5.0f;
+    // The walking distance, a few times a second.
+    if (t.ever && (_frame - t.pathFrame >= 10 || t.pathFrame < 0)) {
+        engine::NavMeshPath path;
+        float length = glm::distance(me, t.at) * 1.5f;
+        if (_graph->WalkMesh().CalculatePath(t.at, me, &path) && path.status == engine::NavMeshPathStatus::Complete)
+            length = path.Length();
+        const float dt = float(_frame - t.pathFrame) * kStep;
+        if (t.pathFrame >= 0 && dt > 0.0f && dt < 1.0f) t.closing = 0.6f * t.closing + 0.4f * (t.path - length) / dt;
+        else t.closing = 0.0f;
+        t.path = length;
+        t.pathFrame = _frame;
+    }
+}
+
+// The line between two points is clear of walls, doors and furniture.
+bool AutoplayBot::ClearLine(const Vec3& from, const Vec3& to, float maxLength) const {
+    const float length = glm::distance(from, to);
+    if (length > maxLength) return false;
+    if (length < 1e-3f) return true;
+    engine::RaycastHit hit;
+    const uint32_t solid = (1u << 0) | (1u << 8) | (1u << 16);
+    return !engine::PhysicsWorld::Of(_host.Runtime())
+                .Raycast(from, (to - from) / length, std::max(0.0f, length - 0.35f), solid,
+                         engine::QueryTriggerInteraction::Ignore, &hit);
+}
+
+// Whether a player standing at the floor point `p` would be in the enemy's
+// sight there, now.
+bool AutoplayBot::Exposed(const Vec3& p) const {
+    Enemy* enemy = _host.Runtime().FindObjectOfType<Enemy>();
+    SceneObject* headObject = _enemyHead.Get();
+    if (!enemy || !headObject) return false;
+    const Vec3 head = headObject->Transform().Position();
+    const Vec3 eye = p + Vec3(0.0f, _graph->EyeHeight(), 0.0f);
+    return ClearLine(head, eye, enemy->SeeingDistance());
+}
+
+// The activity a catch interrupted, for its cause.
+std::string AutoplayBot::Activity() const {
+    if (_fleeing) return "running from it";
+    if (_hide >= 0) return "going to hide";
+    return _task.what.empty() ? "between tasks" : _task.what;
+}
+
+// Notes the start of a catch (the enemy turning the player) and, from what
+// was known just before, why it happened.
+void AutoplayBot::WatchCatch(Enemy& enemy) {
+    const bool seeing = enemy.seePlayer;
+    Player* player = Me();
+    const float distance = glm::distance(player->Owner().Transform().Position(), enemy.Owner().Transform().Position());
+    if (seeing && !_wasSeen) {
+        _seenDistance = distance;
+        _seenFrame = _frame;
+        _seenWhile = Activity();
+        _seenHeard = _threat.ever && Now() - _threat.knownAt < 1.0f;
+    }
+    _wasSeen = seeing;
+    const int state = enemy.CatchPlayerState();
+    if (state != 0 && _catchState == 0) {
+        char line[256];
+        if (player->HidePlace())
+            std::snprintf(line, sizeof line, "pulled out of '%s' (it saw him hide)", player->HidePlace()->Owner().Name().c_str());
+        else
+            std::snprintf(line, sizeof line, "seen at %.1f m while %s%s, caught %.1f s later", _seenDistance,
+                          _seenWhile.c_str(), _seenHeard ? "" : " (not heard coming)", double(_frame - _seenFrame) * kStep);
+        _catches.push_back(line);
+        Say(std::string("catch: ") + line);
+    }
+    _catchState = state;
+}
+
+// A hide place to run to: reachable, its way there does not pass the enemy,
+// and nearer to the player than to it. -1 when none within `maxPath` metres.
+int AutoplayBot::ChooseHidePlace(float maxPath) const {
+    const Vec3 me = Me()->Owner().Transform().Position();
+    int chosen = -1;
+    float best = maxPath;
+    engine::NavMeshPath path, theirs;
+    const auto& places = _graph->HidePlaces();
+    for (size_t i = 0; i < places.size(); ++i) {
+        HidePlace* p = places[i].place.Get();
+        if (!p || !p->CanUse() || p->InProcess() || !p->Owner().ActiveInHierarchy()) continue;
+        if (p == _puzzleStand.Get()) continue;
+        if (!_graph->WalkMesh().CalculatePath(me, places[i].out, &path) ||
+            path.status != engine::NavMeshPathStatus::Complete)
+            continue;
+        float length = path.Length();
+        if (_threat.ever && Now() - _threat.knownAt < 10.0f) {
+            // Never nearer to it on the way than he is now (up to a few metres),
+            const float keep = std::min(glm::distance(me, _threat.at) - 0.5f, 5.0f);
+            bool towardsIt = false;
+            for (size_t c = 0; c + 1 < path.corners.size() && !towardsIt; ++c) {
+                const Vec3 a = path.corners[c], ab = path.corners[c + 1] - a;
+                const float u = std::clamp(glm::dot(_threat.at - a, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
+                towardsIt = glm::distance(a + ab * u, _threat.at) < keep;
+            }
+            // nor setting off towards it,
+            if (!towardsIt && path.corners.size() > 1) {
+                Vec3 first = path.corners[1] - me, there = _threat.at - me;
+                first.y = there.y = 0.0f;
+                if (glm::length(first) > 0.3f && glm::length(there) > 0.3f)
+                    towardsIt = glm::dot(glm::normalize(first), glm::normalize(there)) > 0.5f;
+            }
+            if (towardsIt) continue;
+            // and the place itself no nearer to it by its way than he is.
+            float them = glm::distance(_threat.at, places[i].out) * 1.5f;
+            if (_graph->WalkMesh().CalculatePath(_threat.at, places[i].out, &theirs) &&
+                theirs.status == engine::NavMeshPathStatus::Complete)
+                them = theirs.Length();
+            if (them < std::min(_threat.path, 12.0f) + 1.0f) continue;
+            // It walks at most at two thirds of his pace: he must be in well before it comes.
+            if (length / 4.0f + 1.5f > them / 3.3f) continue;
+        }
+        if (length < best) {
+            best = length;
+            chosen = int(i);
+        }
+    }
+    return chosen;
+}
+
+// The floor point about eight metres off that lies farthest from the enemy,
+// by a way that neither passes it nor stops at a closed door; false if none.
+bool AutoplayBot::ChooseFlight(const Vec3& it, float distance) {
+    const Vec3 me = Me()->Owner().Transform().Position();
+    float best = -1e9f;
+    engine::NavMeshPath path;
+    for (int d = 0; d < 32; ++d) {
+        const float a = 6.2832f * float(d % 16) / 16.0f, r = d < 16 ? 9.0f : 5.0f;
+        engine::NavMeshHit hit;
+        if (!_graph->WalkMesh().SamplePosition(me + Vec3(r * std::sin(a), 0.0f, r * std::cos(a)), 2.0f, &hit))
+            continue;
+        if (!_graph->WalkMesh().CalculatePath(me, hit.position, &path) ||
+            path.status != engine::NavMeshPathStatus::Complete)
+            continue;
+        bool doorInTheWay = false;
+        for (const auto& b : _graph->Barriers()) {
+            const Door* door = b.door.Get();
+            if (!door || door->IsOpen()) continue;
+            for (size_t c = 0; c + 1 < path.corners.size() && !doorInTheWay; ++c)
+                doorInTheWay = Crosses(path.corners[c], path.corners[c + 1], b);
+        }
+        if (doorInTheWay) continue;
+        // A point he reaches well before it, and farther from it by its way than he is now.
+        engine::NavMeshPath theirs;
+        float far = glm::distance(hit.position, it) * 1.5f;
+        if (_graph->WalkMesh().CalculatePath(it, hit.position, &theirs) &&
+            theirs.status == engine::NavMeshPathStatus::Complete)
+            far = theirs.Length();
+        const float mine = path.Length();
+        if (far < mine + 2.0f || far < std::min(_threat.path, distance * 1.5f)) continue;
+        float score = far - 0.5f * mine;
+        if (!Exposed(hit.position)) score += 4.0f;
+        // Keeping on the way he runs is worth a little.
+        if (_fleeing || _retreating) score += 2.0f * glm::dot(glm::normalize(hit.position - me + Vec3(1e-4f)),
+                                                             glm::normalize(_fleeTo - me + Vec3(1e-4f)));
+        if (score > best) {
+            best = score;
+            _fleeTo = hit.position;
+        }
+    }
+    return best > -1e9f;
+}
+
+// Outside ghost mode the enemy comes first. Hidden: stay until it has gone
+// away. Seen: run out of its sight, then hide where it did not see him go.
+// Heard or seen coming: hide before it sees him. Returns true while this
+// takes the controls.
 bool AutoplayBot::HandleEnemy() {
     DifficultyLevelManager* levels = Live<DifficultyLevelManager>();
     if (!levels || levels->GhostMode()) return false;
     Enemy* enemy = _host.Runtime().FindObjectOfType<Enemy>();
     Player* player = Me();
     if (!enemy) return false;
+    const Threat& t = _threat;
     const Vec3 me = player->Owner().Transform().Position();
-    const Vec3 it = enemy->Owner().Transform().Position();
-    const float distance = glm::distance(me, it);
+    const Vec3 it = t.at;
+    const float distance = t.ever ? glm::distance(me, it) : 1e9f;
+    const bool recent = t.ever && Now() - t.knownAt < 1.0f;
     if (player->HidePlace() && player->HidePlace() == _puzzleStand.Get()) return false;
     if (player->HidePlace()) {
         Stop();
+        _fleeing = false;
         if (!_hidden) {
             _hidden = true;
             _hiddenFrame = _frame;
+            _calmFrame = _frame;
             Say("hiding in '" + player->HidePlace()->Owner().Name() + "'");
         }
-        const bool calm = !enemy->seePlayer && !enemy->IsChasingPlayer() && distance > 9.0f;
+        // Out once it is far or walking away, or silent for a good while, and
+        // the danger ambience has died down.
+        const bool away = !t.ever || t.path > 12.0f || (t.path > 8.0f && t.closing < -0.5f) || Now() - t.knownAt > 10.0f;
+        const bool calm = away && !t.chased && !t.visible;
         if (!calm) _calmFrame = _frame;
-        if (_frame - _calmFrame > 60 * 4 && _frame - _hiddenFrame > 60 * 3 && Visible(Find(kUnhide)) &&
+        if (_frame - _calmFrame > 60 * 2 && _frame - _hiddenFrame > 60 * 3 && Visible(Find(kUnhide)) &&
             _frame - _tapFrame > kTapGap) {
-            Say("the enemy is gone; coming out");
+            Say("the enemy is gone (" + std::to_string(int(t.path)) + " m away); coming out");
             TapObject(Find(kUnhide));
             _tapFrame = _frame;
         }
@@ -857,98 +1108,92 @@ bool AutoplayBot::HandleEnemy() {
         _hide = -1;
         _task = {};
         _path.clear();
+        _leftHideFrame = _frame;
     }
-    // Seen: a hide place it watched him enter is no refuge, so run out of its sight first.
-    const bool seen = enemy->seePlayer || enemy->IsChasingPlayer();
-    if (seen && _hide < 0) {
-        if (!_fleeing || _frame - _fleeFrame > 90 || Horizontal(me, _fleeTo) < 0.6f) {
-            // The floor point about eight metres off that lies farthest from it.
-            float best = -1e9f;
-            engine::NavMeshPath path;
-            for (int d = 0; d < 16; ++d) {
-                const float a = 6.2832f * float(d) / 16.0f;
-                engine::NavMeshHit hit;
-                if (!_graph->WalkMesh().SamplePosition(me + Vec3(8.0f * std::sin(a), 0.0f, 8.0f * std::cos(a)), 2.0f, &hit))
-                    continue;
-                if (!_graph->WalkMesh().CalculatePath(me, hit.position, &path) ||
-                    path.status != engine::NavMeshPathStatus::Complete)
-                    continue;
-                // No stopping at a door with the enemy behind.
-                bool doorInTheWay = false;
-                for (const auto& b : _graph->Barriers()) {
-                    const Door* door = b.door.Get();
-                    if (!door || door->IsOpen()) continue;
-                    for (size_t c = 0; c + 1 < path.corners.size() && !doorInTheWay; ++c)
-                        doorInTheWay = Crosses(path.corners[c], path.corners[c + 1], b);
-                }
-                if (doorInTheWay) continue;
-                // Nor a way that passes by it.
-                bool pastIt = false;
-                const float margin = std::min(3.0f, distance - 0.5f);
-                for (size_t c = 0; c + 1 < path.corners.size() && !pastIt; ++c) {
-                    const Vec3 a = path.corners[c], b = path.corners[c + 1];
-                    const Vec3 ab = b - a;
-                    const float t = std::clamp(glm::dot(it - a, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
-                    pastIt = glm::distance(a + ab * t, it) < margin;
-                }
-                if (pastIt) continue;
-                const float score = glm::distance(hit.position, it) - 0.3f * path.Length();
-                if (score > best) {
-                    best = score;
-                    _fleeTo = hit.position;
+    // Seen, or still hunted: get out of its sight; once out of it, hide.
+    if (t.seen || t.chased) {
+        if (!t.inItsView && !t.seen) {
+            if (_hide < 0) {
+                _hide = ChooseHidePlace(8.0f);
+                if (_hide >= 0) {
+                    Say("out of its sight: hiding in '" + _graph->HidePlaces()[size_t(_hide)].place->Owner().Name() + "'");
+                    _standTarget = nullptr;
                 }
             }
-            if (best > -1e9f && _frame - _fleeFrame > 300) Say("seen by the enemy (" + std::to_string(int(distance)) + " m): running");
+            if (_hide >= 0) return GoHide();
+        }
+        if (_hide >= 0 && (t.inItsView || t.seen)) _hide = -1;
+        if (!_fleeing || _frame - _fleeFrame > 60 || Horizontal(me, _fleeTo) < 0.8f) {
+            const bool was = _fleeing;
+            _fleeing = ChooseFlight(it, std::max(distance, 1.0f));
             _fleeFrame = _frame;
-            _fleeing = best > -1e9f;
+            if (_fleeing && !was) Say("seen by the enemy (" + std::to_string(int(distance)) + " m): running");
             if (!_fleeing) return false;
         }
         if (_debug && _frame % 20 == 0)
-            std::printf("  debug: fleeing at (%.1f %.1f %.1f) to (%.1f %.1f %.1f), enemy at (%.1f %.1f %.1f) %.1f m, sees %d\n", me.x, me.y,
-                        me.z, _fleeTo.x, _fleeTo.y, _fleeTo.z, it.x, it.y, it.z, distance, int(enemy->seePlayer));
+            std::printf("  debug: fleeing at (%.1f %.1f %.1f) to (%.1f %.1f %.1f), enemy at (%.1f %.1f %.1f) %.1f m\n", me.x,
+                        me.y, me.z, _fleeTo.x, _fleeTo.y, _fleeTo.z, it.x, it.y, it.z, distance);
         if (!HandleDoors()) WalkTo(_fleeTo);
         return true;
     }
     _fleeing = false;
-    // Unseen but close with nothing between: hide before it turns round.
-    bool danger = false;
-    if (!seen && distance < 8.0f && player->CameraTarget()) {
-        const Vec3 eye = player->CameraTarget()->Position();
-        const Vec3 head = it + Vec3(0.0f, 1.6f, 0.0f);
-        engine::RaycastHit hit;
-        const Vec3 dir = glm::normalize(eye - head + Vec3(1e-4f));
-        const uint32_t solid = (1u << 0) | (1u << 8) | (1u << 16);
-        const bool blocked = engine::PhysicsWorld::Of(_host.Runtime())
-                                 .Raycast(head, dir, glm::distance(eye, head) - 0.4f, solid,
-                                          engine::QueryTriggerInteraction::Ignore, &hit);
-        danger = !blocked;
-    }
-    if (!danger && _hide < 0) return false;
-    if (_hide < 0) {
-        // The nearest free hide place by path.
-        float best = 14.0f;
-        engine::NavMeshPath path;
-        const auto& places = _graph->HidePlaces();
-        for (size_t i = 0; i < places.size(); ++i) {
-            HidePlace* p = places[i].place.Get();
-            if (!p || !p->CanUse() || p->InProcess() || !p->Owner().ActiveInHierarchy()) continue;
-            if (!_graph->WalkMesh().CalculatePath(me, places[i].out, &path) ||
-                path.status != engine::NavMeshPathStatus::Complete)
-                continue;
-            if (path.Length() < best) {
-                best = path.Length();
-                _hide = int(i);
+    // Coming: near by the way it walks and not walking off, or in plain
+    // sight not far off. Hide before it sees him.
+    const bool coming = recent && ((t.path < 15.0f && t.closing > 0.3f) || t.path < 8.0f || (t.visible && distance < 15.0f));
+    if (coming && _hide < 0) {
+        _hide = ChooseHidePlace(16.0f);
+        if (_hide >= 0) {
+            Say("the enemy is coming (" + std::to_string(int(t.path)) + " m): hiding in '" +
+                _graph->HidePlaces()[size_t(_hide)].place->Owner().Name() + "'");
+            _standTarget = nullptr;
+            _retreating = false;
+        } else {
+            // Nowhere to hide in time: keep away from it.
+            if (!_retreating || _frame - _fleeFrame > 60 || Horizontal(me, _fleeTo) < 0.8f) {
+                _retreating = ChooseFlight(it, std::max(distance, 1.0f));
+                if (!_saidComing) Say("the enemy is coming (" + std::to_string(int(t.path)) + " m): " +
+                                      (_retreating ? "keeping away" : "keeping still"));
+                _saidComing = true;
+                _fleeFrame = _frame;
+            }
+            if (_retreating) {
+                if (!HandleDoors()) WalkTo(_fleeTo);
+                return true;
+            }
+            // Nowhere to go: stand still, which it only notices by sight.
+            if (!t.visible) {
+                Stop();
+                return true;
             }
         }
-        if (_hide < 0) return false;
-        Say("the enemy is coming (" + std::to_string(int(distance)) + " m): running for '" +
-            places[size_t(_hide)].place->Owner().Name() + "'");
-        _standTarget = nullptr;
     }
-    HidePlace* p = _graph->HidePlaces()[size_t(_hide)].place.Get();
-    if (!p || !p->CanUse()) {
+    if (!coming) _retreating = _saidComing = false;
+    if (_hide < 0) return false;
+    // Gone off again before he got there: back to work.
+    if (!coming && (!recent || t.path > 14.0f) && _frame - _hideFrame > 60) {
         _hide = -1;
         return false;
+    }
+    return GoHide();
+}
+
+// Walks to the chosen hide place and enters it, never while it could see him go in.
+bool AutoplayBot::GoHide() {
+    if (_hideStarted != _hide) {
+        _hideStarted = _hide;
+        _hideFrame = _frame;
+    }
+    HidePlace* p = _graph->HidePlaces()[size_t(_hide)].place.Get();
+    if (!p || !p->CanUse() || _frame - _hideFrame > 60 * 12) {
+        _hide = -1;
+        _hideStarted = -1;
+        return false;
+    }
+    if (_threat.inItsView || _threat.seen) {
+        // In its view: going in now would show it where he is. Keep moving.
+        if (HandleDoors()) return true;
+        WalkTo(_graph->HidePlaces()[size_t(_hide)].out);
+        return true;
     }
     if (_frame - _tapFrame >= kTapSettle) ApproachAndTap(&p->Owner(), _graph->HidePlaces()[size_t(_hide)].position);
     return true;
@@ -1065,8 +1310,17 @@ bool AutoplayBot::ApproachAndTap(SceneObject* target, const Vec3& aim) {
     if (_debug && _frame % 60 == 0) Debug(target, aim);
     // In reach with a clear line: stop and aim.
     const bool inReach = eye && glm::distance(eye->Position(), aim) < _graph->InteractDistance() - 0.15f &&
-                         _graph->Reaches(eye->Position(), aim, target);
-    if (inReach) {
+                         _graph->Reaches(eye->Position(), aim, target) && _frame >= _moveOnUntil;
+    if (!inReach) _aimFrame = -1;
+    else if (_aimFrame < 0) _aimFrame = _frame;
+    if (inReach && !ProbeHits(target) && _frame - _aimFrame > 120) {
+        // Something else keeps taking the probe from here (a rim, a leaf): try another stand point.
+        ++_standIndex;
+        _aimFrame = -1;
+        _moveOnUntil = _frame + 45;
+        _path.clear();
+    }
+    if (inReach && _frame >= _moveOnUntil) {
         Stop();
         _path.clear();
         if (ProbeHits(target)) {

@@ -13,10 +13,22 @@
 // first step (fetch the item a handler needs, then use the handler; open a
 // door on the way); walk to a point from which the eye reaches the target,
 // turn the view until the interaction probe would hit it, tap interact and
-// watch the result. Outside ghost mode it hides when the enemy sees it or
-// comes close with a clear line of sight, and comes out once the enemy is
-// gone. It prints what it does, with the game time and the lives, and the
-// outcome.
+// watch the result.
+//
+// Outside ghost mode it plays the enemy as a careful player would, from what
+// such a player hears and sees (Sense() says which game state stands in for
+// each sense): the enemy's footsteps within their range, the enemy itself
+// along a clear line of sight with the way it looks, and the danger
+// ambience that swells while it sees him. Heard or seen coming (near by the
+// way it walks and closing, or in plain sight), it hides in a wardrobe, bed
+// or chest that it reaches well before the enemy, by a way that does not
+// lead towards it, and goes in only while out of the enemy's view (a hide
+// place it saw him enter is no refuge); with no such place it keeps away, or
+// keeps still when there is nowhere to go. Seen, it runs to a point it
+// reaches well before the enemy, then hides once out of sight. Hidden, it
+// waits out the search and comes out once the enemy is far or walking away.
+// It prints what it does with the game time, and one line per game with the
+// outcome, the time, the catches and the cause of each.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +41,7 @@
 #include "engine/math/Math.h"
 #include "engine/platform/InputSource.h"
 
+class Enemy;
 class HidePlace;
 class Player;
 class Puzzle;
@@ -99,6 +112,14 @@ private:
     ::Puzzle* WinningPuzzle();
     void PlayPuzzle(::Puzzle& puzzle);
     bool HandleEnemy();
+    void Sense();
+    bool ClearLine(const engine::Vec3& from, const engine::Vec3& to, float maxLength) const;
+    bool Exposed(const engine::Vec3& floorPoint) const;
+    std::string Activity() const;
+    void WatchCatch(::Enemy& enemy);
+    int ChooseHidePlace(float maxPath) const;
+    bool ChooseFlight(const engine::Vec3& enemyAt, float distance);
+    bool GoHide();
     // Walks towards a stand point of `target` and, once there, aims and taps;
     // returns true in the frame the tap is made.
     bool ApproachAndTap(engine::SceneObject* target, const engine::Vec3& aim);
@@ -170,6 +191,8 @@ private:
     engine::SceneObject* _standTarget = nullptr;
     std::vector<engine::Vec3> _stands;
     int _standIndex = 0;
+    int64_t _aimFrame = -1;      // since when the target is in reach without the probe on it
+    int64_t _moveOnUntil = 0;    // walking on to the next stand point until then
     // A door being opened on the way.
     int _door = -1;
     int64_t _doorFrame = 0;
@@ -181,6 +204,40 @@ private:
     engine::Vec3 _fleeTo{0.0f};
     int64_t _fleeFrame = -1000;
     bool _fleeing = false;
+    bool _retreating = false;  // keeping away from it, unseen
+    bool _saidComing = false;
+    // What is known of the enemy (Sense).
+    struct Threat {
+        bool heard = false;      // its footsteps are audible now
+        bool visible = false;    // a clear line joins his eye and its head
+        bool inItsView = false;  // ...and he is inside its field of view and sight range
+        bool seen = false;       // the danger ambience is rising
+        bool chased = false;     // the danger ambience still sounds
+        bool ever = false;       // heard or seen at least once
+        engine::Vec3 at{0.0f};   // where it was last heard or seen
+        double knownAt = -1e9;   // when
+        float path = 1e9f;       // walking distance between the two, from there
+        float closing = 0.0f;    // how fast that distance shrinks (m/s, smoothed)
+        float ambience = 0.0f;
+        double seenAt = -1e9;    // when the ambience last rose
+        int64_t pathFrame = -1;
+    };
+    Threat _threat;
+    engine::Ref<engine::SceneObject> _enemyHead;
+    engine::Ref<engine::SceneObject> _ambience;
+    float _enemyFov = 60.0f;
+    float _footstepRange = 20.0f;
+    int _hideStarted = -1;
+    int64_t _hideFrame = 0;
+    int64_t _leftHideFrame = -1000;
+    // Catches and their causes.
+    bool _wasSeen = false;
+    float _seenDistance = 0.0f;
+    int64_t _seenFrame = 0;
+    std::string _seenWhile;
+    bool _seenHeard = false;
+    int _catchState = 0;
+    std::vector<std::string> _catches;
     // The puzzle that ends the secret route.
     engine::Ref<::Puzzle> _puzzle;
     engine::Ref<::HidePlace> _puzzleStand;
