@@ -131,6 +131,8 @@ std::string HeadlessRunner::Validate() const {
     for (const ScenarioStep& s : _scenario.steps) {
         if (s.when)
             if (std::string e = check(*s.when); !e.empty()) return e;
+        if (s.onlyIf)
+            if (std::string e = check(*s.onlyIf); !e.empty()) return e;
         for (const Condition& c : s.conditions)
             if (std::string e = check(c); !e.empty()) return e;
     }
@@ -224,7 +226,15 @@ void HeadlessRunner::Advance() {
         }
         if (!_acting) {
             if (step.at && _frame < _firstFrame + Frames(*step.at)) return;
-            if (_waitFrame < 0) _waitFrame = _frame;  // a `when` times out counting from its step's `at`
+            if (_waitFrame < 0) {
+                _waitFrame = _frame;  // a `when` times out counting from its step's `at`
+                if (step.onlyIf && !_probe->Check(*step.onlyIf).holds) {
+                    _trace.Write("step", {{"index", step.index}, {"step", step.Describe()}, {"status", "skipped"}});
+                    ++_current;
+                    _stepBegun = false;
+                    continue;
+                }
+            }
             if (step.when) {
                 const ScenarioProbe::Verdict v = _probe->Check(*step.when);
                 if (!v.holds) {

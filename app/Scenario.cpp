@@ -378,6 +378,10 @@ private:
             allowed.insert({"frames", "dt"});
         } else {
             allowed.insert({"at", "when", "timeout"});
+            // A step that holds a finger or key for a later one is never skipped.
+            if (s.kind != StepKind::Press && s.kind != StepKind::Release && s.kind != StepKind::KeyDown &&
+                s.kind != StepKind::KeyUp)
+                allowed.insert("if");
         }
         if (s.kind == StepKind::Hold || s.kind == StepKind::Joystick || s.kind == StepKind::Look ||
             s.kind == StepKind::Key)
@@ -393,6 +397,7 @@ private:
         if (j.contains("name")) s.name = String(j["name"], where, "name");
         if (j.contains("at")) s.at = Seconds(j["at"], where, "at", true);
         if (j.contains("when")) s.when = ParseCondition(j["when"], where, "when");
+        if (j.contains("if")) s.onlyIf = ParseCondition(j["if"], where, "if");
         if (j.contains("timeout")) {
             if (!s.when && s.kind != StepKind::WaitUntil)
                 Fail(where, "timeout", "only used with \"when\" or a waitUntil step");

@@ -82,6 +82,8 @@ struct ScenarioStep {
     double seconds = 0.0;       // hold/joystick/look/key duration, or the wait
     std::optional<double> at;   // do not start before this time (seconds since the scenario began)
     std::optional<Condition> when;  // do not act before this holds
+    // Skip the step when this does not hold as it is due (after `at`, before `when`).
+    std::optional<Condition> onlyIf;
     std::vector<Condition> conditions;  // waitUntil, assert: all must hold
     double timeout = 10.0;              // seconds a `when` or a waitUntil may wait
     // Input (a recorded run of frames): the events fed in its first frame, as

@@ -297,6 +297,25 @@ TEST(Runner, AWhenTimesOutCountingFromItsAt) {
         << f.FirstFailure();
 }
 
+// An `if` is judged once, when its step is due: a step whose condition does not hold is skipped at once (a tap
+// that would have switched the flashlight off never lands), one whose condition holds acts as usual, its `when`
+// still waited for.
+TEST(Runner, AStepWhoseIfDoesNotHoldIsSkipped) {
+    RunnerFixture f;
+    EXPECT_EQ(f.Run(Steps(R"(
+        {"tap": "flashbtn", "if": {"object": "flashlight", "active": false}},
+        {"assert": {"object": "flashlight", "active": true}},
+        {"tap": "flashbtn", "at": 0.5, "if": {"object": "flashlight", "active": true}, "when": {"object": "player", "value": "position.z", ">": -10}},
+        {"assert": {"object": "flashlight", "active": false}})")),
+              0)
+        << f.FirstFailure();
+    EXPECT_EQ(f.StepFrame(0, "skipped"), 1);
+    EXPECT_EQ(f.StepFrame(0, "done"), -1);
+    EXPECT_EQ(f.StepFrame(1, "begin"), 1) << "the next step starts in the same frame";
+    EXPECT_EQ(f.StepFrame(2, "skipped"), -1);
+    EXPECT_EQ(f.StepFrame(2, "done"), 32) << "judged at its `at`, then acted";
+}
+
 // Nothing in the runner knows the room: a different first scene, with no joystick, plays the same way.
 TEST(Runner, RunsOnWhateverSceneComesFirst) {
     const fs::path content = TempDir("content");

@@ -102,6 +102,9 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
         {R"({"steps": [{"wait": 1}, {"tap": "a", "wait": 1}]})", "step 1, field 'wait': one action per step (also has 'tap')"},
         {R"({"steps": [{"wait": 1}, {"hold": "a", "fro": 1}]})", "step 1, field 'fro': not used by hold"},
         {R"({"steps": [{"tap": "a", "for": 1}]})", "step 0, field 'for': not used by tap"},
+        // A finger or key held for a later step must not be skipped, or its pair would not match.
+        {R"({"steps": [{"press": "a", "if": {"object": "p", "active": true}}]})", "step 0, field 'if': not used by press"},
+        {R"({"steps": [{"tap": "a", "if": {"object": "p", "activ": true}}]})", "step 0, field 'if.activ': unknown member"},
         {R"({"steps": [{"hold": "a"}]})", "step 0, field 'for': missing"},
         {R"({"steps": [{"hold": "a", "for": -1}]})", "step 0, field 'for': expected seconds (a number > 0), got -1"},
         {R"({"steps": [{"tap": ""}]})", "step 0, field 'tap': expected a non-empty string"},
