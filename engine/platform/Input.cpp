@@ -86,10 +86,16 @@ void Input::MouseMove(const Vec2& position) {
     if (_sink && !_mouseCaptured) _sink->PointerMove(MousePointerId, position);
 }
 
-void Input::MouseMotion(const Vec2& delta) { _mouseDelta += delta; }
+void Input::MouseMotion(const Vec2& delta) {
+    const Notice notice(*this, {InputEvent::Type::MouseMotion, Key::Unknown, MouseButton::Left, 0, delta});
+    _mouseDelta += delta;
+}
 
 void Input::SetMouseCaptured(bool captured) {
     if (captured == _mouseCaptured) return;
+    InputEvent e{InputEvent::Type::MouseCapture};
+    e.value = captured ? 1.0f : 0.0f;
+    const Notice notice(*this, e);
     if (captured && _sink)
         for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
             if (_buttons[static_cast<size_t>(b)]) _sink->PointerUp(MousePointerId, ButtonFor(b), _mouse);
@@ -167,26 +173,52 @@ void Input::FingerCancel(int64_t deviceFinger) {
     if (_sink) _sink->PointerCancel(t->fingerId);
 }
 
+void Input::PadAdded() {
+    const Notice notice(*this, {InputEvent::Type::PadAdded});
+    ++_pads;
+}
+
+void Input::PadRemoved() {
+    const Notice notice(*this, {InputEvent::Type::PadRemoved});
+    if (_pads > 0) --_pads;
+    for (size_t b = 0; b < _padButtons.size(); ++b) PadButtonUp(static_cast<PadButton>(b));
+    _padAxes = {};
+}
+
 void Input::PadButtonDown(PadButton button) {
+    InputEvent e{InputEvent::Type::PadButtonDown};
+    e.padButton = button;
+    const Notice notice(*this, e);
     KeyState& b = _padButtons[static_cast<size_t>(button)];
     if (!b.down) b.pressed = true;
     b.down = true;
 }
 
 void Input::PadButtonUp(PadButton button) {
+    InputEvent e{InputEvent::Type::PadButtonUp};
+    e.padButton = button;
+    const Notice notice(*this, e);
     KeyState& b = _padButtons[static_cast<size_t>(button)];
     if (b.down) b.released = true;
     b.down = false;
 }
 
 void Input::SetPadAxis(PadAxis axis, float value) {
-    _padAxes[static_cast<size_t>(axis)] = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+    const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    const float low = trigger ? 0.0f : -1.0f;
+    value = value < low ? low : (value > 1.0f ? 1.0f : value);
+    if (value == _padAxes[static_cast<size_t>(axis)]) return;
+    InputEvent e{InputEvent::Type::PadAxisSet};
+    e.padAxis = axis;
+    e.value = value;
+    const Notice notice(*this, e);
+    _padAxes[static_cast<size_t>(axis)] = value;
 }
 
 void Input::ReleaseAll() {
+    const Notice notice(*this, {InputEvent::Type::ReleaseAll});
     for (size_t b = 0; b < _padButtons.size(); ++b) PadButtonUp(static_cast<PadButton>(b));
     _padAxes = {};
-    const Notice notice(*this, {InputEvent::Type::ReleaseAll});
     for (size_t k = 0; k < _keys.size(); ++k) KeyUp(static_cast<Key>(k));
     for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) MouseUp(b, _mouse);
     std::vector<int64_t> down;

@@ -22,6 +22,11 @@
 //  - An InputObserver (the input recorder) sees every BeginFrame and every
 //    event call as it was made, before it takes effect; what an event does
 //    inside (ReleaseAll's key ups, a lost finger up) is not reported again.
+//    Calls that change nothing are not reported: a capture set to what it
+//    is, a pad axis set to the value it has.
+//  - Game controllers: PadAdded/PadRemoved count the connected ones; a
+//    removal lifts every pad button and centres every axis (all the pads
+//    feed one state). The triggers are axes from 0 (let go) to 1.
 #pragma once
 
 #include <array>
@@ -57,16 +62,23 @@ enum class Key {
 // A game controller's buttons and axes (the platform's standard layout: A
 // at the bottom, B right, X left, Y top).
 enum class PadButton { A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
-enum class PadAxis { LeftX, LeftY, RightX, RightY, Count };  // -1..1, y up positive
+// Sticks -1..1 (y up positive); triggers 0..1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 // One event call on the Input, as an observer sees it.
 struct InputEvent {
-    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, ReleaseAll };
+    enum class Type {
+        KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, ReleaseAll,
+        MouseMotion, MouseCapture, PadButtonDown, PadButtonUp, PadAxisSet, PadAdded, PadRemoved
+    };
     Type type = Type::KeyDown;
     Key key = Key::Unknown;                    // KeyDown, KeyUp
     MouseButton button = MouseButton::Left;    // MouseDown, MouseUp
     int64_t finger = 0;                        // the Finger events' device finger
-    Vec2 position{0.0f};                       // mouse and finger events
+    Vec2 position{0.0f};                       // mouse and finger events; MouseMotion's delta
+    PadButton padButton = PadButton::A;        // PadButtonDown, PadButtonUp
+    PadAxis padAxis = PadAxis::LeftX;          // PadAxisSet
+    float value = 0.0f;                        // PadAxisSet's value; MouseCapture: 1 captured, 0 not
 };
 
 class InputObserver {
@@ -107,6 +119,9 @@ public:
     void FingerCancel(int64_t deviceFinger);
     void ReleaseAll();
     // Game controllers (every connected one feeds the same state).
+    void PadAdded();
+    void PadRemoved();
+    int PadCount() const { return _pads; }
     void PadButtonDown(PadButton button);
     void PadButtonUp(PadButton button);
     void SetPadAxis(PadAxis axis, float value);
@@ -164,6 +179,7 @@ private:
     std::array<bool, 3> _buttonPressed{};
     std::array<KeyState, static_cast<size_t>(PadButton::Count)> _padButtons{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> _padAxes{};
+    int _pads = 0;
     bool _mouseCaptured = false;
     Vec2 _mouse{0.0f}, _mouseDelta{0.0f};
     std::vector<Touch> _touches;

@@ -90,7 +90,10 @@ bool Platform::Start(Mode mode, const WindowSettings& settings) {
 }
 
 void Platform::CloseControllers() {
-    for (void* c : _controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    for (void* c : _controllers) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+        _input.PadRemoved();
+    }
     _controllers.clear();
 }
 
@@ -204,6 +207,7 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
                 case SDL_CONTROLLERDEVICEADDED:
                     if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                         _controllers.push_back(c);
+                        _input.PadAdded();
                         Log::Info(std::string("Platform: game controller '") +
                                   (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?") + "' connected");
                     }
@@ -214,14 +218,11 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
                         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == e.cdevice.which) {
                             SDL_GameControllerClose(c);
                             _controllers.erase(_controllers.begin() + static_cast<ptrdiff_t>(i));
+                            _input.PadRemoved();  // lifts its buttons, centres its sticks
                             Log::Info("Platform: game controller disconnected");
                             break;
                         }
                     }
-                    for (size_t b = 0; b < static_cast<size_t>(PadButton::Count); ++b)
-                        _input.PadButtonUp(static_cast<PadButton>(b));
-                    for (size_t a = 0; a < static_cast<size_t>(PadAxis::Count); ++a)
-                        _input.SetPadAxis(static_cast<PadAxis>(a), 0.0f);
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
                 case SDL_CONTROLLERBUTTONUP: {
@@ -241,6 +242,8 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
                         case SDL_CONTROLLER_AXIS_LEFTY: _input.SetPadAxis(PadAxis::LeftY, -v); break;
                         case SDL_CONTROLLER_AXIS_RIGHTX: _input.SetPadAxis(PadAxis::RightX, v); break;
                         case SDL_CONTROLLER_AXIS_RIGHTY: _input.SetPadAxis(PadAxis::RightY, -v); break;
+                        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: _input.SetPadAxis(PadAxis::LeftTrigger, v); break;
+                        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: _input.SetPadAxis(PadAxis::RightTrigger, v); break;
                         default: break;
                     }
                     break;
