@@ -21,23 +21,25 @@
 namespace app {
 namespace {
 
-// A recording starts from its own preferences: they replace the data directory's, before anything reads them.
-bool ApplyRecordedPreferences(const Json& entries, const std::filesystem::path& dataDirectory) {
-    engine::DataDirectory::Ensure(dataDirectory);
-    engine::PreferenceStore store(dataDirectory);
-    bool ok = store.DeleteAll();
+// A recording starts from its own preferences: they replace the loaded ones
+// before anything reads them. A store that cannot write them keeps them for
+// the run (the replay stays exact) and says so.
+void ApplyRecordedPreferences(const Json& entries, engine::PreferenceStore& store, const std::string& file) {
+    store.DeleteAll();
     for (const auto& [key, entry] : entries.items()) {
         const std::string type = entry.begin().key();
-            const Json& value = entry.begin().value();
+        const Json& value = entry.begin().value();
         if (type == "int") {
-            ok = store.SetInt(key, value.get<int32_t>()) && ok;
+            store.SetInt(key, value.get<int32_t>());
         } else if (type == "float") {
-            ok = store.SetFloat(key, value.get<float>()) && ok;
+            store.SetFloat(key, value.get<float>());
         } else {
-            ok = store.SetString(key, value.get<std::string>()) && ok;
+            store.SetString(key, value.get<std::string>());
         }
     }
-    return ok;
+    if (!store.Flush())
+        engine::Log::Error(file + ": cannot write the recorded preferences into " + store.FilePath().string() +
+                           "; they hold for this run only");
 }
 
 }  // namespace
@@ -68,43 +70,21 @@ int RunGame(const Options& options) {
                              options.scenario.c_str());
                 return 2;
             }
-            if (!ApplyRecordedPreferences(sc.preferences, options.dataDir)) {
-                std::fprintf(stderr, "shut-in: %s: cannot write the recorded preferences into '%s'\n",
-                             options.scenario.c_str(), options.dataDir.c_str());
-                return 2;
-            }
         }
     }
     // A recording needs to know the seed: without --seed it draws one and says which.
     if (!seed && !options.record.empty()) seed = std::random_device{}();
     if (seed) engine::Random::Seed(*seed);
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? engine::DataDirectory::FromEnvironment() : std::filesystem::path(options.dataDir);
-
-    InputRecorder recorder;
-    if (!options.record.empty()) {
-        RecordingHead head;
-        head.description = std::string("Recorded by shut-in ") + SHUTIN_VERSION + (options.headless ? " headless" : " in a window") +
-                           (options.scenario.empty() ? "" : " following " + options.scenario) +
-                           ". Replay: shut-in --headless --scenario FILE --data-dir EMPTY_DIR [--trace run.jsonl]";
-        head.seed = *seed;
-        head.screen = {width, height};
-        head.preferences = InputRecorder::ReadPreferences(dataDir.string());
-        if (!options.language.empty()) head.preferences["Language"] = {{"string", options.language}};
-        if (scenario && !scenario->GetScenario().traceObjects.empty()) {
-            head.traceObjects = scenario->GetScenario().traceObjects;
-            head.traceEvery = scenario->GetScenario().traceEvery;
-        } else {
-            head.traceObjects = {"player", "enemy", "level_logic"};
-        }
-        std::string error;
-        if (!recorder.Open(options.record, head, error)) {
-            std::fprintf(stderr, "shut-in: %s\n", error.c_str());
-            return 2;
-        }
-    }
 
     HostSettings settings;
+    // The preferences as the data directory's lock and the store's checks let them in: a replay's replace
+    // them, a recording notes them.
+    Json startPreferences = Json::object();
+    settings.preferencesLoaded = [&](engine::PreferenceStore& store) {
+        if (scenario && !scenario->GetScenario().preferences.is_null())
+            ApplyRecordedPreferences(scenario->GetScenario().preferences, store, options.scenario);
+        if (!options.record.empty()) startPreferences = InputRecorder::Preferences(store);
+    };
     settings.headless = options.headless;
     settings.width = width;
     settings.height = height;
@@ -128,6 +108,7 @@ int RunGame(const Options& options) {
     // A player's window offers the first start's brightness screen; a scripted or headless run does not.
     Settings::OfferBrightnessScreen = !options.headless && options.scenario.empty() && options.autoplay.empty() &&
                                       options.screenshot.empty();
+    InputRecorder recorder;
     GameHost host;
     // Whatever way the run ends, the recording ends before the host whose input it observes.
     struct EndRecording {
@@ -137,7 +118,26 @@ int RunGame(const Options& options) {
     } endRecording{recorder, host};
     if (!host.Start(settings)) return host.AlreadyRunning() ? kExitAlreadyRunning : 1;
     engine::Log::Info("Shut In " SHUTIN_VERSION);
-    if (recorder.IsOpen()) {
+    if (!options.record.empty()) {
+        RecordingHead head;
+        head.description = std::string("Recorded by shut-in ") + SHUTIN_VERSION + (host.IsHeadless() ? " headless" : " in a window") +
+                           (options.scenario.empty() ? "" : " following " + options.scenario) +
+                           ". Replay: shut-in --headless --scenario FILE --data-dir EMPTY_DIR [--trace run.jsonl]";
+        head.seed = *seed;
+        head.screen = {host.Platform().GetScreen().Width(), host.Platform().GetScreen().Height()};
+        head.preferences = startPreferences;
+        if (!options.language.empty()) head.preferences["Language"] = {{"string", options.language}};
+        if (scenario && !scenario->GetScenario().traceObjects.empty()) {
+            head.traceObjects = scenario->GetScenario().traceObjects;
+            head.traceEvery = scenario->GetScenario().traceEvery;
+        } else {
+            head.traceObjects = {"player", "enemy", "level_logic"};
+        }
+        std::string error;
+        if (!recorder.Open(options.record, head, error)) {
+            std::fprintf(stderr, "shut-in: %s\n", error.c_str());
+            return 2;
+        }
         recorder.Attach(host.Platform().GetInput(), [&host] { return host.Runtime().Time().UnscaledDeltaTime(); });
         engine::Log::Info("Recording the input into " + options.record + " (seed " + std::to_string(*seed) + ")");
     }

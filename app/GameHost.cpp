@@ -97,6 +97,7 @@ bool GameHost::Start(const HostSettings& s) {
     }
     _services = rt.AddModule<engine::Services>(data, s.contentDirectory, _memoryOnly);
     _services->Application().SetVersion(SHUTIN_VERSION);
+    if (s.preferencesLoaded) s.preferencesLoaded(_services->Prefs());
     if (!s.language.empty() && !_services->Localization().SetLanguage(s.language))
         engine::Log::Error("Unknown language '" + s.language + "'; keeping '" +
                            _services->Localization().CurrentLanguage() + "'");

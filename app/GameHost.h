@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 namespace engine {
 class Renderer;
 class SceneManager;
+class PreferenceStore;
 class Services;
 class UiSystem;
 }  // namespace engine
@@ -48,6 +50,11 @@ struct HostSettings {
     std::string language;  // empty: keep the stored/default language
     std::vector<std::string> buildTable;  // scene files relative to the content directory
     bool analyticsLog = false;  // echo analytics events to stdout
+    // Called once the preferences are loaded (under the data directory's
+    // lock, through the store's checks) and before anything reads them: a
+    // recording notes the state the run starts from, a replay puts the
+    // recorded one in its place.
+    std::function<void(engine::PreferenceStore&)> preferencesLoaded;
 };
 
 class GameHost {

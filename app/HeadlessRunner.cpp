@@ -118,6 +118,14 @@ void HeadlessRunner::Feed(const engine::InputEvent& e) {
         case Type::FingerUp: _input->FingerUp(e.finger, e.position); break;
         case Type::FingerCancel: _input->FingerCancel(e.finger); break;
         case Type::ReleaseAll: _input->ReleaseAll(); break;
+        case Type::MouseMotion: _input->MouseMotion(e.position); break;
+        // The capture as the window had it: the headless platform leaves the Input's capture alone.
+        case Type::MouseCapture: _input->SetMouseCaptured(e.value != 0.0f); break;
+        case Type::PadButtonDown: _input->PadButtonDown(e.padButton); break;
+        case Type::PadButtonUp: _input->PadButtonUp(e.padButton); break;
+        case Type::PadAxisSet: _input->SetPadAxis(e.padAxis, e.value); break;
+        case Type::PadAdded: _input->PadAdded(); break;
+        case Type::PadRemoved: _input->PadRemoved(); break;
     }
 }
 

@@ -5,8 +5,9 @@
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <variant>
+
+#include "engine/services/PreferenceStore.h"
 
 namespace app {
 namespace {
@@ -45,17 +46,20 @@ std::string Number(float v) { return FloatJson(v).dump(); }
 
 InputRecorder::InputRecorder() = default;
 
-InputRecorder::~InputRecorder() {
-    if (IsOpen()) Finish("stopped");
-}
+InputRecorder::~InputRecorder() { Finish("stopped"); }
 
-Json InputRecorder::ReadPreferences(const std::string& dataDirectory) {
-    std::ifstream in(std::filesystem::path(dataDirectory) / "prefs.json", std::ios::binary);
-    if (!in) return Json::object();
-    const Json root = Json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("entries") || !root["entries"].is_object())
-        return Json::object();
-    return root["entries"];
+Json InputRecorder::Preferences(const engine::PreferenceStore& store) {
+    Json entries = Json::object();
+    for (const auto& [key, value] : store.Entries()) {
+        if (const int32_t* i = std::get_if<int32_t>(&value)) {
+            entries[key] = {{"int", *i}};
+        } else if (const float* f = std::get_if<float>(&value)) {
+            entries[key] = {{"float", FloatJson(*f)}};
+        } else {
+            entries[key] = {{"string", std::get<std::string>(value)}};
+        }
+    }
+    return entries;
 }
 
 bool InputRecorder::Open(const std::string& path, const RecordingHead& head, std::string& error) {
@@ -77,7 +81,7 @@ bool InputRecorder::Open(const std::string& path, const RecordingHead& head, std
     h["preferences"] = head.preferences;
     h["trace"] = {{"objects", head.traceObjects}, {"every", head.traceEvery}};
     // The head's closing brace gives way to the step list, written as the play goes on.
-    std::string text = h.dump();
+    std::string text = h.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
     text.pop_back();
     WriteText(text + ", \"steps\": [");
     g_open = this;
@@ -107,13 +111,43 @@ void InputRecorder::OnBeginFrame() {
     if (!_times.empty()) _pendingTimes += ", ";
     _times.push_back(dt);
     _pendingTimes += Number(dt);
-    _frameHasEvents = false;
+    _frameHasEvents = _frameMotionsOnly = false;
+}
+
+// Within one frame a later setting of a pad axis replaces an earlier one
+// (nothing reads an axis between two events), unless a release or a pulled
+// out pad centred the axes in between. Relative mouse motions add up into
+// one while they are the frame's only events: the frame's delta starts at 0,
+// so the replay's one sum is bit for bit the window's sum of the parts.
+bool InputRecorder::Merge(const engine::InputEvent& event) {
+    using Type = engine::InputEvent::Type;
+    if (!_frameHasEvents) return false;
+    if (event.type == Type::PadAxisSet) {
+        for (auto e = _events.rbegin(); e != _events.rend(); ++e) {
+            if (e->type == Type::ReleaseAll || e->type == Type::PadRemoved) return false;
+            if (e->type == Type::PadAxisSet && e->padAxis == event.padAxis) {
+                e->value = event.value;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (event.type == Type::MouseMotion && _frameMotionsOnly) {
+        _events.back().position += event.position;
+        return true;
+    }
+    return false;
 }
 
 void InputRecorder::OnEvent(const engine::InputEvent& event) {
-    // A key the game has no name for (Alt, a media key) changes nothing the game reads.
-    const bool key = event.type == engine::InputEvent::Type::KeyDown || event.type == engine::InputEvent::Type::KeyUp;
+    using Type = engine::InputEvent::Type;
+    // A key the game has no name for (a media key) changes nothing the game reads.
+    const bool key = event.type == Type::KeyDown || event.type == Type::KeyUp;
     if (!IsOpen() || (key && event.key == engine::Key::Unknown)) return;
+    if (Merge(event)) {
+        RenderPendingHead();
+        return;
+    }
     if (!_frameHasEvents && _times.size() > 1) {
         // This frame starts a new step; the frames before it make the step that ends here.
         const float dt = _times.back();
@@ -123,6 +157,7 @@ void InputRecorder::OnEvent(const engine::InputEvent& event) {
         _times = {dt};
         _pendingTimes = Number(dt);
     }
+    _frameMotionsOnly = event.type == Type::MouseMotion && (!_frameHasEvents || _frameMotionsOnly);
     _frameHasEvents = true;
     _events.push_back(event);
     RenderPendingHead();
@@ -145,9 +180,9 @@ void InputRecorder::WritePending() {
 }
 
 void InputRecorder::Finish(const std::string& end) {
-    if (!IsOpen()) return;
     if (_input) _input->SetObserver(nullptr);
     _input = nullptr;
+    if (!IsOpen()) return;
     WritePending();
     _times.clear();
     _events.clear();
@@ -161,9 +196,16 @@ void InputRecorder::Finish(const std::string& end) {
 // Only write() here: the step being gathered and the end, from text rendered before the signal came.
 void InputRecorder::OnSignal(int signal) {
     InputRecorder* r = g_open;
-    const char* name = "signal";
-    for (const CaughtSignal& s : kSignals)
-        if (s.number == signal) name = s.name;
+    size_t which = 0;
+    while (which + 1 < std::size(kSignals) && kSignals[which].number != signal) ++which;
+    const char* name = kSignals[which].name;
+    const struct sigaction& previous = g_previous[which];
+    const bool stop = signal == SIGINT || signal == SIGTERM || signal == SIGHUP;
+    if (stop && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;  // under nohup
+    if (stop && !(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL) {
+        previous.sa_handler(signal);  // the run quits its own way; the recording ends with it
+        return;
+    }
     if (r && r->_fd >= 0) {
         g_open = nullptr;
         const int fd = r->_fd;
@@ -186,9 +228,11 @@ void InputRecorder::OnSignal(int signal) {
         WriteAll(fd, name);
         WriteAll(fd, "\"}\n");
         ::fsync(fd);
+        ::close(fd);  // the end is written: nothing may follow it, should the run go on
+        r->_fd = -1;
     }
-    // Let the signal do what it would have done.
-    std::signal(signal, SIG_DFL);
+    // Let the signal do what it would have done (a sanitizer's report, a core dump).
+    sigaction(signal, &previous, nullptr);
     std::raise(signal);
 }
 

@@ -2,19 +2,35 @@
 // runner replays (`shut-in --record FILE`; the format is in
 // content/scenarios/README.md, "Recordings").
 //
-// It observes the platform's Input, so it sees every key, mouse, touch and
-// focus release as the devices delivered them, whoever fed them (the window's
-// events, the headless runner's steps). Each frame becomes part of an
-// `input` step: a frame with events starts a new step, the frames after it
-// with no events (the same keys and fingers held) join it, and the step
-// keeps every frame's unscaled delta so the replay runs the same frames.
+// It observes the platform's Input, so it sees every key, mouse button and
+// motion (the captured mouse's relative motion too, and the capture's coming
+// and going), touch, game controller button, stick and trigger, controller
+// plugged in or pulled out, and focus release, as the devices delivered
+// them, whoever fed them (the window's events, the headless runner's steps).
+// Each frame becomes part of an `input` step: a frame with events starts a
+// new step, the frames after it with no events (the same keys, buttons,
+// sticks and fingers held) join it, and the step keeps every frame's
+// unscaled delta so the replay runs the same frames. Within a frame, a pad
+// axis set twice keeps its last value and a run of relative motions is
+// summed (see Merge), so a stick or a mouse that reports many times a frame
+// costs one event a frame.
 //
-// The file is written as it goes: the head (seed, screen, preferences,
-// trace objects) at Open, each step when the next one starts. Finish()
+// The replay is exact headless: there the platform captures nothing of its
+// own and the recorded capture events set the Input's capture where the
+// window's platform did. (A capture the window gave up outside the frame's
+// input poll, when the level closed, replays at the start of that frame.)
+//
+// The file is written as it goes: the head (seed, screen, the preferences
+// as the game loaded them, trace objects) at Open, each step when the next
+// one starts. Finish()
 // writes the last step and the end; a crash signal (SIGSEGV, SIGABRT, SIGBUS,
 // SIGFPE, SIGILL) or SIGINT/SIGTERM/SIGHUP writes them from the signal
-// handler with plain write() calls, then lets the signal go on, so what was
-// written stays a readable scenario ending with "end": "signal SIGSEGV".
+// handler with plain write() calls, then lets the signal go on (to the
+// handler that was there before, or the default), so what was written stays
+// a readable scenario ending with "end": "signal SIGSEGV". A stop signal
+// (SIGINT, SIGTERM, SIGHUP) that already had a handler of its own (the host
+// quits on it after the frame) goes to that handler alone: the run goes on
+// to its quit, and Finish() writes "quit".
 // One recorder may be open at a time (the handler knows one).
 #pragma once
 
@@ -25,6 +41,10 @@
 
 #include "app/Scenario.h"
 #include "engine/platform/Input.h"
+
+namespace engine {
+class PreferenceStore;
+}
 
 namespace app {
 
@@ -55,14 +75,15 @@ public:
     void OnBeginFrame() override;
     void OnEvent(const engine::InputEvent& event) override;
 
-    // The entries of prefs.json in `dataDirectory` ({} when there is none or it is unreadable).
-    static Json ReadPreferences(const std::string& dataDirectory);
+    // The store's entries as a recording's head keeps them ({"Key": {"int": 1}, ...}; floats bit-exact).
+    static Json Preferences(const engine::PreferenceStore& store);
 
 private:
     static void OnSignal(int signal);
     void WritePending();
     void WriteText(const std::string& text) const;
     void RenderPendingHead();
+    bool Merge(const engine::InputEvent& event);
 
     int _fd = -1;
     std::string _path;
@@ -70,6 +91,7 @@ private:
     std::function<float()> _frameTime;
     bool _anyStep = false;    // a step line is in the file
     bool _frameHasEvents = false;
+    bool _frameMotionsOnly = false;  // the frame's events so far are one summed mouse motion
     // The step being gathered: its events, its frames' deltas; pre-rendered so the signal handler can write it.
     std::vector<engine::InputEvent> _events;
     std::vector<float> _times;

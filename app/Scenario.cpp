@@ -46,7 +46,30 @@ constexpr std::array kKeyNames = {
     KeyName{"LeftControl", engine::Key::LeftControl},
     KeyName{"RightControl", engine::Key::RightControl},
     KeyName{"Pause", engine::Key::Pause},
+    KeyName{"LeftAlt", engine::Key::LeftAlt},
+    KeyName{"RightAlt", engine::Key::RightAlt},
 };
+
+// The game controller's buttons and axes as recordings name them, in enum order.
+constexpr std::array<const char*, size_t(engine::PadButton::Count)> kPadButtonNames = {
+    "A", "B", "X", "Y", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+constexpr std::array<const char*, size_t(engine::PadAxis::Count)> kPadAxisNames = {
+    "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+
+template <size_t N>
+std::string NameList(const std::array<const char*, N>& names) {
+    std::string list;
+    for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+    return list;
+}
+
+template <size_t N>
+int IndexOfName(const std::array<const char*, N>& names, const Json& v) {
+    if (!v.is_string()) return -1;
+    for (size_t i = 0; i < N; ++i)
+        if (v.get<std::string>() == names[i]) return int(i);
+    return -1;
+}
 
 bool IsVectorValue(std::string_view name) {
     return name == "position" || name == "localPosition" || name == "rotation" || name == "localRotation" ||
@@ -341,7 +364,8 @@ private:
         const engine::Key key = KeyByName(name);
         if (key == engine::Key::Unknown)
             Fail(where, field, "unknown key '" + name + "' (keys: A..Z, 0..9, F1..F12, Up, Down, Left, Right, Space, "
-                               "Enter, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, Pause)");
+                               "Enter, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, Pause, "
+                               "LeftAlt, RightAlt)");
         return key;
     }
 
@@ -492,12 +516,15 @@ private:
             {"keyDown", Type::KeyDown},       {"keyUp", Type::KeyUp},           {"mouseDown", Type::MouseDown},
             {"mouseUp", Type::MouseUp},       {"mouseMove", Type::MouseMove},   {"fingerDown", Type::FingerDown},
             {"fingerMove", Type::FingerMove}, {"fingerUp", Type::FingerUp},     {"fingerCancel", Type::FingerCancel},
-            {"releaseAll", Type::ReleaseAll}};
+            {"releaseAll", Type::ReleaseAll}, {"mouseMotion", Type::MouseMotion}, {"mouseCapture", Type::MouseCapture},
+            {"padDown", Type::PadButtonDown}, {"padUp", Type::PadButtonUp}, {"padAxis", Type::PadAxisSet},
+            {"padAdded", Type::PadAdded},     {"padRemoved", Type::PadRemoved}};
         if (!e.is_array() || e.empty() || !e[0].is_string() || !kTypes.count(e[0].get<std::string>()))
             Fail(where, field,
                  "expected an event [\"keyDown\", \"W\"], [\"mouseMove\", x, y], [\"fingerDown\", id, x, y], ... "
-                 "(kinds: keyDown, keyUp, mouseDown, mouseUp, mouseMove, fingerDown, fingerMove, fingerUp, "
-                 "fingerCancel, releaseAll), got " + Shown(e));
+                 "(kinds: keyDown, keyUp, mouseDown, mouseUp, mouseMove, mouseMotion, mouseCapture, fingerDown, "
+                 "fingerMove, fingerUp, fingerCancel, releaseAll, padDown, padUp, padAxis, padAdded, padRemoved), got " +
+                     Shown(e));
         engine::InputEvent out;
         out.type = kTypes.at(e[0].get<std::string>());
         const std::string kind = e[0].get<std::string>();
@@ -546,7 +573,44 @@ private:
                 out.finger = e[1].get<int64_t>();
                 if (out.type != Type::FingerCancel) out.position = {coordinate(2), coordinate(3)};
                 break;
-            case Type::ReleaseAll: arity(1, "no arguments"); break;
+            case Type::ReleaseAll:
+            case Type::PadAdded:
+            case Type::PadRemoved: arity(1, "no arguments"); break;
+            case Type::MouseMotion:
+                arity(3, "[kind, dx, dy]");
+                out.position = {coordinate(1), coordinate(2)};
+                break;
+            case Type::MouseCapture:
+                arity(2, "[kind, true or false]");
+                if (!e[1].is_boolean()) Fail(where, field + "[1]", "expected true or false, got " + Shown(e[1]));
+                out.value = e[1].get<bool>() ? 1.0f : 0.0f;
+                break;
+            case Type::PadButtonDown:
+            case Type::PadButtonUp: {
+                arity(2, "[kind, button]");
+                const int b = IndexOfName(kPadButtonNames, e[1]);
+                if (b < 0)
+                    Fail(where, field + "[1]",
+                         "unknown pad button " + Shown(e[1]) + " (buttons: " + NameList(kPadButtonNames) + ")");
+                out.padButton = engine::PadButton(b);
+                break;
+            }
+            case Type::PadAxisSet: {
+                arity(3, "[kind, axis, value]");
+                const int a = IndexOfName(kPadAxisNames, e[1]);
+                if (a < 0)
+                    Fail(where, field + "[1]", "unknown pad axis " + Shown(e[1]) + " (axes: " + NameList(kPadAxisNames) + ")");
+                out.padAxis = engine::PadAxis(a);
+                const bool trigger = out.padAxis == engine::PadAxis::LeftTrigger || out.padAxis == engine::PadAxis::RightTrigger;
+                const double low = trigger ? 0.0 : -1.0;
+                if (!e[2].is_number() || !std::isfinite(e[2].get<double>()) || e[2].get<double>() < low ||
+                    e[2].get<double>() > 1.0)
+                    Fail(where, field + "[2]",
+                         std::string("expected ") + (trigger ? "a trigger's value from 0 to 1" : "a stick's value from -1 to 1") +
+                             ", got " + Shown(e[2]));
+                out.value = float(e[2].get<double>());
+                break;
+            }
         }
         return out;
     }
@@ -733,6 +797,13 @@ Json InputEventJson(const engine::InputEvent& e) {
         case Type::FingerUp: return Json::array({"fingerUp", e.finger, number(e.position.x), number(e.position.y)});
         case Type::FingerCancel: return Json::array({"fingerCancel", e.finger});
         case Type::ReleaseAll: return Json::array({"releaseAll"});
+        case Type::MouseMotion: return Json::array({"mouseMotion", number(e.position.x), number(e.position.y)});
+        case Type::MouseCapture: return Json::array({"mouseCapture", e.value != 0.0f});
+        case Type::PadButtonDown: return Json::array({"padDown", kPadButtonNames[size_t(e.padButton)]});
+        case Type::PadButtonUp: return Json::array({"padUp", kPadButtonNames[size_t(e.padButton)]});
+        case Type::PadAxisSet: return Json::array({"padAxis", kPadAxisNames[size_t(e.padAxis)], number(e.value)});
+        case Type::PadAdded: return Json::array({"padAdded"});
+        case Type::PadRemoved: return Json::array({"padRemoved"});
     }
     return Json::array();
 }

@@ -121,6 +121,11 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return _values.find(key) != _values.end();
 }
 
+std::map<std::string, PreferenceStore::Value, std::less<>> PreferenceStore::Entries() const {
+    std::lock_guard lock(_mutex);
+    return _values;
+}
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     std::lock_guard lock(_mutex);
     auto it = _values.find(key);

@@ -57,6 +57,7 @@ public:
     static constexpr size_t kMaxFileBytes = 256 * 1024;
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Value = std::variant<int32_t, float, std::string>;
 
     // Opens (and loads) the store in `dataDirectory`; the folder is created
     // on the first write. An empty path keeps values in memory only, without
@@ -69,6 +70,8 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     bool HasKey(std::string_view key) const;
+    // Every entry as it is now (a copy), by key.
+    std::map<std::string, Value, std::less<>> Entries() const;
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
@@ -99,8 +102,6 @@ public:
     const std::filesystem::path& FilePath() const { return _file; }
 
 private:
-    using Value = std::variant<int32_t, float, std::string>;
-
     void Load();
     bool Store(std::string_view key, Value value);
     // The value changed: written now if the interval allows, else marked pending.

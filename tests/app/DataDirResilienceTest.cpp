@@ -805,7 +805,9 @@ TEST(DataDirResilienceInstanceTest, ASecondInstanceStopsAndTouchesNothing) {
     options.headless = true;
     options.frames = 1;
     options.dataDir = data.string();
+    options.record = (dir.Path() / "rec.json").string();
     EXPECT_EQ(app::RunGame(options), app::kExitAlreadyRunning);
+    EXPECT_FALSE(fs::exists(options.record)) << "the recording read the preferences of a directory it does not hold";
     const auto errors = AllErrors(capture.Lines());
     ASSERT_EQ(errors.size(), 2u) << Joined(errors);
     EXPECT_NE(errors[0].find("already running with the data directory '" + data.string() + "'"), std::string::npos)

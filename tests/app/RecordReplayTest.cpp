@@ -15,6 +15,7 @@
 #include "app/InputRecorder.h"
 #include "app/Scenario.h"
 #include "engine/platform/Input.h"
+#include "engine/services/PreferenceStore.h"
 
 namespace {
 
@@ -121,6 +122,133 @@ TEST(Record, FramesWithoutEventsJoinTheRunBeforeThemAndEveryFrameKeepsItsTime) {
     EXPECT_EQ(s.steps[2].events[2].button, engine::MouseButton::Right);
 }
 
+// The pad, the captured mouse and the pad's coming and going are recorded as
+// the platform gave them; a stick or a mouse that reports many times in a
+// frame costs one event there, and the frame sums the same.
+TEST(Record, PadCapturedMouseAndHotPlugAreRecordedOneEventAFrameEach) {
+    Recording r;
+    r.Frame(0.016f);
+    r.input.PadAdded();
+    r.input.SetMouseCaptured(true);
+    r.input.SetMouseCaptured(true);  // no change
+    r.input.SetPadAxis(engine::PadAxis::LeftX, 0.25f);
+    r.input.PadButtonDown(engine::PadButton::A);
+    r.input.SetPadAxis(engine::PadAxis::LeftX, 0.5f);  // replaces the 0.25
+    r.input.SetPadAxis(engine::PadAxis::LeftTrigger, 0.75f);
+    r.Frame(0.016f);
+    r.input.MouseMotion({0.1f, 3.0f});
+    r.input.MouseMotion({0.2f, -1.0f});
+    r.input.MouseMotion({0.3f, 0.0f});
+    const engine::Vec2 summed = r.input.MouseDelta();
+    r.Frame(0.016f);
+    r.input.KeyDown(engine::Key::W);
+    r.input.MouseMotion({1.0f, 0.0f});  // after another event: kept apart
+    r.input.MouseMotion({2.0f, 0.0f});
+    r.Frame(0.016f);
+    r.input.SetPadAxis(engine::PadAxis::RightX, 0.3f);
+    r.input.ReleaseAll();  // centres the sticks: the setting after it is its own
+    r.input.SetPadAxis(engine::PadAxis::RightX, 0.3f);
+    r.Frame(0.016f);
+    r.input.PadRemoved();
+    r.input.SetPadAxis(engine::PadAxis::RightX, 0.0f);  // centred already
+    r.input.SetMouseCaptured(false);
+    r.recorder.Finish("quit");
+
+    const app::ScenarioParseResult parsed = r.Read();
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    const Json expected[] = {
+        Json::parse(R"([["padAdded"], ["mouseCapture", true], ["padAxis", "LeftX", 0.5], ["padDown", "A"],
+                        ["padAxis", "LeftTrigger", 0.75]])"),
+        Json::array({Json::array({"mouseMotion", app::FloatJson(summed.x), app::FloatJson(summed.y)})}),
+        Json::parse(R"([["keyDown", "W"], ["mouseMotion", 1, 0], ["mouseMotion", 2, 0]])"),
+        Json::parse(R"([["padAxis", "RightX", 0.3], ["releaseAll"], ["padAxis", "RightX", 0.3]])"),
+        Json::parse(R"([["padRemoved"], ["mouseCapture", false]])"),
+    };
+    ASSERT_EQ(parsed.scenario.steps.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        Json events = Json::array();
+        for (const engine::InputEvent& e : parsed.scenario.steps[i].events) events.push_back(app::InputEventJson(e));
+        EXPECT_EQ(events, expected[i]) << "step " << i;
+    }
+    // The summed motion reads back as the very delta the frame had.
+    EXPECT_EQ(parsed.scenario.steps[1].events[0].position, summed);
+    EXPECT_EQ(parsed.scenario.steps[0].events[2].value, 0.5f);
+}
+
+// A stop signal the run handles itself (the host quits after the frame) goes
+// to that handler, and the recording goes on to the quit; under nohup a
+// hang-up means nothing to it.
+TEST(Record, AStopSignalWithAHandlerOfItsOwnLetsTheRecordingEndWithTheQuit) {
+    const fs::path dir = TempDir("stop");
+    const fs::path file = dir / "rec.json";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static volatile sig_atomic_t stopAsked = 0;
+        std::signal(SIGTERM, [](int) { stopAsked = 1; });
+        std::signal(SIGHUP, SIG_IGN);
+        engine::Input input;
+        app::InputRecorder recorder;
+        std::string error;
+        if (!recorder.Open(file.string(), {}, error)) ::_exit(100);
+        recorder.Attach(input, [] { return 0.02f; });
+        input.BeginFrame();
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        input.BeginFrame();
+        input.KeyDown(engine::Key::Escape);
+        input.BeginFrame();
+        recorder.Finish(stopAsked ? "quit" : "stopped");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const app::ScenarioParseResult parsed = app::ParseScenario(ReadText(file), file.string());
+    ASSERT_TRUE(parsed.Ok()) << parsed.error;
+    EXPECT_EQ(parsed.scenario.end, "quit");
+    ASSERT_EQ(parsed.scenario.steps.size(), 2u);
+    EXPECT_EQ(parsed.scenario.steps[1].events[0].key, engine::Key::Escape);
+    fs::remove_all(dir);
+}
+
+// The preferences a recording starts from are the ones the game loaded,
+// through the store's checks: an entry the store drops is not in the
+// recording (whose replay would refuse it), and a file past the store's size
+// limit gives none.
+TEST(Record, TheStartingPreferencesAreTheOnesTheGameLoaded) {
+    struct Case {
+        const char* name;
+        std::string prefs;
+        Json recorded;
+    };
+    const std::string padded(engine::PreferenceStore::kMaxFileBytes, ' ');
+    const Case cases[] = {
+        {"a bad entry", R"({"format": 1, "entries": {"MusicVolume": {"float": "loud"}, "tutorial_completed": {"int": 1}}})",
+         {{"tutorial_completed", {{"int", 1}}}}},
+        {"too large", R"({"format": 1, "entries": {"tutorial_completed": {"int": 1}}})" + padded, Json::object()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = TempDir("prefs");
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "prefs.json", std::ios::binary) << c.prefs;
+        app::Options play;
+        play.headless = true;
+        play.frames = 2;
+        play.seed = 1;
+        play.record = (dir / "rec.json").string();
+        play.dataDir = (dir / "data").string();
+        ASSERT_EQ(app::RunGame(play), 0);
+        const app::ScenarioParseResult recording = app::LoadScenarioFile(dir / "rec.json");
+        ASSERT_TRUE(recording.Ok()) << recording.error;
+        Json recorded = recording.scenario.preferences;
+        for (const char* written : {"WindowWidth", "WindowHeight", "Fullscreen"}) recorded.erase(written);
+        EXPECT_EQ(recorded, c.recorded);
+        fs::remove_all(dir);
+    }
+}
+
 // A signal in the middle of a run of frames: the file is a whole scenario
 // with that run in it and the signal as its end, and the process still dies of it.
 TEST(Record, ACrashSignalLeavesAReadableRecordingThatNamesIt) {
@@ -135,6 +263,7 @@ TEST(Record, ACrashSignalLeavesAReadableRecordingThatNamesIt) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            std::signal(c.signal, SIG_DFL);  // no handler of the run's own (a game host earlier in this process set one)
             engine::Input input;
             app::InputRecorder recorder;
             std::string error;
@@ -240,8 +369,7 @@ TEST(Record, AReplayedPlayReachesTheSameStatesAsThePlayItRecorded) {
     replay2.scenario = again.record;
     replay2.dataDir = (dir / "data-replay2").string();
     ASSERT_EQ(app::RunGame(replay2), 0);
-    EXPECT_EQ(app::InputRecorder::ReadPreferences(replay2.dataDir).value("tutorial_completed", Json()),
-              Json({{"int", 1}}));
+    EXPECT_EQ(engine::PreferenceStore(replay2.dataDir).GetInt("tutorial_completed"), 1);
 
     // Replacing the preferences of the player's own data directory is refused.
     replay2.dataDir.clear();

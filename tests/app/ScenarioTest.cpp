@@ -184,6 +184,18 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
         {R"({"steps": [{"input": [["mouseDown", "side", 1, 2]], "frames": 1}]})",
          "step 0, field 'input[0][1]': expected left, right or middle"},
         {R"({"steps": [{"input": [["wheel", 1]], "frames": 1}]})", "step 0, field 'input[0]': expected an event"},
+        {R"({"steps": [{"input": [["mouseMotion", 3]], "frames": 1}]})",
+         "step 0, field 'input[0]': mouseMotion takes [kind, dx, dy]"},
+        {R"({"steps": [{"input": [["mouseCapture", 1]], "frames": 1}]})",
+         "step 0, field 'input[0][1]': expected true or false, got 1"},
+        {R"({"steps": [{"input": [["padDown", "Z"]], "frames": 1}]})", "step 0, field 'input[0][1]': unknown pad button"},
+        {R"({"steps": [{"input": [["padAxis", "Wheel", 0]], "frames": 1}]})", "step 0, field 'input[0][1]': unknown pad axis"},
+        {R"({"steps": [{"input": [["padAxis", "LeftX", 1.5]], "frames": 1}]})",
+         "step 0, field 'input[0][2]': expected a stick's value from -1 to 1, got 1.5"},
+        {R"({"steps": [{"input": [["padAxis", "RightTrigger", -0.5]], "frames": 1}]})",
+         "step 0, field 'input[0][2]': expected a trigger's value from 0 to 1"},
+        {R"({"steps": [{"input": [["padRemoved", 0]], "frames": 1}]})",
+         "step 0, field 'input[0]': padRemoved takes no arguments"},
     };
     for (const Case& c : cases) {
         const app::ScenarioParseResult r = app::ParseScenario(c.text, "bad.json");
@@ -220,4 +232,7 @@ TEST(Scenario, KeyNames) {
         {"", engine::Key::Unknown},  {"Num", engine::Key::Unknown}, {"space", engine::Key::Unknown},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(app::KeyByName(name), key) << "'" << name << "'";
+    // Every key the platform reports has a name a recording writes and reads back (Alt, of Alt+Enter, too).
+    for (int k = int(engine::Key::Unknown) + 1; k < int(engine::Key::Count); ++k)
+        EXPECT_EQ(app::KeyByName(app::KeyNameOf(engine::Key(k))), engine::Key(k)) << "key " << k;
 }
