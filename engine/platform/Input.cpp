@@ -60,7 +60,7 @@ void Input::KeyUp(Key key) {
 
 void Input::MouseDown(MouseButton button, const Vec2& position) {
     const Notice notice(*this, {InputEvent::Type::MouseDown, Key::Unknown, button, 0, position});
-    MouseMove(position);
+    if (!_mouseCaptured) MouseMove(position);  // a captured mouse has no position: a click turns no view
     bool& held = _buttons[static_cast<size_t>(button)];
     if (held) return;
     held = true;
@@ -70,7 +70,7 @@ void Input::MouseDown(MouseButton button, const Vec2& position) {
 
 void Input::MouseUp(MouseButton button, const Vec2& position) {
     const Notice notice(*this, {InputEvent::Type::MouseUp, Key::Unknown, button, 0, position});
-    MouseMove(position);
+    if (!_mouseCaptured) MouseMove(position);
     bool& held = _buttons[static_cast<size_t>(button)];
     if (!held) return;
     held = false;

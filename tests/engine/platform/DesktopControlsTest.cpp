@@ -191,6 +191,7 @@ TEST(DesktopControls, TheCapturedLeftButtonInteractsAndTheFreeMouseIsAFinger) {
         f.In().MouseUp(MouseButton::Left, {10, 10});
     });
     EXPECT_EQ(f.clicks, 1) << "a click anywhere is the interact button";
+    EXPECT_TRUE(f.look->moves.empty()) << "the click's position turned the view";
 
     f.controls->captureMouse = false;
     f.Frame();
