@@ -182,7 +182,7 @@ int HeadlessRunner::Run(GameHost& host, int firstScene) {
                 // In a window the run keeps to real time: each frame of the
                 // fixed step is shown for that long (a slower machine runs
                 // the game slower, never differently).
-                if (!host.IsHeadless())
+                if (!host.IsHeadless() && _realTime)
                     std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                    std::chrono::duration<double>(step)));
                 if (!_scenario.traceObjects.empty() && rt.Time().FrameCount() % _scenario.traceEvery == 0)

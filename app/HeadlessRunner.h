@@ -86,6 +86,9 @@ public:
     // 2 when the file names a component type or field the game lacks.
     // Messages go to stderr, the summary to stdout.
     int Run(GameHost& host, int firstScene = 0);
+    // In a window each frame is shown for its time (a player watches the
+    // run); false runs the frames as fast as they come (tests).
+    void SetRealTime(bool realTime) { _realTime = realTime; }
 
     const Scenario& GetScenario() const { return _scenario; }
 
@@ -132,6 +135,7 @@ private:
     engine::Input* _input = nullptr;
     std::unique_ptr<ScenarioProbe> _probe;
     bool _running = false;
+    bool _realTime = true;
     int64_t _lastFrame = 0;
     double _lastTime = 0.0;
 

@@ -9,13 +9,23 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "app/Game.h"
+#include "app/GameHost.h"
+#include "app/HeadlessRunner.h"
 #include "app/InputRecorder.h"
 #include "app/Scenario.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputSource.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace {
 
@@ -375,4 +385,202 @@ TEST(Record, AReplayedPlayReachesTheSameStatesAsThePlayItRecorded) {
     replay2.dataDir.clear();
     EXPECT_EQ(app::RunGame(replay2), 2);
     fs::remove_all(dir);
+}
+
+namespace {
+
+// The player's hands at a window: SDL events pushed in one frame (the
+// platform reads them at the next one's start) and a virtual controller,
+// following a script counted in frames from the first frame the level holds
+// the pointer for mouse look. With the tutorial's first step ahead: turn to
+// the table with the mouse, walk up to it with the pad's left stick, look
+// down at the brick with the mouse, pick it up with the pad's A; then the
+// triggers, the right stick's look there and back, a key, a click, and the
+// pad pulled out.
+class Hands final : public engine::InputSource {
+public:
+    // `ready`: the level's view is free to turn (the fade from black is over).
+    explicit Hands(std::function<bool()> ready) : _ready(std::move(ready)) {}
+    ~Hands() override { Unplug(); }
+    int Frame() const { return _frame; }
+    bool PadUsed() const { return _padUsed; }
+
+    void Poll(const engine::Input& input, engine::PointerSink*, float) override {
+        if (_frame < 0 && !(input.MouseCaptured() && _ready())) return;
+        const int f = ++_frame;
+        if (f == 1) Plug();
+        // Look-field pixels are canvas units: the 640x360 window's pixel counts twice a 1280x720 one's.
+        if (f >= 10 && f < 21) Motion(1, 0);  // 11 px: 33 look-field units to the right
+        if (f == 30) Axis(SDL_CONTROLLER_AXIS_LEFTY, -16384);  // half forwards
+        if (f == 108) Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        if (f >= 140 && f < 150) Motion(f < 142 ? 1 : 0, 11);  // down at the brick, a little to the right
+        if (f == 175) Button(SDL_CONTROLLER_BUTTON_A, 1);
+        if (f == 180) Button(SDL_CONTROLLER_BUTTON_A, 0);
+        if (f == 190) Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        if (f == 195) Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);  // a virtual trigger's rest
+        if (f == 200) Axis(SDL_CONTROLLER_AXIS_RIGHTX, 16384);
+        if (f == 230) Axis(SDL_CONTROLLER_AXIS_RIGHTX, -16384);
+        if (f == 260) Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+        if (f == 270) Key(SDL_KEYDOWN, SDLK_w);
+        if (f == 280) Key(SDL_KEYUP, SDLK_w);
+        if (f == 290) Click(SDL_MOUSEBUTTONDOWN);
+        if (f == 292) Click(SDL_MOUSEBUTTONUP);
+        if (f == 300) Button(SDL_CONTROLLER_BUTTON_BACK, 1);
+        if (f == 302) Button(SDL_CONTROLLER_BUTTON_BACK, 0);
+        if (f == 310) Unplug();
+    }
+    static constexpr int kScriptFrames = 310;
+
+private:
+    void Plug() {
+        // The test window may never have the focus, and without it the library drops controller events.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        _index = SDL_JoystickAttachVirtualEx(&desc);
+        _pad = _index >= 0 ? SDL_JoystickOpen(_index) : nullptr;
+    }
+    void Unplug() {
+        if (_pad) SDL_JoystickClose(_pad);
+        if (_index >= 0) SDL_JoystickDetachVirtual(_index);
+        _pad = nullptr;
+        _index = -1;
+    }
+    void Axis(SDL_GameControllerAxis axis, Sint16 value) {
+        _padUsed = _pad && SDL_JoystickSetVirtualAxis(_pad, axis, value) == 0;
+    }
+    void Button(SDL_GameControllerButton button, Uint8 down) {
+        _padUsed = _pad && SDL_JoystickSetVirtualButton(_pad, button, down) == 0;
+    }
+    static void Motion(int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        SDL_PushEvent(&e);
+    }
+    static void Key(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+    static void Click(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+
+    std::function<bool()> _ready;
+    int _frame = -1;
+    int _index = -1;
+    SDL_Joystick* _pad = nullptr;
+    bool _padUsed = false;
+};
+
+}  // namespace
+
+// A play in a window through SDL's own events and a virtual controller
+// (mouse look with the pointer captured, the pad's sticks, buttons and
+// triggers, a key, a click, the pad plugged in and pulled out), recorded,
+// then replayed headless: the traces of the two runs are the same, the
+// brick picked up in both.
+TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
+    const fs::path dir = TempDir("window");
+    const Json catchPlay = Json::parse(ReadText(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenarios" / "game_catch.json"));
+    Json scenario = {{"name", "window play"}, {"controls", catchPlay["controls"]}, {"timeout", 20}};
+    scenario["steps"] = Json::array();
+    for (size_t i = 0; i < 5; ++i) scenario["steps"].push_back(catchPlay["steps"][i]);  // consent, Normal, play, in
+    scenario["steps"].push_back({{"name", "the brick picked up: the tutorial's second step"},
+                                 {"waitUntil", {{"object", "house_tutorial_fx_trap"}, {"active", true}}},
+                                 {"timeout", 15}});
+    scenario["steps"].push_back({{"wait", 3.0}});
+    scenario["trace"] = {{"objects", {"player", "enemy", "level_logic", "house_tutorial_fx_brick",
+                                      "house_tutorial_fx_trap", "hud_interact_button"}},
+                         {"every", 10}};
+    std::ofstream(dir / "play.json") << scenario.dump();
+
+    std::string error;
+    std::unique_ptr<app::HeadlessRunner> runner =
+        app::HeadlessRunner::FromFiles((dir / "play.json").string(), (dir / "play.jsonl").string(), error);
+    ASSERT_TRUE(runner) << error;
+    runner->SetRealTime(false);
+    constexpr uint32_t kSeed = 11;
+    engine::Random::Seed(kSeed);
+    app::InputRecorder recorder;
+    int scriptFrames = 0;
+    bool padUsed = false;
+    {
+        app::GameHost host;
+        app::HostSettings settings;
+        settings.headless = false;
+        settings.width = 640;
+        settings.height = 360;
+        settings.dataDirectory = dir / "data-play";
+        settings.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
+        settings.buildTable = {"scenes/main.json", "scenes/level.json"};
+        Json preferences;
+        settings.preferencesLoaded = [&](engine::PreferenceStore& store) {
+            preferences = app::InputRecorder::Preferences(store);
+        };
+        if (!host.Start(settings) || host.IsHeadless()) GTEST_SKIP() << "no display or no OpenGL 3.3 window";
+        app::RecordingHead head;
+        head.seed = kSeed;
+        head.screen = {host.Platform().GetScreen().Width(), host.Platform().GetScreen().Height()};
+        head.preferences = preferences;
+        head.traceObjects = runner->GetScenario().traceObjects;
+        head.traceEvery = runner->GetScenario().traceEvery;
+        ASSERT_TRUE(recorder.Open((dir / "rec.json").string(), head, error)) << error;
+        recorder.Attach(host.Platform().GetInput(), [&host] { return host.Runtime().Time().UnscaledDeltaTime(); });
+        Hands hands([&host] {
+            const engine::SceneObject* fade = host.Scenes().FindById("hud_fade_screen");
+            const engine::CanvasGroup* group = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
+            return group && group->alpha == 0.0f && !group->blocksRaycasts;
+        });
+        host.Platform().AddInputSource(&hands);
+        EXPECT_EQ(runner->Run(host), 0);
+        recorder.Finish("scenario");
+        host.Platform().RemoveInputSource(&hands);
+        runner.reset();  // its trace ends here, as the game's does, before the teardown logs the quit
+        scriptFrames = hands.Frame();
+        padUsed = hands.PadUsed();
+    }
+    ASSERT_GT(scriptFrames, Hands::kScriptFrames) << "the level never took the pointer, or the play ended before the script";
+    EXPECT_TRUE(padUsed);
+
+    const app::ScenarioParseResult recording = app::LoadScenarioFile(dir / "rec.json");
+    ASSERT_TRUE(recording.Ok()) << recording.error;
+    std::set<std::string> kinds;
+    for (const app::ScenarioStep& s : recording.scenario.steps)
+        for (const engine::InputEvent& e : s.events) kinds.insert(app::InputEventJson(e)[0].get<std::string>());
+    for (const char* kind : {"mouseCapture", "mouseMotion", "padAdded", "padAxis", "padDown", "padUp", "padRemoved",
+                             "keyDown", "mouseDown"})
+        EXPECT_TRUE(kinds.count(kind)) << kind << " is not in the recording";
+
+    app::Options replay;
+    replay.headless = true;
+    replay.scenario = (dir / "rec.json").string();
+    replay.trace = (dir / "replay.jsonl").string();
+    replay.dataDir = (dir / "data-replay").string();
+    ASSERT_EQ(app::RunGame(replay), 0);
+
+    auto outcome = [](const std::vector<Json>& trace) {
+        std::vector<Json> out;
+        for (const Json& l : trace)
+            if (l.value("type", "") == "state" || l.value("type", "") == "event") out.push_back(l);
+        return out;
+    };
+    const std::vector<Json> played = outcome(ReadTrace(dir / "play.jsonl"));
+    const std::vector<Json> replayed = outcome(ReadTrace(dir / "replay.jsonl"));
+    ASSERT_GT(played.size(), 100u);
+    ASSERT_EQ(played.size(), replayed.size());
+    for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "line " << i;
+    if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }

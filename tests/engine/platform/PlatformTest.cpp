@@ -209,9 +209,12 @@ TEST_F(WindowedPlatformTest, AGameControllerIsPluggedInReadAndPulledOut) {
     SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forwards
     SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, 16384);
     SDL_JoystickSetVirtualButton(device, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);  // pulled all the way
     platform.PumpEvents();
+    EXPECT_EQ(in.PadCount(), 1);
     EXPECT_NEAR(in.PadAxisValue(PadAxis::LeftY), 1.0f, 1e-3f) << "forwards is up";
     EXPECT_NEAR(in.PadAxisValue(PadAxis::RightX), 0.5f, 1e-3f);
+    EXPECT_NEAR(in.PadAxisValue(PadAxis::RightTrigger), 1.0f, 1e-3f);
     EXPECT_TRUE(in.WasPadButtonPressed(PadButton::A));
     EXPECT_TRUE(in.IsPadButtonDown(PadButton::A));
     platform.PumpEvents();
@@ -223,6 +226,8 @@ TEST_F(WindowedPlatformTest, AGameControllerIsPluggedInReadAndPulledOut) {
     platform.PumpEvents();  // pulled out
     EXPECT_FALSE(in.IsPadButtonDown(PadButton::A));
     EXPECT_EQ(in.PadAxisValue(PadAxis::LeftY), 0.0f);
+    EXPECT_EQ(in.PadAxisValue(PadAxis::RightTrigger), 0.0f);
+    EXPECT_EQ(in.PadCount(), 0);
 }
 
 TEST_F(WindowedPlatformTest, ClosingTheWindowRequestsQuit) {
