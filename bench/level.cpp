@@ -733,6 +733,12 @@ int RunLimit(const Options& o) {
             p.SetPrepass(prepass);
             levers.emplace_back(name, p);
         }
+        if (pipeline.LightsByContribution()) {
+            engine::RenderPipelineSettings p = pipeline;
+            p.SetLightsByContribution(false);
+            levers.emplace_back("lights by bounding sphere (not by box and contribution)", p);
+        }
+        levers.emplace_back("every shortcut off", pipeline.WithoutShortcuts());
         for (const auto& lever : levers)
             drawers.push_back({"game, " + lever.first, [&server, &captured, &noOverlay, width, height, &lever] {
                                    server.Render(captured.frame, noOverlay, width, height, lever.second);

@@ -15,6 +15,7 @@ void RenderPipelineSettings::SetMaxLightsPerObject(int count) { _maxLights = std
 RenderPipelineSettings RenderPipelineSettings::WithoutShortcuts() const {
     RenderPipelineSettings plain = *this;
     plain._prepass = DepthPrepass::All;
+    plain._lightsByContribution = false;
     return plain;
 }
 

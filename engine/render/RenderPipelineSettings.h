@@ -42,8 +42,15 @@ public:
     DepthPrepass Prepass() const { return _prepass; }
     void SetPrepass(DepthPrepass prepass) { _prepass = prepass; }
 
+    // On: each draw's lights are chosen by what they can add to its world
+    // box (LightSelection::SelectForBox); off: the nearest whose range
+    // reaches its bounding sphere (LightSelection::Select).
+    bool LightsByContribution() const { return _lightsByContribution; }
+    void SetLightsByContribution(bool on) { _lightsByContribution = on; }
+
 private:
     float _renderScale = 1.0f;
+    bool _lightsByContribution = true;
     int _maxLights = 4;
     DepthPrepass _prepass = DepthPrepass::None;
 };

@@ -123,6 +123,23 @@ struct RenderServer::Gl {
     struct LitProgram {
         detail::GlProgram program;
         uint64_t camera = 0;
+        // Uniform locations, resolved once when the program is built.
+        GLint model = -1, normalMatrix = -1, color = -1, emission = -1, patternScale = -1, smoothness = -1,
+              tiling = -1, lightPosition = -1, lightDirCos = -1, lightColorFalloff = -1, lightCosInner = -1,
+              viewProj = -1, cameraPos = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1,
+              fogColor = -1, fogDensity = -1, texture = -1;
+        void Resolve() {
+            detail::GlProgram& p = program;
+            model = p.Uniform("uModel"), normalMatrix = p.Uniform("uNormalMatrix"), color = p.Uniform("uColor");
+            emission = p.Uniform("uEmission"), patternScale = p.Uniform("uPatternScale");
+            smoothness = p.Uniform("uSmoothness"), tiling = p.Uniform("uTiling");
+            lightPosition = p.Uniform("uLightPosition"), lightDirCos = p.Uniform("uLightDirCos");
+            lightColorFalloff = p.Uniform("uLightColorFalloff"), lightCosInner = p.Uniform("uLightCosInner");
+            viewProj = p.Uniform("uViewProj"), cameraPos = p.Uniform("uCameraPos");
+            ambientSky = p.Uniform("uAmbientSky"), ambientEquator = p.Uniform("uAmbientEquator");
+            ambientGround = p.Uniform("uAmbientGround"), fogColor = p.Uniform("uFogColor");
+            fogDensity = p.Uniform("uFogDensity"), texture = p.Uniform("uTexture");
+        }
     };
     std::unordered_map<uint32_t, std::unique_ptr<LitProgram>> lit;
     uint64_t cameraSerial = 0;
@@ -183,6 +200,8 @@ struct RenderServer::Gl {
         auto program = std::make_unique<LitProgram>();
         if (!program->program.Build(variant.Name(), detail::LitVertex, variant.FragmentSource().c_str()))
             program.reset();
+        else
+            program->Resolve();
         return lit.emplace(variant.Key(), std::move(program)).first->second.get();
     }
 
@@ -368,6 +387,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             bool mirrored;   // a negative scale turns the winding over
             bool outside;    // a closed mesh with the camera and its near plane outside it
             bool prepass;    // lays down its depth before the opaque surfaces are shaded
+            Vec3 boxMin, boxMax;  // the world box around the mesh's local box
         };
         // How far from the camera the near plane reaches (its corners).
         const float nearClip = std::max(cam->nearClip, 0.001f);
@@ -410,7 +430,12 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 // what is drawn after it to pay for drawing it twice.
                 prepass = radius > distance * 0.5f;
             }
-            Draw d{&inst, &g, centre, radius, distance, mirrored, outside, prepass};
+            const Vec3 localCentre = (g.boundsMin + g.boundsMax) * 0.5f, localHalf = (g.boundsMax - g.boundsMin) * 0.5f;
+            const Vec3 worldCentre(inst.localToWorld * Vec4(localCentre, 1.0f));
+            const Vec3 worldHalf = glm::abs(linear[0]) * localHalf.x + glm::abs(linear[1]) * localHalf.y +
+                                   glm::abs(linear[2]) * localHalf.z;
+            Draw d{&inst, &g, centre, radius, distance, mirrored, outside, prepass, worldCentre - worldHalf,
+                   worldCentre + worldHalf};
             (m.color.a < 0.999f ? transparent : opaque).push_back(d);
         }
         // Opaque surfaces near to far, so the depth test rejects hidden pixels
@@ -423,27 +448,26 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         const uint64_t cameraSerial = ++gl.cameraSerial;
         const int fogMode = !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2;
         Gl::LitProgram* current = nullptr;
-        auto useLit = [&](const detail::LitVariant& variant) -> detail::GlProgram* {
+        auto useLit = [&](const detail::LitVariant& variant) -> Gl::LitProgram* {
             Gl::LitProgram* lit = gl.Lit(variant);
             if (!lit) return nullptr;
-            detail::GlProgram& p = lit->program;
             if (lit != current) {
-                p.Use();
+                lit->program.Use();
                 current = lit;
             }
             if (lit->camera != cameraSerial) {
                 lit->camera = cameraSerial;
-                glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
+                glUniformMatrix4fv(lit->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform3fv(lit->cameraPos, 1, glm::value_ptr(cam->position));
                 const float ambient = rs.ambientIntensity;
-                glUniform3fv(p.Uniform("uAmbientSky"), 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
-                glUniform3fv(p.Uniform("uAmbientEquator"), 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
-                glUniform3fv(p.Uniform("uAmbientGround"), 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
-                glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
-                glUniform1f(p.Uniform("uFogDensity"), rs.fogDensity);
-                glUniform1i(p.Uniform("uTexture"), 0);
+                glUniform3fv(lit->ambientSky, 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
+                glUniform3fv(lit->ambientEquator, 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
+                glUniform3fv(lit->ambientGround, 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
+                glUniform3fv(lit->fogColor, 1, glm::value_ptr(Rgb(rs.fogColor)));
+                glUniform1f(lit->fogDensity, rs.fogDensity);
+                glUniform1i(lit->texture, 0);
             }
-            return &p;
+            return lit;
         };
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
@@ -475,7 +499,13 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                 if (m.unlit) {
                     gl.selectedLights.clear();
                 } else {
-                    LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights, gl.selectedLights);
+                    if (pipeline.LightsByContribution()) {
+                        LightSelection::SelectForBox(frame.lights, d.boxMin, d.boxMax, inst.layer, maxLights,
+                                                     gl.selectedLights);
+                    } else {
+                        LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights,
+                                               gl.selectedLights);
+                    }
                 }
                 // The selected lights, regrouped by type as the program expects.
                 detail::LitVariant variant{0, 0, 0, static_cast<int>(m.pattern), fogMode, m.unlit, textured};
@@ -491,16 +521,16 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                                                           : variant.spot);
                     }
                 }
-                detail::GlProgram* lit = useLit(variant);
+                Gl::LitProgram* lit = useLit(variant);
                 if (!lit) continue;
-                glUniformMatrix4fv(lit->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
+                glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
                 const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
-                glUniformMatrix3fv(lit->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-                glUniform4f(lit->Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-                glUniform3fv(lit->Uniform("uEmission"), 1, glm::value_ptr(Rgb(m.emission)));
-                glUniform1f(lit->Uniform("uPatternScale"), m.patternScale);
-                glUniform1f(lit->Uniform("uSmoothness"), m.smoothness);
-                glUniform2fv(lit->Uniform("uTiling"), 1, glm::value_ptr(m.textureTiling));
+                glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                glUniform4f(lit->color, m.color.r, m.color.g, m.color.b, m.color.a);
+                glUniform3fv(lit->emission, 1, glm::value_ptr(Rgb(m.emission)));
+                glUniform1f(lit->patternScale, m.patternScale);
+                glUniform1f(lit->smoothness, m.smoothness);
+                glUniform2fv(lit->tiling, 1, glm::value_ptr(m.textureTiling));
                 glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
 
                 Vec3 position[detail::LitVariant::MaxLights];
@@ -516,10 +546,10 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
                     cosInner[i] = std::cos(half * 0.8f);
                 }
                 if (n > 0) {
-                    glUniform3fv(lit->Uniform("uLightPosition"), n, glm::value_ptr(position[0]));
-                    glUniform4fv(lit->Uniform("uLightDirCos"), n, glm::value_ptr(dirCos[0]));
-                    glUniform4fv(lit->Uniform("uLightColorFalloff"), n, glm::value_ptr(colorFalloff[0]));
-                    glUniform1fv(lit->Uniform("uLightCosInner"), n, cosInner);
+                    glUniform3fv(lit->lightPosition, n, glm::value_ptr(position[0]));
+                    glUniform4fv(lit->lightDirCos, n, glm::value_ptr(dirCos[0]));
+                    glUniform4fv(lit->lightColorFalloff, n, glm::value_ptr(colorFalloff[0]));
+                    glUniform1fv(lit->lightCosInner, n, cosInner);
                 }
                 glBindVertexArray(d.mesh->vao);
                 setCulling(!depthFirst && d.outside, d.mirrored);
@@ -541,6 +571,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         if (std::any_of(opaque.begin(), opaque.end(), [](const Draw& d) { return d.prepass; })) {
             gl.depth.Use();
             glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            const GLint depthModel = gl.depth.Uniform("uModel");
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             // Back faces are left out of this pass, of every mesh. A face
             // wound the other way, or seen from inside, is still drawn by the
@@ -550,7 +581,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
             for (const Draw& d : opaque) {
                 if (!d.prepass) continue;
                 setCulling(true, d.mirrored);
-                glUniformMatrix4fv(gl.depth.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
+                glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
                 glBindVertexArray(d.mesh->vao);
                 glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
             }
