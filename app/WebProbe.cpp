@@ -12,6 +12,7 @@
 #include "app/ScenarioProbe.h"
 #include "engine/core/Module.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Renderer.h"
 
 namespace app {
 namespace {
@@ -47,9 +48,14 @@ public:
                 values.push_back(r.ok ? Json{{"ok", true}, {"value", r.value}} : Json{{"ok", false}, {"problem", r.problem}});
             }
         }
+        engine::Renderer& renderer = _host.Renderer();
+        const Json render = {{"scale", renderer.CurrentPipeline().RenderScale()},
+                             {"output", {renderer.OutputWidth(), renderer.OutputHeight()}},
+                             {"scene", {renderer.Server().SceneTargetWidth(), renderer.Server().SceneTargetHeight()}}};
         const Json state = {{"frame", runtime.Time().FrameCount()},
                             {"time", runtime.Time().UnscaledTimeSinceStart()},
                             {"work", _workSeconds},
+                            {"render", render},
                             {"values", values}};
         const std::string text = state.dump();
         EM_ASM({ window.shutInState = JSON.parse(UTF8ToString($0)); }, text.c_str());

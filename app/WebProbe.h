@@ -7,6 +7,9 @@
 // few frames the game answers in `window.shutInState`:
 //   {"frame": n, "time": real seconds since start, "work": seconds the game
 //    spent in its frames (without the waits for the page),
+//    "render": {"scale": the render scale, "output": [w, h] the size frames
+//    are drawn at (the canvas's drawing buffer), "scene": [w, h] the 3D
+//    view's size in the last frame (output x scale)},
 //    "values": [{"ok", "value" | "problem"}, ...]}
 // It also answers after the first frame, so the page can time the start.
 // The game only ever calls out to the page (the page never calls into the

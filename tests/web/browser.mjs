@@ -5,6 +5,7 @@
 //   node tests/web/browser.mjs SITE scenario NAME [NAME...]
 //   node tests/web/browser.mjs SITE touch
 //   node tests/web/browser.mjs SITE persist
+//   node tests/web/browser.mjs SITE adapt
 //   node tests/web/browser.mjs SITE shot FILE.png [WxH]
 //   node tests/web/browser.mjs SITE bench
 //
@@ -23,7 +24,7 @@ const puppeteer = require("puppeteer-core");
 
 const [site, mode, ...rest] = process.argv.slice(2);
 if (!site || !mode) {
-  console.error("usage: browser.mjs SITE scenario|touch|persist|shot|bench ...");
+  console.error("usage: browser.mjs SITE scenario|touch|persist|adapt|shot|bench ...");
   process.exit(2);
 }
 
@@ -70,6 +71,38 @@ async function waitForLine(lines, pattern, timeout) {
   while (Date.now() < end) {
     if (lines.some((l) => pattern.test(l))) return true;
     await new Promise((r) => setTimeout(r, 200));
+  }
+  return false;
+}
+
+// Taps through the first start (consent: Accept, brightness: Done) and the
+// menu's Play, at the places they have on a 1280x720 screen scaled to the
+// page's size (the game's canvases scale with the screen), and waits until
+// the level is up: the page's watch list must start with
+// [["menu_loading", "active"], ["player", "position"]]. Resolves true once
+// the player stands in the house.
+async function playFromMenu(page, lines, { width, height }) {
+  const cdp = await page.target().createCDPSession();
+  const tap = async (x, y) => {
+    const at = { x: x * width / 1280, y: y * height / 720, id: 9 };
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at] });
+    await new Promise((r) => setTimeout(r, 120));
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await new Promise((r) => setTimeout(r, 500));
+  };
+  if (!(await waitForLine(lines, /Shut In \d/, 60000))) return false;
+  await new Promise((r) => setTimeout(r, 3000));
+  await tap(760, 452);  // consent: Accept
+  await tap(640, 545);  // brightness: Done
+  await tap(640, 530);  // Play
+  const end = Date.now() + 90000;
+  while (Date.now() < end) {
+    const inHouse = await page.evaluate(() => {
+      const s = window.shutInState;
+      return !!s && s.values[0].ok && s.values[0].value === false && s.values[1].ok;
+    });
+    if (inHouse) return true;
+    await new Promise((r) => setTimeout(r, 250));
   }
   return false;
 }
@@ -192,6 +225,97 @@ try {
     report("prefs kept across a reload", started && kept,
            !started ? "the game did not start" : `before: ${before.slice(0, 200)} after: ${after.slice(0, 200)}`, lines);
     await page.close();
+  } else if (mode === "adapt") {
+    // The frame-rate adapter in the browser: in the house on a slow device
+    // (the page's CPU throttled, so its frames stay under the adapter's
+    // 48 per second however fast this machine is) the render scale must go
+    // down, and at every reading the canvas's drawing buffer is its shown
+    // size times the device's pixel ratio, the game draws at that size, and
+    // its 3D view is that size times the render scale. Two screens of the
+    // same 1280x720 pixels, one at a pixel ratio of 1 and a phone-like one
+    // of 640x360 points at 2, which then turns wider (the browser's bars
+    // going away), as a phone's page does.
+    const screens = [{ width: 1280, height: 720, ratio: 1 },
+                     { width: 640, height: 360, ratio: 2, then: { width: 800, height: 360 } }];
+    for (const screen of screens) {
+      const name = `render scale adapts at ${screen.width}x${screen.height}, pixel ratio ${screen.ratio}` +
+                   (screen.then ? `, then ${screen.then.width}x${screen.then.height}` : "");
+      // A storage of its own: the first start's questions come up each time.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio,
+                               hasTouch: true });
+      const lines = [];
+      page.on("console", (m) => lines.push(m.text()));
+      page.on("pageerror", (e) => lines.push("page error: " + e.message));
+      await page.evaluateOnNewDocument(() => { window.shutInWatch = [["menu_loading", "active"], ["player", "position"]]; });
+      await page.goto(base, { waitUntil: "load" });
+      let why = "";
+      const readings = [];
+      // What is wrong with a reading, or "".
+      const fault = (r) => {
+        const want = r.css.map((v) => Math.round(v * r.ratio));
+        const scene = r.render.output.map((v) => Math.max(1, Math.round(v * r.render.scale)));
+        if (r.buffer[0] !== want[0] || r.buffer[1] !== want[1])
+          return `the canvas is ${r.buffer.join("x")} for ${r.css.join("x")} at ${r.ratio}`;
+        if (r.render.output[0] !== r.buffer[0] || r.render.output[1] !== r.buffer[1])
+          return `the game draws at ${r.render.output.join("x")} on a canvas of ${r.buffer.join("x")}`;
+        if (r.render.scene[0] !== scene[0] || r.render.scene[1] !== scene[1])
+          return `the 3D view is ${r.render.scene.join("x")} at a scale of ${r.render.scale}`;
+        return "";
+      };
+      const sample = async () => {
+        const r = await page.evaluate(() => {
+          const c = document.getElementById("canvas");
+          return { css: [c.clientWidth, c.clientHeight], ratio: window.devicePixelRatio, buffer: [c.width, c.height],
+                   render: window.shutInState.render, frame: window.shutInState.frame };
+        });
+        readings.push(r);
+        return r;
+      };
+      const read = async () => {
+        const r = await sample();
+        const f = fault(r);
+        if (f) throw new Error(f);
+        return r;
+      };
+      try {
+        if (!(await playFromMenu(page, lines, screen))) throw new Error("the level did not come up");
+        const cdp = await page.target().createCDPSession();
+        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+        const first = (await read()).render.scale;
+        let last = first;
+        const end = Date.now() + 40000;
+        while (Date.now() < end && last > first - 0.05) {
+          await new Promise((res) => setTimeout(res, 1000));
+          last = (await read()).render.scale;
+        }
+        if (!(last < first - 0.05)) throw new Error(`the render scale stayed at ${last} (from ${first})`);
+        let shown = `canvas ${readings[0].buffer.join("x")}, scale ${first.toFixed(2)} -> ${last.toFixed(2)}, ` +
+                    `3D view ${readings[readings.length - 1].render.scene.join("x")}`;
+        if (screen.then) {
+          await page.setViewport({ width: screen.then.width, height: screen.then.height,
+                                   deviceScaleFactor: screen.ratio, hasTouch: true });
+          // The game follows on its next frames (it answers every tenth).
+          const before = readings[readings.length - 1].frame;
+          let r = null;
+          const until = Date.now() + 20000;
+          while (Date.now() < until && !(r && r.frame >= before + 20 && !fault(r))) {
+            await new Promise((res) => setTimeout(res, 500));
+            r = await sample();
+          }
+          if (!r || r.frame < before + 20) throw new Error("the game stopped after the resize");
+          if (fault(r)) throw new Error("after the resize: " + fault(r));
+          shown += `; then canvas ${r.buffer.join("x")}, 3D view ${r.render.scene.join("x")}`;
+        }
+        console.log(`  ${screen.width}x${screen.height} at ${screen.ratio}: ${shown}`);
+      } catch (e) {
+        why = e.message;
+      }
+      if (process.env.SHUTIN_WEB_VERBOSE) for (const r of readings) console.log("  " + JSON.stringify(r));
+      report(name, !why, why, lines);
+      await context.close();
+    }
   } else if (mode === "bench") {
     // The browser build's figures: what a static server sends (gzip), the
     // time from navigation to the menu's first frame, and the frame in the
