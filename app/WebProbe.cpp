@@ -13,6 +13,7 @@
 #include "engine/core/Module.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderer.h"
+#include "sdk/remoteconfig/RemoteConfig.h"
 
 namespace app {
 namespace {
@@ -52,10 +53,18 @@ public:
         const Json render = {{"scale", renderer.CurrentPipeline().RenderScale()},
                              {"output", {renderer.OutputWidth(), renderer.OutputHeight()}},
                              {"scene", {renderer.Server().SceneTargetWidth(), renderer.Server().SceneTargetHeight()}}};
+        sdk::remoteconfig::RemoteConfig& config = sdk::remoteconfig::RemoteConfig::DefaultInstance();
+        const sdk::remoteconfig::ConfigInfo info = config.Info();
+        static const char* const kStatus[] = {"success", "failure", "pending", "none"};
+        static const char* const kReason[] = {"none", "throttled", "error"};
+        const Json remote = {{"status", kStatus[static_cast<int>(info.LastFetchStatus)]},
+                             {"reason", kReason[static_cast<int>(info.LastFetchFailureReason)]},
+                             {"config_test_string", config.GetValue("config_test_string").StringValue()}};
         const Json state = {{"frame", runtime.Time().FrameCount()},
                             {"time", runtime.Time().UnscaledTimeSinceStart()},
                             {"work", _workSeconds},
                             {"render", render},
+                            {"config", remote},
                             {"values", values}};
         const std::string text = state.dump();
         EM_ASM({ window.shutInState = JSON.parse(UTF8ToString($0)); }, text.c_str());

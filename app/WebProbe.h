@@ -10,6 +10,9 @@
 //    "render": {"scale": the render scale, "output": [w, h] the size frames
 //    are drawn at (the canvas's drawing buffer), "scene": [w, h] the 3D
 //    view's size in the last frame (output x scale)},
+//    "config": {"status": the last configuration fetch's ("success",
+//    "failure", "pending", "none"), "reason": why it failed ("none",
+//    "throttled", "error"), "config_test_string": that key's current value},
 //    "values": [{"ok", "value" | "problem"}, ...]}
 // It also answers after the first frame, so the page can time the start.
 // The game only ever calls out to the page (the page never calls into the

@@ -5,7 +5,9 @@
 // Serves SITE on ADDRESS (default 127.0.0.1, loopback only) and PORT
 // (default 8080; 0 picks a free one), with the types browsers insist on for
 // WebAssembly, and gzip for clients that take it. Imported by the browser
-// tests as well (serve()).
+// tests as well (serve()), which may add answers of their own: `answers`
+// maps a path ("/good.json") to { status, body, delay (ms before the
+// answer) }, sent as they are (never compressed).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
@@ -16,7 +18,7 @@ const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript; ch
                 ".wasm": "application/wasm", ".data": "application/octet-stream", ".png": "image/png",
                 ".json": "application/json" };
 
-export function serve(root, port = 0, address = "127.0.0.1") {
+export function serve(root, port = 0, address = "127.0.0.1", answers = {}) {
   const base = path.resolve(root);
   const zipped = new Map();  // file -> gzip body, made once
   const server = createServer(async (req, res) => {
@@ -25,6 +27,18 @@ export function serve(root, port = 0, address = "127.0.0.1") {
       rel = decodeURIComponent(new URL(req.url, "http://localhost").pathname);
     } catch {
       res.writeHead(400).end();
+      return;
+    }
+    const answer = Object.hasOwn(answers, rel) ? answers[rel] : null;
+    if (answer) {
+      const body = Buffer.from(answer.body ?? "");
+      const send = () => {
+        if (res.destroyed) return;
+        res.writeHead(answer.status ?? 200, { "Content-Type": "application/json", "Cache-Control": "no-cache",
+                                              "Content-Length": body.length });
+        res.end(req.method === "HEAD" ? undefined : body);
+      };
+      if (answer.delay) setTimeout(send, answer.delay); else send();
       return;
     }
     if (rel.endsWith("/")) rel += "index.html";

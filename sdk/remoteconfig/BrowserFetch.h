@@ -4,9 +4,11 @@
 //
 // Start() begins a GET of an http(s) `source` and returns at once; `done`
 // is called later on the main thread, between frames, with the result:
-// only status 200 is a success; a body larger than `maxBodyBytes` fails; the
-// whole request is bounded by `timeout`. Destroying the handle before then
-// cancels the request, and `done` is never called.
+// only status 200 is a success; a body larger than `maxBodyBytes` fails
+// (as soon as the server announces or sends more, before the rest is read;
+// a compressed body is counted as sent and again once unpacked); the whole
+// request is bounded by `timeout`. Destroying the handle before then aborts
+// the request, and `done` is never called.
 #pragma once
 
 #include <chrono>

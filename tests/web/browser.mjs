@@ -6,6 +6,7 @@
 //   node tests/web/browser.mjs SITE touch
 //   node tests/web/browser.mjs SITE persist
 //   node tests/web/browser.mjs SITE adapt
+//   node tests/web/browser.mjs SITE config
 //   node tests/web/browser.mjs SITE shot FILE.png [WxH]
 //   node tests/web/browser.mjs SITE bench
 //
@@ -24,7 +25,7 @@ const puppeteer = require("puppeteer-core");
 
 const [site, mode, ...rest] = process.argv.slice(2);
 if (!site || !mode) {
-  console.error("usage: browser.mjs SITE scenario|touch|persist|adapt|shot|bench ...");
+  console.error("usage: browser.mjs SITE scenario|touch|persist|adapt|config|shot|bench ...");
   process.exit(2);
 }
 
@@ -120,7 +121,18 @@ function report(name, ok, why, lines) {
   for (const l of (lines || []).slice(-40)) console.log("  | " + l);
 }
 
-const server = await serve(path.resolve(site));
+// The remote configuration's answers for the config mode, served beside the
+// site. The good one changes a key the game has a default for ("0.9").
+const configAnswers = {
+  "/good.json": { body: JSON.stringify({ config_test_string: "1.0", ad_interval_interstitial_seconds: 120 }) },
+  "/malformed.json": { body: '{"config_test_string": "1.0", ' },
+  "/refused.json": { body: JSON.stringify({ config_test_string: ["1.0"] }) },
+  "/oversized.json": { body: JSON.stringify({ config_test_string: "1.0", padding: "x".repeat(300 * 1024) }) },
+  "/failed.json": { status: 500, body: "{}" },
+  "/missing.json": { status: 404, body: "" },
+  "/silent.json": { delay: 6000, body: JSON.stringify({ config_test_string: "1.0" }) },
+};
+const server = await serve(path.resolve(site), 0, "127.0.0.1", configAnswers);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
 const browser = await launch();
 try {
@@ -314,6 +326,64 @@ try {
       }
       if (process.env.SHUTIN_WEB_VERBOSE) for (const r of readings) console.log("  " + JSON.stringify(r));
       report(name, !why, why, lines);
+      await context.close();
+    }
+  } else if (mode === "config") {
+    // The remote configuration fetched by the page: a good answer is applied
+    // (its value current once activated); a bad, oversized, failed or
+    // missing answer, or none within the 3 s time-out, is one clear line in
+    // the log naming the address, the defaults stay, and the game goes on
+    // past its wait for the configuration (the menu answers).
+    const cases = [
+      { file: "good.json", status: "success", value: "1.0", log: /Fetch completed successfully!/ },
+      { file: "malformed.json", status: "failure", value: "0.9", log: /failed: .*(JSON|pars)/i },
+      { file: "refused.json", status: "failure", value: "0.9", log: /failed: .*config_test_string/ },
+      { file: "oversized.json", status: "failure", value: "0.9", log: /failed: .* sent more than 262144 bytes/ },
+      { file: "failed.json", status: "failure", value: "0.9", log: /failed: .* answered HTTP 500/ },
+      { file: "missing.json", status: "failure", value: "0.9", log: /failed: .* answered HTTP 404/ },
+      { file: "silent.json", status: "failure", value: "0.9", log: /failed: .*the request failed or timed out/ },
+    ];
+    for (const c of cases) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: 1280, height: 720 });
+      const lines = [];
+      page.on("console", (m) => lines.push(m.text()));
+      page.on("pageerror", (e) => lines.push("page error: " + e.message));
+      await page.evaluateOnNewDocument(() => { window.shutInWatch = [["menu_loading", "active"]]; });
+      const t0 = Date.now();
+      await page.goto(`${base}?config=${c.file}`, { waitUntil: "load" });
+      let why = "", s = null;
+      const end = Date.now() + 60000;
+      while (Date.now() < end) {
+        s = await page.evaluate(() => window.shutInState || null);
+        if (s && s.config.status !== "pending" && s.config.status !== "none" &&
+            lines.some((l) => /IsRemoteConfigActivated!/.test(l)))
+          break;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      const secs = (Date.now() - t0) / 1000;
+      const errors = lines.filter((l) => /Remote config: fetch from/.test(l));
+      if (!s || s.config.status === "pending" || s.config.status === "none") {
+        why = "the fetch did not end";
+      } else if (s.config.status !== c.status || s.config.config_test_string !== c.value) {
+        why = `status ${s.config.status}, config_test_string "${s.config.config_test_string}"`;
+      } else if (!lines.some((l) => c.log.test(l))) {
+        why = "no log line " + c.log;
+      } else if (c.status === "success" ? errors.length !== 0 : errors.length !== 1) {
+        why = `${errors.length} fetch error lines`;
+      } else if (c.status === "failure" && !errors[0].includes(`http://127.0.0.1:${server.address().port}/${c.file}`)) {
+        why = "the error does not name the address: " + errors[0];
+      } else {
+        // The game goes on: a tap on the consent question's Accept closes it.
+        await page.mouse.click(760, 452);
+        await new Promise((r) => setTimeout(r, 1500));
+        const later = await page.evaluate(() => window.shutInState.frame);
+        if (!(later > s.frame)) why = "the game stopped";
+      }
+      if (!why) console.log(`  ${c.file}: ${s.config.status}, config_test_string "${s.config.config_test_string}" ` +
+                            `(${secs.toFixed(1)} s)` + (errors[0] ? `; ${errors[0]}` : ""));
+      report(`remote configuration, ${c.file}`, !why, why, lines);
       await context.close();
     }
   } else if (mode === "bench") {
