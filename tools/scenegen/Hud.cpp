@@ -328,10 +328,15 @@ Obj EndPanel(const std::string& id, const std::string& name, const std::string& 
     return panel;
 }
 
+// The full-screen panels are opaque: no control, tutorial line or message
+// of the HUD under them reads through (at 0.7 a tutorial line showed over
+// the pause panel's title).
+constexpr float kPanelOpacity = 1.0f;
+
 Obj PauseMenu() {
     Obj panel = Stretch("hud_pause_panel", "PausePanel");
     panel.Active(false)
-        .Add("Image", {{"color", Color(0, 0, 0, 0.7f)}})
+        .Add("Image", {{"color", Color(0, 0, 0, kPanelOpacity)}})
         .Add("PausePanel", {{"_showAdBanner", true}, {"_hideAdBanner", true}});
     panel.Child(Title("hud_pause_title", "hud_paused", {0, 150}, 72))
         .Child(PanelButton("hud_pause_resume_button", "hud_resume", {0, 20},
@@ -412,8 +417,8 @@ Obj Canvas() {
         .Child(PauseMenu())
         .Child(PauseButton())
         .Child(EndPanel("hud_game_over_panel", "GameOverPanel", "hud_game_over", "hud_game_over_hint",
-                        Color(0.08f, 0, 0, 0.9f), Color(0.9f, 0.15f, 0.1f)))
-        .Child(EndPanel("hud_win_panel", "WinPanel", "hud_win", "hud_win_hint", Color(0, 0.05f, 0.04f, 0.9f),
+                        Color(0.08f, 0, 0, kPanelOpacity), Color(0.9f, 0.15f, 0.1f)))
+        .Child(EndPanel("hud_win_panel", "WinPanel", "hud_win", "hud_win_hint", Color(0, 0.05f, 0.04f, kPanelOpacity),
                         Color(0.85f, 0.95f, 0.7f)))
         .Child(std::move(blood))
         .Child(std::move(fade));

@@ -28,7 +28,8 @@ inline const Json Dim() { return Color(0.6f, 0.58f, 0.55f); }
 inline const Json Blood() { return Color(0.72f, 0.06f, 0.04f); }
 inline const Json Button() { return Color(0.2f, 0.05f, 0.04f, 0.92f); }
 inline const Json Quiet() { return Color(0.1f, 0.1f, 0.11f, 0.88f); }
-inline const Json Panel() { return Color(0.04f, 0.035f, 0.035f, 0.94f); }
+// Solid: nothing behind a dialog reads through between its rows.
+inline const Json Panel() { return Color(0.04f, 0.035f, 0.035f, 1.0f); }
 inline const Json Shade() { return Color(0, 0, 0, 0.6f); }
 }  // namespace colour
 
