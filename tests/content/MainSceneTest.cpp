@@ -469,8 +469,11 @@ const char* const kSettingsLabels[] = {
 
 }  // namespace
 
-// At 1280 x 720 every settings label shows on one line in every language,
-// shrunk where its translation is too long, never broken inside a word.
+// At every window size every settings label shows on one line in every
+// language, shrunk where its translation is too long, never broken inside a
+// word (glyph widths do not scale exactly with the window: at 1920 x 1080
+// "Громкость рекламы" once wrapped onto two lines where it fitted one at
+// 1280 x 720).
 TEST(MainScene, SettingsLabelsFitOnOneLineInEveryLanguage) {
     Menu menu;
     ASSERT_TRUE(menu.loaded) << Errors(menu.log);
@@ -479,21 +482,25 @@ TEST(MainScene, SettingsLabelsFitOnOneLineInEveryLanguage) {
     engine::FontLibrary fonts;
     engine::TextLayout layout;
     bool shrunk = false;
-    for (const char* language : {"en", "ru", "ar"}) {
-        menu.host.Services().Localization().SetLanguage(language);
-        menu.Frame(1);
-        for (const char* id : kSettingsLabels) {
-            engine::OverlayList overlay;
-            const engine::OverlayText* t = DrawnText(menu, overlay, id);
-            ASSERT_NE(t, nullptr) << id << " in " << language;
-            const auto a = layout.Arrange(fonts.Stack(t->font), t->text, t->box.Size(), t->style);
-            EXPECT_EQ(a.lines.size(), 1u) << id << " in " << language << ": " << t->text;
-            EXPECT_FALSE(a.brokeInsideWord) << id << " in " << language;
-            EXPECT_LE(a.lines[0].width, t->box.width + 0.5f) << id << " in " << language;
-            shrunk = shrunk || a.pixelSize < static_cast<int>(t->style.fontSize);
+    for (const Vec2 screen : {Vec2(800, 600), Vec2(1200, 500), Vec2(1280, 720), Vec2(1920, 1080)}) {
+        menu.host.Ui().SetScreenSize(screen);
+        const std::string at = " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        for (const char* language : {"en", "ru", "ar"}) {
+            menu.host.Services().Localization().SetLanguage(language);
+            menu.Frame(1);
+            for (const char* id : kSettingsLabels) {
+                engine::OverlayList overlay;
+                const engine::OverlayText* t = DrawnText(menu, overlay, id);
+                ASSERT_NE(t, nullptr) << id << " in " << language << at;
+                const auto a = layout.Arrange(fonts.Stack(t->font), t->text, t->box.Size(), t->style);
+                EXPECT_EQ(a.lines.size(), 1u) << id << " in " << language << at << ": " << t->text;
+                EXPECT_FALSE(a.brokeInsideWord) << id << " in " << language << at;
+                EXPECT_LE(a.lines[0].width, t->box.width + 0.5f) << id << " in " << language << at;
+                shrunk = shrunk || a.pixelSize < static_cast<int>(t->style.fontSize);
+            }
         }
     }
-    EXPECT_TRUE(shrunk) << "some Russian label needs best fit at this size (\"Чувствительность\")";
+    EXPECT_TRUE(shrunk) << "some Russian label needs best fit (\"Чувствительность\")";
 }
 
 // In Arabic the settings rows are mirrored: the label on the right, the

@@ -136,8 +136,9 @@ Obj Difficulty(Terms& t) {
 Obj QualityRow(Terms& t, float y) {
     const std::string id = "menu_quality";
     Obj row = Element(id + "_row", "Quality", At({0.5f, 0.5f}, {0, y}, {560, 56}));
-    row.Child(Label(id + "_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
-                    t.Add("menu_quality", "Graphics", "Графика", "الرسومات"), 22, colour::Text(), "MiddleLeft"));
+    row.Child(OneLine(Label(id + "_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
+                            t.Add("menu_quality", "Graphics", "Графика", "الرسومات"), 22, colour::Text(),
+                            "MiddleLeft")));
     row.Child(SliderTrack(id, "Slider", Box{{0, 0.5f}, {1, 0.5f}, {40, 0}, {-320, 14}, {0.5f, 0.5f}}, 0, 2, 1, true));
     const Json names = Json::array({t.Add("menu_quality_low", "Low", "Низкая", "منخفضة"),
                                     t.Add("menu_quality_medium", "Medium", "Средняя", "متوسطة"),
@@ -174,8 +175,9 @@ Obj SettingsScreen(Terms& t) {
                            List({Call(Services, "Settings", "SwitchCaptions")})));
     // The language button shows the current language's own name and moves to the next.
     Obj language = Element("menu_language_row", "Language", At({0.5f, 0.5f}, {0, -163}, {560, 56}));
-    language.Child(Label("menu_language_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
-                         t.Add("menu_language", "Language", "Язык", "اللغة"), 22, colour::Text(), "MiddleLeft"));
+    language.Child(OneLine(Label("menu_language_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}},
+                                 t.Add("menu_language", "Language", "Язык", "اللغة"), 22, colour::Text(),
+                                 "MiddleLeft")));
     language.Child(MenuButton("menu_language_button", "LanguageButton",
                               Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 56}, {0.5f, 0.5f}}, "",
                               List({Call(Services, "Settings", "NextLanguage")}), colour::Quiet(), 24));

@@ -59,6 +59,11 @@ Obj Label(const std::string& id, const std::string& name, const Box& box, const 
     return o;
 }
 
+Obj OneLine(Obj label) {
+    label.Set("Text", {{"wrapping", false}});
+    return label;
+}
+
 // The label is the button's child and takes no touches, so a tap on the text
 // is a tap on the button. The UI_Button leaves the label to LocalizedText
 // (no _tmpText), so its default "Button" text never shows.
@@ -101,8 +106,8 @@ Obj SliderTrack(const std::string& id, const std::string& name, const Box& box, 
 Obj SliderRow(const std::string& id, const std::string& name, float y, const std::string& term, float minValue,
               float maxValue, float value, bool wholeNumbers, Json onValueChanged) {
     Obj row = Element(id + "_row", name, At({0.5f, 0.5f}, {0, y}, {560, 56}));
-    row.Child(Label(id + "_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}}, term, 22,
-                    colour::Text(), "MiddleLeft"));
+    row.Child(OneLine(Label(id + "_label", "Label", Box{{0, 0}, {0, 1}, {0, 0}, {200, 0}, {0, 0.5f}}, term, 22,
+                            colour::Text(), "MiddleLeft")));
     row.Child(SliderTrack(id, "Slider", Box{{0, 0.5f}, {1, 0.5f}, {100, 0}, {-200, 14}, {0.5f, 0.5f}}, minValue,
                           maxValue, value, wholeNumbers, std::move(onValueChanged)));
     return row;
@@ -120,8 +125,8 @@ Obj ToggleRow(const std::string& id, const std::string& name, const Box& box, co
     toggle.Child(Panel(id + "_box", "Box", Box{{0, 0.5f}, {0, 0.5f}, {24, 0}, {44, 44}, {0.5f, 0.5f}},
                        Color(0.16f, 0.15f, 0.15f), false)
                      .Child(Panel(id + "_check", "Check", Stretch(8), colour::Blood(), false)));
-    toggle.Child(Label(id + "_label", "Label", Box{{0, 0}, {1, 1}, {30, 0}, {-60, 0}, {0.5f, 0.5f}}, term, 22,
-                       colour::Text(), "MiddleLeft"));
+    toggle.Child(OneLine(Label(id + "_label", "Label", Box{{0, 0}, {1, 1}, {30, 0}, {-60, 0}, {0.5f, 0.5f}}, term, 22,
+                               colour::Text(), "MiddleLeft")));
     return toggle;
 }
 

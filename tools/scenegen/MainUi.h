@@ -57,6 +57,9 @@ Obj Panel(const std::string& id, const std::string& name, const Box& box, Json c
 // A fixed label in the player's language; `term` must be declared.
 Obj Label(const std::string& id, const std::string& name, const Box& box, const std::string& term, float fontSize,
           Json colour = colour::Text(), const char* alignment = "MiddleCenter");
+// A label kept on one line (a row's name): a translation too long for it
+// shrinks (best fit) instead of wrapping onto a second line.
+Obj OneLine(Obj label);
 // A label whose text the code sets.
 Obj CodeLabel(const std::string& id, const std::string& name, const Box& box, float fontSize,
               Json colour = colour::Text(), const char* alignment = "MiddleCenter");
