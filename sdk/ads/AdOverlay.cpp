@@ -154,13 +154,16 @@ void AdOverlay::Build() {
     // The full-screen house ad.
     _houseAd = Stretched(runtime, "AdHouseAd", &root);
     Fill(*_houseAd, kHouseAd);
-    SceneObject* title = Element(runtime, "AdTitle", _houseAd, {0.5f, 0.6f}, {0.5f, 0.6f}, {700.0f, 120.0f});
+    // A column about the centre, short enough for a low window.
+    SceneObject* title = Element(runtime, "AdTitle", _houseAd, {0.5f, 0.5f}, {0.5f, 0.5f}, {700.0f, 120.0f},
+                                 {0.0f, 95.0f});
     _title = Label(runtime, title, "", 72.0f);
     _title->color = Color{0.8f, 0.1f, 0.1f, 1.0f};
-    SceneObject* kind = Element(runtime, "AdKind", _houseAd, {0.5f, 0.45f}, {0.5f, 0.45f}, {700.0f, 60.0f});
+    SceneObject* kind = Element(runtime, "AdKind", _houseAd, {0.5f, 0.5f}, {0.5f, 0.5f}, {700.0f, 60.0f},
+                                {0.0f, -5.0f});
     _kind = Label(runtime, kind, "", 26.0f);
     SceneObject* countdown =
-        Element(runtime, "AdCountdown", _houseAd, {0.5f, 0.3f}, {0.5f, 0.3f}, {200.0f, 80.0f});
+        Element(runtime, "AdCountdown", _houseAd, {0.5f, 0.5f}, {0.5f, 0.5f}, {200.0f, 80.0f}, {0.0f, -100.0f});
     _countdown = Label(runtime, countdown, "", 48.0f);
     _close = MakeButton(runtime, "AdClose", _houseAd, {1.0f, 1.0f}, {200.0f, 56.0f}, {-24.0f, -24.0f}, "",
                         kAccent, [] {
@@ -175,7 +178,7 @@ void AdOverlay::Build() {
     // The consent request.
     _consent = Stretched(runtime, "AdConsent", &root);
     Fill(*_consent, kDim);
-    SceneObject* dialog = Element(runtime, "AdConsentDialog", _consent, {0.5f, 0.5f}, {0.5f, 0.5f}, {640.0f, 320.0f});
+    SceneObject* dialog = Element(runtime, "AdConsentDialog", _consent, {0.5f, 0.5f}, {0.5f, 0.5f}, {640.0f, 340.0f});
     Fill(*dialog, kDialog);
     SceneObject* question =
         Element(runtime, "AdConsentQuestion", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {580.0f, 150.0f}, {0.0f, -20.0f});

@@ -311,7 +311,7 @@ Obj BuildMenuCanvas(Context& context) {
     area.Child(Panel("menu_column", "Column", At({0.5f, 0.5f}, {0, -55}, {620, 440}), Color(0, 0, 0, 0.5f), false));
     area.Child(Label("menu_title", "Title", Box{{0.5f, 1}, {0.5f, 1}, {0, -62}, {560, 96}, {0.5f, 0.5f}},
                      t.Add("menu_title", "Shut In", "Взаперти", "محبوس"), 72, colour::Blood()));
-    area.Child(Label("menu_tagline", "Tagline", Box{{0.5f, 1}, {0.5f, 1}, {0, -118}, {620, 30}, {0.5f, 0.5f}},
+    area.Child(Label("menu_tagline", "Tagline", Box{{0.5f, 1}, {0.5f, 1}, {0, -126}, {620, 30}, {0.5f, 0.5f}},
                      t.Add("menu_tagline", "Something in the house is listening.", "В доме что-то прислушивается.",
                            "شيء ما في المنزل يُصغي."),
                      20, colour::Dim()));

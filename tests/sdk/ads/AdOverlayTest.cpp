@@ -167,7 +167,7 @@ TEST_F(AdOverlayTest, ScalesWithTheScreenAsTheGamesCanvasesDo) {
         const engine::Rect dialog = overlay->Consent()->Transform().Children().front()->Owner()
                                         .GetComponent<engine::RectTransform>()->WorldRect();
         EXPECT_NEAR(dialog.width, 640.0f * c.scale, 0.01f) << at;
-        EXPECT_NEAR(dialog.height, 320.0f * c.scale, 0.01f) << at;
+        EXPECT_NEAR(dialog.height, 340.0f * c.scale, 0.01f) << at;
         const engine::Rect strip = overlay->Banner()->GetComponent<engine::RectTransform>()->WorldRect();
         EXPECT_NEAR(strip.height, c.bannerUnits * c.scale, 0.01f) << at;
         EXPECT_FLOAT_EQ(strip.width, c.screen.x) << at;
