@@ -15,9 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/FontLibrary.h"
-#include "engine/render/LightSelection.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/PortalCulling.h"
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/LitVariant.h"
 #include "engine/render/detail/Shaders.h"
@@ -25,12 +23,11 @@
 namespace engine {
 namespace {
 
+static_assert(DrawItem::MaxLights == detail::LitVariant::MaxLights, "one lit program takes every light of a draw");
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
-    float radius = 0.0f;
-    bool closed = false;            // Mesh::closed
-    Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // local box around the vertices
 };
 
 // A colour texture with an optional depth buffer, used as a render target.
@@ -79,28 +76,6 @@ struct ParticleVertex {
     Vec3 position;
     Vec2 uv;
     Color color;
-};
-
-// Planes of the view frustum (Gribb-Hartmann), for sphere tests.
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
-            row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        planes[0] = row3 + row0;
-        planes[1] = row3 - row0;
-        planes[2] = row3 + row1;
-        planes[3] = row3 - row1;
-        planes[4] = row3 + row2;
-        planes[5] = row3 - row2;
-        for (Vec4& p : planes) p /= glm::length(Vec3(p));
-    }
-    bool Sees(const Vec3& c, float r) const {
-        for (const Vec4& p : planes) {
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        }
-        return true;
-    }
 };
 
 Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
@@ -160,9 +135,26 @@ struct RenderServer::Gl {
     std::vector<OverlayVertex> overlayVertices;
     std::vector<ParticleVertex> particleVertices;
     std::vector<PlacedGlyph> glyphs;
-    std::vector<int> selectedLights;
-    std::unordered_set<uint64_t> hidden;
     bool hasFrame = false;
+    // The current view's draw state.
+    LitProgram* current = nullptr;  // the lit program in use, null after another
+    int cullState = -1;             // 0 off, 1 clockwise fronts, 2 counter-clockwise fronts
+
+    // Back faces are skipped where none can show: outside faces are
+    // clockwise on screen (meshes wind counter-clockwise seen from outside,
+    // and the view mirrors Z), counter-clockwise when mirrored.
+    void SetCulling(bool cull, bool mirrored) {
+        const int state = !cull ? 0 : mirrored ? 2 : 1;
+        if (state == cullState) return;
+        if (state == 0) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            if (cullState <= 0) glEnable(GL_CULL_FACE);
+            glFrontFace(state == 1 ? GL_CW : GL_CCW);
+            glCullFace(GL_BACK);
+        }
+        cullState = state;
+    }
 
     const GpuMesh& MeshFor(const Mesh& mesh) {
         auto it = meshes.find(&mesh);
@@ -184,13 +176,6 @@ struct RenderServer::Gl {
                         sizeof(MeshVertex));
         glBindVertexArray(0);
         g.count = static_cast<GLsizei>(mesh.indices.size());
-        g.radius = mesh.BoundingRadius();
-        g.closed = mesh.closed;
-        if (!mesh.vertices.empty()) g.boundsMin = g.boundsMax = mesh.vertices.front().position;
-        for (const MeshVertex& v : mesh.vertices) {
-            g.boundsMin = glm::min(g.boundsMin, v.position);
-            g.boundsMax = glm::max(g.boundsMax, v.position);
-        }
         return meshes.emplace(&mesh, g).first->second;
     }
 
@@ -331,7 +316,9 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         return;
     }
 
-    // 1. The 3D view, camera by camera.
+    // 1. The 3D view: collected, culled, sorted and lit by the front end,
+    // then drawn camera by camera.
+    _drawList.Build(frame, pipeline, static_cast<float>(_sceneWidth) / static_cast<float>(_sceneHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? outputFbo : gl.scene.fbo);
     glViewport(0, 0, _sceneWidth, _sceneHeight);
     glDisable(GL_CULL_FACE);
@@ -339,301 +326,23 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    std::vector<const CameraView*> cameras;
-    for (const CameraView& c : frame.cameras) cameras.push_back(&c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const CameraView* a, const CameraView* b) { return a->depth < b->depth; });
-
-    const RenderSettings& rs = frame.settings;
-    const float aspect = static_cast<float>(_sceneWidth) / static_cast<float>(_sceneHeight);
-    const int maxLights = std::min(pipeline.MaxLightsPerObject(), detail::LitVariant::MaxLights);
-    static const Material defaultMaterial{Color{0.7f, 0.7f, 0.7f, 1.0f}};
-
-    for (const CameraView* cam : cameras) {
-        const Mat4 cameraToWorld = math::TRS(cam->position, cam->rotation, Vec3(1.0f));
-        // Our +Z is forward; GL looks down -Z, so mirror Z into view space.
-        const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
-        const Mat4 proj = glm::perspective(cam->fieldOfView * math::Deg2Rad, aspect, std::max(cam->nearClip, 0.001f),
-                                           std::max(cam->farClip, cam->nearClip + 0.01f));
-        const Mat4 viewProj = proj * view;
-        const Frustum frustum(viewProj);
-
-        switch (cam->clear) {
-            case CameraClear::SolidColor:
-                glClearColor(cam->background.r, cam->background.g, cam->background.b, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                break;
-            case CameraClear::Skybox:
-                // The sky is drawn after the opaque surfaces (below).
-                glClear(GL_DEPTH_BUFFER_BIT);
-                break;
-            case CameraClear::DepthOnly:
-                glClear(GL_DEPTH_BUFFER_BIT);
-                break;
-            case CameraClear::Nothing:
-                break;
-        }
-
-        PortalCulling::HiddenFrom(frame.portals, cam->position, gl.hidden);
-
-        // Visible instances, split into opaque and transparent.
-        struct Draw {
-            const MeshInstance* instance;
-            const GpuMesh* mesh;
-            Vec3 centre;
-            float radius;
-            float distance;
-            bool mirrored;   // a negative scale turns the winding over
-            bool outside;    // a closed mesh with the camera and its near plane outside it
-            bool prepass;    // lays down its depth before the opaque surfaces are shaded
-            Vec3 boxMin, boxMax;  // the world box around the mesh's local box
-        };
-        // How far from the camera the near plane reaches (its corners).
-        const float nearClip = std::max(cam->nearClip, 0.001f);
-        const float tanHalf = std::tan(cam->fieldOfView * math::Deg2Rad * 0.5f);
-        const float nearReach = nearClip * std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + aspect * aspect));
-        std::vector<Draw> opaque, transparent;
-        for (const MeshInstance& inst : frame.instances) {
-            if (!inst.mesh) continue;
-            const bool inMask = (cam->cullingMask >> (static_cast<uint32_t>(inst.layer) & 31u)) & 1u;
-            if (!inMask || gl.hidden.count(inst.id)) {
-                ++_stats.instancesCulled;
-                continue;
-            }
-            const GpuMesh& g = gl.MeshFor(*inst.mesh);
-            const Vec3 centre(inst.localToWorld[3]);
-            const float scale = std::max({glm::length(Vec3(inst.localToWorld[0])), glm::length(Vec3(inst.localToWorld[1])),
-                                          glm::length(Vec3(inst.localToWorld[2]))});
-            const float radius = g.radius * scale;
-            if (!frustum.Sees(centre, radius)) {
-                ++_stats.instancesCulled;
-                continue;
-            }
-            const Material& m = inst.material ? *inst.material : defaultMaterial;
-            const glm::mat3 linear(inst.localToWorld);
-            bool outside = false;
-            if (g.closed) {
-                // The camera in the mesh's space, against its box grown by the
-                // near plane's reach along each (scaled) axis.
-                const Vec3 local(glm::inverse(inst.localToWorld) * Vec4(cam->position, 1.0f));
-                Vec3 margin;
-                for (int i = 0; i < 3; ++i) margin[i] = nearReach / std::max(glm::length(linear[i]), 1e-6f);
-                outside = glm::any(glm::lessThan(local, g.boundsMin - margin)) ||
-                          glm::any(glm::greaterThan(local, g.boundsMax + margin));
-            }
-            const bool mirrored = glm::determinant(linear) < 0.0f;
-            const float distance = glm::length(centre - cam->position);
-            bool prepass = pipeline.Prepass() == DepthPrepass::All;
-            if (pipeline.Prepass() == DepthPrepass::Occluders) {
-                // Only a surface that spans much of the view hides enough of
-                // what is drawn after it to pay for drawing it twice.
-                prepass = radius > distance * 0.5f;
-            }
-            const Vec3 localCentre = (g.boundsMin + g.boundsMax) * 0.5f, localHalf = (g.boundsMax - g.boundsMin) * 0.5f;
-            const Vec3 worldCentre(inst.localToWorld * Vec4(localCentre, 1.0f));
-            const Vec3 worldHalf = glm::abs(linear[0]) * localHalf.x + glm::abs(linear[1]) * localHalf.y +
-                                   glm::abs(linear[2]) * localHalf.z;
-            Draw d{&inst, &g, centre, radius, distance, mirrored, outside, prepass, worldCentre - worldHalf,
-                   worldCentre + worldHalf};
-            (m.color.a < 0.999f ? transparent : opaque).push_back(d);
-        }
-        // Opaque surfaces near to far, so the depth test rejects hidden pixels
-        // before they are shaded (the software rasteriser shades every pixel
-        // that passes); transparent ones far to near, to blend in order.
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.distance < b.distance; });
-        std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-
-        // Each lit program takes this camera's uniforms when it is first used.
-        const uint64_t cameraSerial = ++gl.cameraSerial;
-        const int fogMode = !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2;
-        Gl::LitProgram* current = nullptr;
-        auto useLit = [&](const detail::LitVariant& variant) -> Gl::LitProgram* {
-            Gl::LitProgram* lit = gl.Lit(variant);
-            if (!lit) return nullptr;
-            if (lit != current) {
-                lit->program.Use();
-                current = lit;
-            }
-            if (lit->camera != cameraSerial) {
-                lit->camera = cameraSerial;
-                glUniformMatrix4fv(lit->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform3fv(lit->cameraPos, 1, glm::value_ptr(cam->position));
-                const float ambient = rs.ambientIntensity;
-                glUniform3fv(lit->ambientSky, 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
-                glUniform3fv(lit->ambientEquator, 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
-                glUniform3fv(lit->ambientGround, 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
-                glUniform3fv(lit->fogColor, 1, glm::value_ptr(Rgb(rs.fogColor)));
-                glUniform1f(lit->fogDensity, rs.fogDensity);
-                glUniform1i(lit->texture, 0);
-            }
-            return lit;
-        };
+    for (const DrawView& view : _drawList.Views()) {
+        _stats.instancesCulled += view.culled;
+        ClearPass(view);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-
-        // Back faces are skipped where none can show: outside faces are
-        // clockwise on screen (meshes wind counter-clockwise seen from
-        // outside, and the view mirrors Z), counter-clockwise when mirrored.
-        int cullState = -1;  // 0 off, 1 clockwise fronts, 2 counter-clockwise fronts
-        auto setCulling = [&](bool cull, bool mirrored) {
-            const int state = !cull ? 0 : mirrored ? 2 : 1;
-            if (state == cullState) return;
-            if (state == 0) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                if (cullState <= 0) glEnable(GL_CULL_FACE);
-                glFrontFace(state == 1 ? GL_CW : GL_CCW);
-                glCullFace(GL_BACK);
-            }
-            cullState = state;
-        };
-        // Transparent surfaces lay down their depth first, so only the
-        // nearest face of each one blends (both faces are drawn).
-        auto drawList = [&](const std::vector<Draw>& list, bool depthFirst) {
-            for (const Draw& d : list) {
-                const MeshInstance& inst = *d.instance;
-                const Material& m = inst.material ? *inst.material : defaultMaterial;
-                const bool textured = m.texture != 0 && gl.textures.count(m.texture);
-                if (m.unlit) {
-                    gl.selectedLights.clear();
-                } else {
-                    if (pipeline.LightsByContribution()) {
-                        LightSelection::SelectForBox(frame.lights, d.boxMin, d.boxMax, inst.layer, maxLights,
-                                                     gl.selectedLights);
-                    } else {
-                        LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights,
-                                               gl.selectedLights);
-                    }
-                }
-                // The selected lights, regrouped by type as the program expects.
-                detail::LitVariant variant{0, 0, 0, static_cast<int>(m.pattern), fogMode, m.unlit, textured};
-                const LightData* ordered[detail::LitVariant::MaxLights];
-                int n = 0;
-                for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot}) {
-                    for (int index : gl.selectedLights) {
-                        const LightData& l = frame.lights[static_cast<size_t>(index)];
-                        if (l.type != type || n == detail::LitVariant::MaxLights) continue;
-                        ordered[n++] = &l;
-                        ++(type == LightType::Directional ? variant.directional
-                           : type == LightType::Point     ? variant.point
-                                                          : variant.spot);
-                    }
-                }
-                Gl::LitProgram* lit = useLit(variant);
-                if (!lit) continue;
-                glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
-                const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
-                glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-                glUniform4f(lit->color, m.color.r, m.color.g, m.color.b, m.color.a);
-                glUniform3fv(lit->emission, 1, glm::value_ptr(Rgb(m.emission)));
-                glUniform1f(lit->patternScale, m.patternScale);
-                glUniform1f(lit->smoothness, m.smoothness);
-                glUniform2fv(lit->tiling, 1, glm::value_ptr(m.textureTiling));
-                glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
-
-                Vec3 position[detail::LitVariant::MaxLights];
-                Vec4 dirCos[detail::LitVariant::MaxLights], colorFalloff[detail::LitVariant::MaxLights];
-                float cosInner[detail::LitVariant::MaxLights];
-                for (int i = 0; i < n; ++i) {
-                    const LightData& l = *ordered[i];
-                    const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
-                    position[i] = l.position;
-                    dirCos[i] = Vec4(math::Normalize(l.direction), std::cos(half));
-                    const float range = std::max(l.range, 0.001f);
-                    colorFalloff[i] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
-                    cosInner[i] = std::cos(half * 0.8f);
-                }
-                if (n > 0) {
-                    glUniform3fv(lit->lightPosition, n, glm::value_ptr(position[0]));
-                    glUniform4fv(lit->lightDirCos, n, glm::value_ptr(dirCos[0]));
-                    glUniform4fv(lit->lightColorFalloff, n, glm::value_ptr(colorFalloff[0]));
-                    glUniform1fv(lit->lightCosInner, n, cosInner);
-                }
-                glBindVertexArray(d.mesh->vao);
-                setCulling(!depthFirst && d.outside, d.mirrored);
-                if (depthFirst) {
-                    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                    glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-                    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                    glDepthFunc(GL_EQUAL);
-                }
-                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-                glDepthFunc(GL_LEQUAL);
-                ++_stats.drawCalls;
-                ++_stats.instancesDrawn;
-            }
-        };
         glDisable(GL_BLEND);
-        // Opaque depth first: the lit pass then shades each pixel once, for
-        // the surface that ends up in it (LEQUAL passes the equal depth).
-        if (std::any_of(opaque.begin(), opaque.end(), [](const Draw& d) { return d.prepass; })) {
-            gl.depth.Use();
-            glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            const GLint depthModel = gl.depth.Uniform("uModel");
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            // Back faces are left out of this pass, of every mesh. A face
-            // wound the other way, or seen from inside, is still drawn by the
-            // lit pass below (which culls only closed meshes seen from
-            // outside), against the depth laid here; it only costs that pass
-            // some overdraw.
-            for (const Draw& d : opaque) {
-                if (!d.prepass) continue;
-                setCulling(true, d.mirrored);
-                glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
-                glBindVertexArray(d.mesh->vao);
-                glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-            }
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            current = nullptr;
-        }
-        drawList(opaque, false);
-        if (cam->clear == CameraClear::Skybox) {
-            setCulling(false, false);
-            glDepthMask(GL_FALSE);
-            gl.sky.Use();
-            glUniformMatrix4fv(gl.sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-            glUniform3fv(gl.sky.Uniform("uCameraPos"), 1, glm::value_ptr(cam->position));
-            glUniform3fv(gl.sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(rs.skyTopColor)));
-            glUniform3fv(gl.sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(rs.skyHorizonColor)));
-            glUniform3fv(gl.sky.Uniform("uBottom"), 1, glm::value_ptr(Rgb(rs.skyBottomColor)));
-            glUniform1i(gl.sky.Uniform("uFog"), rs.fog ? 1 : 0);
-            glUniform3fv(gl.sky.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
-            glBindVertexArray(gl.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++_stats.drawCalls;
-            glDepthMask(GL_TRUE);
-            current = nullptr;
-        }
+        gl.cullState = -1;
+        ++gl.cameraSerial;  // each lit program takes this camera's uniforms when first used
+        DepthPass(view);
+        ShadePass(frame, view, view.opaque, false);
+        SkyPass(frame, view);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawList(transparent, true);
-        setCulling(false, false);
-        glDepthMask(GL_FALSE);
-
-        // Billboards face the camera: built on the CPU from its right and up.
-        gl.particleVertices.clear();
-        const Vec3 right = cam->rotation * math::Right, up = cam->rotation * math::Up;
-        for (const ParticleBillboard& p : frame.particles) {
-            if (!((cam->cullingMask >> (static_cast<uint32_t>(p.layer) & 31u)) & 1u)) continue;
-            if (!frustum.Sees(p.position, p.size)) continue;
-            const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            const ParticleVertex a{p.position - r - u, {0, 0}, p.color}, b{p.position + r - u, {1, 0}, p.color},
-                c{p.position + r + u, {1, 1}, p.color}, d{p.position - r + u, {0, 1}, p.color};
-            gl.particleVertices.insert(gl.particleVertices.end(), {a, b, c, a, c, d});
-        }
-        if (!gl.particleVertices.empty()) {
-            gl.particle.Use();
-            glUniformMatrix4fv(gl.particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            glBindVertexArray(gl.particleVao);
-            glBindBuffer(GL_ARRAY_BUFFER, gl.particleVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.particleVertices.size() * sizeof(ParticleVertex)),
-                         gl.particleVertices.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.particleVertices.size()));
-            ++_stats.drawCalls;
-        }
-        glDepthMask(GL_TRUE);
+        ShadePass(frame, view, view.transparent, true);
+        gl.SetCulling(false, false);
+        ParticlePass(view);
     }
 
     // 2. Stretch a scaled 3D view over the output.
@@ -643,15 +352,195 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         glBlitFramebuffer(0, 0, _sceneWidth, _sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
 
-    // 3. The overlay at full resolution.
+    // 3. The player's brightness, then the overlay at full resolution.
     glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    // 2b. The player's brightness: the 3D view's colours times the exposure,
-    // one blended quad over the output (dst x (1 + s) brightens, dst x s darkens).
-    if (frame.exposure != 1.0f && !frame.cameras.empty()) {
-        const float e = std::clamp(frame.exposure, 0.5f, 2.0f);
+    if (frame.exposure != 1.0f && !frame.cameras.empty()) ExposurePass(frame.exposure, width, height);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!overlay.Empty()) OverlayPass(overlay, width, height);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.hasFrame = true;
+}
+
+void RenderServer::ClearPass(const DrawView& view) {
+    const CameraView& cam = *view.camera;
+    switch (cam.clear) {
+        case CameraClear::SolidColor:
+            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Skybox:  // the sky is drawn after the opaque surfaces (SkyPass)
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
+    }
+}
+
+// Opaque depth first, for the draws the front end marked: the shading pass
+// then shades those pixels once, for the surface that ends up in them
+// (LEQUAL passes the equal depth).
+void RenderServer::DepthPass(const DrawView& view) {
+    Gl& gl = *_gl;
+    if (std::none_of(view.opaque.begin(), view.opaque.end(), [](const DrawItem& d) { return d.prepass; })) return;
+    gl.depth.Use();
+    gl.current = nullptr;
+    glUniformMatrix4fv(gl.depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    const GLint model = gl.depth.Uniform("uModel");
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // Back faces are left out of this pass, of every mesh. A face wound the
+    // other way, or seen from inside, is still drawn by the shading pass
+    // (which culls only closed meshes seen from outside), against the depth
+    // laid here; it only costs that pass some overdraw.
+    for (const DrawItem& d : view.opaque) {
+        if (!d.prepass) continue;
+        gl.SetCulling(true, d.mirrored);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.instance->localToWorld));
+        const GpuMesh& mesh = gl.MeshFor(*d.instance->mesh);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// The lit (or unlit) surfaces of one list. Transparent surfaces lay down
+// their depth first, so only the nearest face of each one blends (both faces
+// are drawn).
+void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, const std::vector<DrawItem>& list,
+                             bool transparent) {
+    Gl& gl = *_gl;
+    const RenderSettings& rs = frame.settings;
+    const CameraView& cam = *view.camera;
+    const int fogMode = !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2;
+    for (const DrawItem& d : list) {
+        const MeshInstance& inst = *d.instance;
+        const Material& m = *d.material;
+        const bool textured = m.texture != 0 && gl.textures.count(m.texture);
+        const detail::LitVariant variant{d.directional, d.point, d.spot, static_cast<int>(m.pattern), fogMode,
+                                         m.unlit, textured};
+        Gl::LitProgram* lit = gl.Lit(variant);
+        if (!lit) continue;
+        if (lit != gl.current) {
+            lit->program.Use();
+            gl.current = lit;
+        }
+        if (lit->camera != gl.cameraSerial) {
+            lit->camera = gl.cameraSerial;
+            glUniformMatrix4fv(lit->viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+            glUniform3fv(lit->cameraPos, 1, glm::value_ptr(cam.position));
+            const float ambient = rs.ambientIntensity;
+            glUniform3fv(lit->ambientSky, 1, glm::value_ptr(Rgb(rs.ambientSkyColor) * ambient));
+            glUniform3fv(lit->ambientEquator, 1, glm::value_ptr(Rgb(rs.ambientEquatorColor) * ambient));
+            glUniform3fv(lit->ambientGround, 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
+            glUniform3fv(lit->fogColor, 1, glm::value_ptr(Rgb(rs.fogColor)));
+            glUniform1f(lit->fogDensity, rs.fogDensity);
+            glUniform1i(lit->texture, 0);
+        }
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
+        glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(lit->color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3fv(lit->emission, 1, glm::value_ptr(Rgb(m.emission)));
+        glUniform1f(lit->patternScale, m.patternScale);
+        glUniform1f(lit->smoothness, m.smoothness);
+        glUniform2fv(lit->tiling, 1, glm::value_ptr(m.textureTiling));
+        glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
+
+        const int n = d.LightCount();
+        Vec3 position[DrawItem::MaxLights];
+        Vec4 dirCos[DrawItem::MaxLights], colorFalloff[DrawItem::MaxLights];
+        float cosInner[DrawItem::MaxLights];
+        for (int i = 0; i < n; ++i) {
+            const LightData& l = frame.lights[static_cast<size_t>(d.lights[i])];
+            const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
+            position[i] = l.position;
+            dirCos[i] = Vec4(math::Normalize(l.direction), std::cos(half));
+            const float range = std::max(l.range, 0.001f);
+            colorFalloff[i] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
+            cosInner[i] = std::cos(half * 0.8f);
+        }
+        if (n > 0) {
+            glUniform3fv(lit->lightPosition, n, glm::value_ptr(position[0]));
+            glUniform4fv(lit->lightDirCos, n, glm::value_ptr(dirCos[0]));
+            glUniform4fv(lit->lightColorFalloff, n, glm::value_ptr(colorFalloff[0]));
+            glUniform1fv(lit->lightCosInner, n, cosInner);
+        }
+        const GpuMesh& mesh = gl.MeshFor(*inst.mesh);
+        glBindVertexArray(mesh.vao);
+        gl.SetCulling(!transparent && d.outside, d.mirrored);
+        if (transparent) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthFunc(GL_EQUAL);
+        }
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        glDepthFunc(GL_LEQUAL);
+        ++_stats.drawCalls;
+        ++_stats.instancesDrawn;
+    }
+}
+
+// The sky on the far plane, after the opaque surfaces: it is shaded only in
+// the pixels none of them covered (the depth test rejects the others first).
+void RenderServer::SkyPass(const RenderFrame& frame, const DrawView& view) {
+    if (view.camera->clear != CameraClear::Skybox) return;
+    Gl& gl = *_gl;
+    const RenderSettings& rs = frame.settings;
+    gl.SetCulling(false, false);
+    glDepthMask(GL_FALSE);
+    gl.sky.Use();
+    gl.current = nullptr;
+    glUniformMatrix4fv(gl.sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(view.viewProj)));
+    glUniform3fv(gl.sky.Uniform("uCameraPos"), 1, glm::value_ptr(view.camera->position));
+    glUniform3fv(gl.sky.Uniform("uTop"), 1, glm::value_ptr(Rgb(rs.skyTopColor)));
+    glUniform3fv(gl.sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(rs.skyHorizonColor)));
+    glUniform3fv(gl.sky.Uniform("uBottom"), 1, glm::value_ptr(Rgb(rs.skyBottomColor)));
+    glUniform1i(gl.sky.Uniform("uFog"), rs.fog ? 1 : 0);
+    glUniform3fv(gl.sky.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(rs.fogColor)));
+    glBindVertexArray(gl.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+// Billboards face the camera: built on the CPU from its right and up.
+void RenderServer::ParticlePass(const DrawView& view) {
+    Gl& gl = *_gl;
+    gl.particleVertices.clear();
+    const CameraView& cam = *view.camera;
+    const Vec3 right = cam.rotation * math::Right, up = cam.rotation * math::Up;
+    for (const ParticleBillboard* p : view.particles) {
+        const Vec3 r = right * (p->size * 0.5f), u = up * (p->size * 0.5f);
+        const ParticleVertex a{p->position - r - u, {0, 0}, p->color}, b{p->position + r - u, {1, 0}, p->color},
+            c{p->position + r + u, {1, 1}, p->color}, d{p->position - r + u, {0, 1}, p->color};
+        gl.particleVertices.insert(gl.particleVertices.end(), {a, b, c, a, c, d});
+    }
+    if (gl.particleVertices.empty()) return;
+    glDepthMask(GL_FALSE);
+    gl.particle.Use();
+    gl.current = nullptr;
+    glUniformMatrix4fv(gl.particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glBindVertexArray(gl.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.particleVertices.size() * sizeof(ParticleVertex)),
+                 gl.particleVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl.particleVertices.size()));
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+// The 3D view's colours times the exposure, one blended quad over the output
+// (dst x (1 + s) brightens, dst x s darkens).
+void RenderServer::ExposurePass(float exposure, int width, int height) {
+    Gl& gl = *_gl;
+    {
+        const float e = std::clamp(exposure, 0.5f, 2.0f);
         const float s = e > 1.0f ? e - 1.0f : e;
         if (e > 1.0f) {
             glBlendFunc(GL_DST_COLOR, GL_ONE);
@@ -673,7 +562,10 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++_stats.drawCalls;
     }
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void RenderServer::OverlayPass(const OverlayList& overlay, int width, int height) {
+    Gl& gl = *_gl;
     if (!overlay.Empty()) {
         gl.overlay.Use();
         glUniform2f(gl.overlay.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
@@ -767,10 +659,6 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         }
         flush();
     }
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.hasFrame = true;
 }
 
 void RenderServer::SetWindowSize(int width, int height) {

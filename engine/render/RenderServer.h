@@ -6,12 +6,13 @@
 //
 // Per frame:
 //  1. The 3D view goes into a target of the window size x the pipeline's
-//     render scale (SceneTargetWidth/Height; at scale 1 the output itself),
-//     camera by camera in
-//     ascending depth. Each camera clears as asked, draws the instances whose
-//     layer is in its culling mask (minus those behind a closed occlusion
-//     portal and those outside its view), opaque first, then transparent
-//     back to front, then billboard particles.
+//     render scale (SceneTargetWidth/Height; at scale 1 the output itself).
+//     The front end (DrawList) collects, culls, sorts and lights the draws
+//     camera by camera in ascending depth; the back end walks its views pass
+//     by pass: the camera's clear, the opaque depth prepass (the draws the
+//     pipeline puts in it), the opaque surfaces near to far, the sky (a
+//     Skybox camera's, where no opaque surface covers it), the transparent
+//     surfaces far to near, the billboard particles.
 //  2. A scaled target is stretched (bilinear) over the output; then the
 //     frame's exposure (the player's brightness) multiplies it.
 //  3. The overlay is drawn over it at full resolution.
@@ -28,6 +29,7 @@
 #include <unordered_map>
 
 #include "engine/render/Bitmap.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/OverlayList.h"
 #include "engine/render/RenderFrame.h"
@@ -103,8 +105,18 @@ public:
     const RenderStats& LastStats() const { return _stats; }
 
 private:
+    // The back end's passes (see the file's comment), each on the bound target.
+    void ClearPass(const DrawView& view);
+    void DepthPass(const DrawView& view);
+    void ShadePass(const RenderFrame& frame, const DrawView& view, const std::vector<DrawItem>& list, bool transparent);
+    void SkyPass(const RenderFrame& frame, const DrawView& view);
+    void ParticlePass(const DrawView& view);
+    void ExposurePass(float exposure, int width, int height);
+    void OverlayPass(const OverlayList& overlay, int width, int height);
+
     struct Gl;
     std::unique_ptr<Gl> _gl;
+    DrawList _drawList;  // the front end: what the last frame drew
     std::unique_ptr<FontLibrary> _fonts;
     std::unique_ptr<TextLayout> _text;
     int _sceneWidth = 0, _sceneHeight = 0;
