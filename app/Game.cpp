@@ -108,6 +108,9 @@ int RunGame(const Options& options) {
     // A player's window offers the first start's brightness screen; a scripted or headless run does not.
     Settings::OfferBrightnessScreen = !options.headless && options.scenario.empty() && options.autoplay.empty() &&
                                       options.screenshot.empty();
+    // A replay meets the first start the recorded play met.
+    if (scenario && scenario->GetScenario().brightnessScreen)
+        Settings::OfferBrightnessScreen = *scenario->GetScenario().brightnessScreen;
     InputRecorder recorder;
     GameHost host;
     // Whatever way the run ends, the recording ends before the host whose input it observes.
@@ -126,6 +129,7 @@ int RunGame(const Options& options) {
         head.seed = *seed;
         head.screen = {host.Platform().GetScreen().Width(), host.Platform().GetScreen().Height()};
         head.preferences = startPreferences;
+        head.brightnessScreen = Settings::OfferBrightnessScreen;
         if (!options.language.empty()) head.preferences["Language"] = {{"string", options.language}};
         if (scenario && !scenario->GetScenario().traceObjects.empty()) {
             head.traceObjects = scenario->GetScenario().traceObjects;

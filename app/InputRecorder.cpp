@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <variant>
 
@@ -79,12 +80,17 @@ bool InputRecorder::Open(const std::string& path, const RecordingHead& head, std
     h["seed"] = head.seed;
     h["screen"] = {head.screen.first, head.screen.second};
     h["preferences"] = head.preferences;
+    h["brightnessScreen"] = head.brightnessScreen;
     h["trace"] = {{"objects", head.traceObjects}, {"every", head.traceEvery}};
     // The head's closing brace gives way to the step list, written as the play goes on.
     std::string text = h.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
     text.pop_back();
     WriteText(text + ", \"steps\": [");
     g_open = this;
+    static const bool atExit = std::atexit([] {
+        if (g_open) g_open->Finish("exit");
+    }) == 0;
+    (void)atExit;
     struct sigaction action {};
     action.sa_handler = &InputRecorder::OnSignal;
     sigemptyset(&action.sa_mask);

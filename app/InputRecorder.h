@@ -31,6 +31,8 @@
 // (SIGINT, SIGTERM, SIGHUP) that already had a handler of its own (the host
 // quits on it after the frame) goes to that handler alone: the run goes on
 // to its quit, and Finish() writes "quit".
+// A run that ends by exit() from deep inside (the window system's library
+// gives up on a lost display) ends the recording with "end": "exit".
 // One recorder may be open at a time (the handler knows one).
 #pragma once
 
@@ -52,7 +54,8 @@ struct RecordingHead {
     std::string description;
     uint32_t seed = 0;
     std::pair<int, int> screen{1280, 720};
-    Json preferences = Json::object();  // prefs.json's entries at the start
+    Json preferences = Json::object();  // the preference entries at the start
+    bool brightnessScreen = false;       // the first start offers the brightness screen
     std::vector<std::string> traceObjects;
     int traceEvery = 60;
 };

@@ -105,10 +105,11 @@ public:
         if (!root.is_object()) FailTop("", "expected an object with \"steps\", got " + Shown(root));
         for (const auto& [key, value] : root.items()) {
             if (key != "name" && key != "description" && key != "controls" && key != "trace" && key != "timeout" &&
-                key != "steps" && key != "seed" && key != "screen" && key != "preferences" && key != "end")
+                key != "steps" && key != "seed" && key != "screen" && key != "preferences" && key != "end" &&
+                key != "brightnessScreen")
                 FailTop(key,
                         "unknown member (known: name, description, controls, trace, timeout, steps, seed, screen, "
-                        "preferences, end)");
+                        "preferences, brightnessScreen, end)");
         }
         if (root.contains("seed")) {
             const Json& v = root["seed"];
@@ -125,6 +126,11 @@ public:
             s.screen = std::make_pair(v[0].get<int>(), v[1].get<int>());
         }
         if (root.contains("preferences")) s.preferences = Preferences(root["preferences"]);
+        if (root.contains("brightnessScreen")) {
+            const Json& v = root["brightnessScreen"];
+            if (!v.is_boolean()) FailTop("brightnessScreen", "expected true or false, got " + Shown(v));
+            s.brightnessScreen = v.get<bool>();
+        }
         if (root.contains("end")) s.end = String(root["end"], "", "end");
         if (root.contains("name")) s.name = String(root["name"], "", "name");
         if (root.contains("description")) s.description = String(root["description"], "", "description");

@@ -112,10 +112,13 @@ struct Scenario {
     // What a recording starts from (each absent in a written scenario): the
     // random seed, the screen size the positions are in, the preference
     // entries (as prefs.json holds them: {"Key": {"int": 1}}), and how the
-    // recording ended ("quit", "frames", "scenario", "signal SIGSEGV", ...).
+    // recording ended ("quit", "frames", "scenario", "exit", "signal SIGSEGV", ...).
     std::optional<uint32_t> seed;
     std::optional<std::pair<int, int>> screen;
     Json preferences;  // null: none
+    // Whether the first start offered the brightness screen (a window's
+    // play does, a scripted or headless one does not); absent: the run's own rule.
+    std::optional<bool> brightnessScreen;
     std::string end;
 };
 

@@ -26,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/settings/Settings.h"
 
 namespace {
 
@@ -259,21 +260,45 @@ TEST(Record, TheStartingPreferencesAreTheOnesTheGameLoaded) {
     }
 }
 
+// A window's first start offers the brightness screen, a headless one does
+// not: the replay meets the screen the recorded play met, or its first taps
+// would land on the menu under it.
+TEST(Record, AReplayMeetsTheFirstStartScreenThePlayMet) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        const fs::path dir = TempDir("brightness");
+        Json recording = {{"name", "recording"}, {"seed", 3}, {"preferences", Json::object()},
+                          {"brightnessScreen", offered}, {"end", "quit"}};
+        recording["steps"] = {{{"input", Json::array()}, {"frames", 30}},
+                              {{"assert", {{"object", "menu_brightness_panel"}, {"active", offered}}}}};
+        std::ofstream(dir / "rec.json") << recording.dump();
+        app::Options replay;
+        replay.headless = true;
+        replay.scenario = (dir / "rec.json").string();
+        replay.dataDir = (dir / "data").string();
+        EXPECT_EQ(app::RunGame(replay), 0);
+        fs::remove_all(dir);
+    }
+}
+
 // A signal in the middle of a run of frames: the file is a whole scenario
 // with that run in it and the signal as its end, and the process still dies of it.
+// An exit() from deep inside (the window system's library on a lost
+// display) ends it too, as "exit".
 TEST(Record, ACrashSignalLeavesAReadableRecordingThatNamesIt) {
     struct Case {
-        int signal;
+        int signal;  // 0: exit(3) instead
         const char* end;
     };
-    for (const Case& c : {Case{SIGSEGV, "signal SIGSEGV"}, Case{SIGABRT, "signal SIGABRT"}, Case{SIGTERM, "signal SIGTERM"}}) {
+    for (const Case& c : {Case{SIGSEGV, "signal SIGSEGV"}, Case{SIGABRT, "signal SIGABRT"}, Case{SIGTERM, "signal SIGTERM"},
+                          Case{0, "exit"}}) {
         SCOPED_TRACE(c.end);
         const fs::path dir = TempDir("signal");
         const fs::path file = dir / "rec.json";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::signal(c.signal, SIG_DFL);  // no handler of the run's own (a game host earlier in this process set one)
+            if (c.signal) std::signal(c.signal, SIG_DFL);  // no handler of the run's own (a game host earlier set one)
             engine::Input input;
             app::InputRecorder recorder;
             std::string error;
@@ -285,13 +310,17 @@ TEST(Record, ACrashSignalLeavesAReadableRecordingThatNamesIt) {
             input.KeyUp(engine::Key::Space);
             input.BeginFrame();
             input.BeginFrame();
-            std::raise(c.signal);
-            ::_exit(101);
+            if (c.signal) std::raise(c.signal);
+            std::exit(c.signal ? 101 : 3);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
-        EXPECT_EQ(WTERMSIG(status), c.signal);
+        if (c.signal) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+            EXPECT_EQ(WTERMSIG(status), c.signal);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "exit status " << status;
+        }
         const app::ScenarioParseResult parsed = app::ParseScenario(ReadText(file), file.string());
         ASSERT_TRUE(parsed.Ok()) << parsed.error;
         EXPECT_EQ(parsed.scenario.end, c.end);
@@ -532,6 +561,7 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
         };
         if (!host.Start(settings) || host.IsHeadless()) GTEST_SKIP() << "no display or no OpenGL 3.3 window";
         app::RecordingHead head;
+        head.brightnessScreen = Settings::OfferBrightnessScreen = false;
         head.seed = kSeed;
         head.screen = {host.Platform().GetScreen().Width(), host.Platform().GetScreen().Height()};
         head.preferences = preferences;

@@ -173,6 +173,7 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
         {R"({"steps": [{"wait": 1}], "preferences": {"A": 1}})", "field 'preferences.A': expected one of"},
         {R"({"steps": [{"wait": 1}], "preferences": {"A": {"int": 1.5}}})", "field 'preferences.A': expected one of"},
         {R"({"steps": [{"wait": 1}], "preferences": {"A": {"int": 1, "float": 2}}})", "field 'preferences.A'"},
+        {R"({"steps": [{"wait": 1}], "brightnessScreen": 1})", "field 'brightnessScreen': expected true or false"},
         {R"({"steps": [{"input": [], "frames": 0}]})", "step 0, field 'frames': expected a whole number of frames >= 1"},
         {R"({"steps": [{"input": []}]})", "step 0, field 'frames': missing"},
         {R"({"steps": [{"input": [], "frames": 2, "dt": [0.1]}]})", "step 0, field 'dt': expected one time per frame (2), got 1"},
