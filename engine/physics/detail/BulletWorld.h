@@ -149,7 +149,18 @@ struct BulletWorld {
     explicit BulletWorld(const uint32_t* matrix);
     ~BulletWorld();
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision
+    // algorithms (3.6 MB, every page written when the pool is built) for
+    // worlds far busier than a house, where a few dozen pairs touch at once.
+    // Past the pool, Bullet allocates one by one, so a bigger world only
+    // pays a little speed for it.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
