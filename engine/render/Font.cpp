@@ -42,7 +42,7 @@ int ClampSize(int px) { return std::clamp(px, 1, 256); }
 uint64_t Key(uint32_t glyph, int px) { return (static_cast<uint64_t>(glyph) << 16) | static_cast<uint64_t>(px); }
 }  // namespace
 
-Font::Font() : _face(std::make_unique<Face>()), _atlas(static_cast<size_t>(AtlasSize * AtlasSize), 0) {}
+Font::Font() : _face(std::make_unique<Face>()) {}
 Font::~Font() = default;
 
 std::string Font::DefaultPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
@@ -181,6 +181,9 @@ bool Font::Rasterise(uint32_t glyph, int px, GlyphInfo& out) {
         }
         return false;
     }
+    // The atlas is made with the face's first drawn glyph: most faces of a
+    // stack only answer "no glyph here" or measure, and never draw.
+    if (_atlas.empty()) _atlas.assign(static_cast<size_t>(AtlasSize * AtlasSize), 0);
     for (int row = 0; row < out.height; ++row) {
         const uint8_t* src = bmp.buffer + static_cast<ptrdiff_t>(row) * bmp.pitch;
         uint8_t* dst = &_atlas[static_cast<size_t>((_shelfY + row) * AtlasSize + _shelfX)];

@@ -82,6 +82,8 @@ public:
     float LineHeight(int pixelSize) const;
     float Ascender(int pixelSize) const;
 
+    // AtlasSize x AtlasSize coverage values, row by row; empty until the
+    // first glyph with pixels is rasterised (nothing to upload before).
     const std::vector<uint8_t>& AtlasPixels() const { return _atlas; }
     uint64_t AtlasVersion() const { return _atlasVersion; }
 

@@ -634,7 +634,8 @@ void RenderServer::OverlayPass(const OverlayList& overlay, int width, int height
                     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 #endif
                 }
-                if (atlas.version != font.AtlasVersion()) {
+                // An atlas without pixels yet (only blank glyphs so far) has nothing to send.
+                if (atlas.version != font.AtlasVersion() && !font.AtlasPixels().empty()) {
                     flush();
                     glBindTexture(GL_TEXTURE_2D, atlas.texture);
                     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
