@@ -96,25 +96,27 @@ struct OpenAlAudioBackend::Impl {
     ALuint BufferFor(const SoundClipPtr& clip) {
         if (auto it = buffers.find(clip.get()); it != buffers.end()) return it->second.buffer;
         const int channels = clip->Channels();
-        const std::vector<float>& in = clip->Samples();
+        const std::vector<int16_t>& in = clip->Pcm();
         const size_t frames = size_t(clip->FrameCount());
         const int outChannels = channels == 2 ? 2 : 1;
-        std::vector<ALshort> pcm(frames * size_t(outChannels));
-        for (size_t f = 0; f < frames; ++f) {
-            if (outChannels == 2) {
-                pcm[2 * f] = ALshort(std::lround(std::clamp(in[2 * f], -1.0f, 1.0f) * 32767.0f));
-                pcm[2 * f + 1] = ALshort(std::lround(std::clamp(in[2 * f + 1], -1.0f, 1.0f) * 32767.0f));
-            } else {
-                float sum = 0.0f;
+        // Stereo and mono go to the device as they are; more channels are
+        // mixed down to mono (a positional source has to be mono anyway).
+        std::vector<ALshort> mixed;
+        if (channels > 2) {
+            mixed.resize(frames);
+            for (size_t f = 0; f < frames; ++f) {
+                int sum = 0;
                 for (int c = 0; c < channels; ++c) sum += in[f * size_t(channels) + size_t(c)];
-                pcm[f] = ALshort(std::lround(std::clamp(sum / float(channels), -1.0f, 1.0f) * 32767.0f));
+                mixed[f] = ALshort(sum / channels);
             }
         }
+        const ALshort* pcm = channels > 2 ? mixed.data() : in.data();
+        const size_t values = frames * size_t(outChannels);
         alGetError();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                     ALsizei(pcm.size() * sizeof(ALshort)), clip->SampleRate());
+        alBufferData(buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm,
+                     ALsizei(values * sizeof(ALshort)), clip->SampleRate());
         if (alGetError() != AL_NO_ERROR) {
             Log::Error("OpenAL: could not make a buffer for clip '" + clip->Name() + "'");
             if (buffer) alDeleteBuffers(1, &buffer);

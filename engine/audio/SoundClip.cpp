@@ -1,5 +1,6 @@
 #include "engine/audio/SoundClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -22,10 +23,19 @@ void CheckFormat(const std::string& name, int& channels, int& sampleRate) {
 }  // namespace
 
 SoundClip::SoundClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-    : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _samples(std::move(samples)) {
+    : SoundClip(std::move(name), channels, sampleRate, [&samples] {
+          std::vector<int16_t> pcm(samples.size());
+          for (size_t i = 0; i < samples.size(); ++i)
+              pcm[i] = int16_t(std::clamp(std::lround(samples[i] * 32768.0f), -32768l, 32767l));
+          return pcm;
+      }()) {}
+
+SoundClip::SoundClip(std::string name, int channels, int sampleRate, std::vector<int16_t> pcm)
+    : _name(std::move(name)), _channels(channels), _sampleRate(sampleRate), _pcm(std::move(pcm)) {
     CheckFormat(_name, _channels, _sampleRate);
-    _samples.resize(_samples.size() - _samples.size() % size_t(_channels));  // whole frames only
-    _frames = int64_t(_samples.size() / size_t(_channels));
+    _pcm.resize(_pcm.size() - _pcm.size() % size_t(_channels));  // whole frames only
+    _pcm.shrink_to_fit();
+    _frames = int64_t(_pcm.size() / size_t(_channels));
     _length = double(_frames) / double(_sampleRate);
 }
 
@@ -36,10 +46,16 @@ SoundClip::SoundClip(std::string name, double lengthSeconds, int channels, int s
     _frames = int64_t(std::llround(_length * _sampleRate));
 }
 
+std::vector<float> SoundClip::Samples() const {
+    std::vector<float> out(_pcm.size());
+    for (size_t i = 0; i < _pcm.size(); ++i) out[i] = float(_pcm[i]) / 32768.0f;
+    return out;
+}
+
 float SoundClip::Peak() const {
-    float peak = 0.0f;
-    for (float s : _samples) peak = std::max(peak, std::fabs(s));
-    return peak;
+    int peak = 0;
+    for (int16_t s : _pcm) peak = std::max(peak, std::abs(int(s)));
+    return float(peak) / 32768.0f;
 }
 
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     // channels >= 1 and sampleRate > 0 (bad values are corrected to 1 and
     // 22050 with an error in the log).
     SoundClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
+    // The same from 16-bit PCM as decoded from a file.
+    SoundClip(std::string name, int channels, int sampleRate, std::vector<int16_t> pcm);
     // A clip with a length but no samples (silent), e.g. for headless runs.
     SoundClip(std::string name, double lengthSeconds, int channels = 1, int sampleRate = 22050);
 
@@ -36,9 +38,11 @@ public:
     // Number of sample frames (one value per channel each).
     int64_t FrameCount() const { return _frames; }
     // True when the clip carries samples (it was decoded or synthesised).
-    bool IsLoaded() const { return !_samples.empty(); }
-    // Interleaved samples, -1..1; empty when not loaded.
-    const std::vector<float>& Samples() const { return _samples; }
+    bool IsLoaded() const { return !_pcm.empty(); }
+    // Interleaved 16-bit samples; empty when not loaded.
+    const std::vector<int16_t>& Pcm() const { return _pcm; }
+    // The same as floats in -1..1 (a copy, for tools and checks).
+    std::vector<float> Samples() const;
 
     // Peak absolute sample value (0 for a clip without samples).
     float Peak() const;
@@ -49,7 +53,7 @@ private:
     int _sampleRate = 22050;
     int64_t _frames = 0;
     double _length = 0.0;
-    std::vector<float> _samples;
+    std::vector<int16_t> _pcm;
 };
 
 using SoundClipPtr = std::shared_ptr<const SoundClip>;

@@ -24,11 +24,13 @@ std::shared_ptr<SoundClip> SoundFile::Read(const std::string& path, const std::s
         SetError(error, "cannot decode " + path + ": bad format");
         return nullptr;
     }
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+    // Straight to 16 bits: what the files and the device use (libsndfile
+    // scales and clips other formats).
+    std::vector<int16_t> pcm(size_t(info.frames) * size_t(info.channels));
+    const sf_count_t read = sf_readf_short(file, pcm.data(), info.frames);
     sf_close(file);
-    samples.resize(size_t(read < 0 ? 0 : read) * size_t(info.channels));
-    return std::make_shared<SoundClip>(name, info.channels, info.samplerate, std::move(samples));
+    pcm.resize(size_t(read < 0 ? 0 : read) * size_t(info.channels));
+    return std::make_shared<SoundClip>(name, info.channels, info.samplerate, std::move(pcm));
 }
 
 bool SoundFile::WriteWav(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate,

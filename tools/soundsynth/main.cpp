@@ -47,11 +47,12 @@ std::string Compare(const Recipe& r, const std::string& dir) {
     if (!clip) return error;
     const Buffer b = Render(r);
     if (clip->Channels() != 1 || clip->SampleRate() != Rate) return path + ": not mono at 22050 Hz";
-    if (clip->Samples().size() != b.size()) return path + ": length differs";
+    const std::vector<float> samples = clip->Samples();
+    if (samples.size() != b.size()) return path + ": length differs";
     constexpr float Tolerance = 3.0f / 32768.0f;
     for (size_t i = 0; i < b.size(); ++i) {
         const float expected = std::clamp(b[i], -1.0f, 1.0f);
-        if (std::abs(clip->Samples()[i] - expected) > Tolerance)
+        if (std::abs(samples[i] - expected) > Tolerance)
             return path + ": samples differ from sample " + std::to_string(i) + " on";
     }
     return "";

@@ -113,6 +113,31 @@ TEST_F(SoundLibraryTest, WriteWavRoundTripsAndClipsOutOfRange) {
     EXPECT_NE(error.find("no_such_dir"), std::string::npos);
 }
 
+// Clips keep 16-bit samples: floats from code are rounded to the nearest
+// step and held to the range (a full-scale 1.0 must not wrap to -1), and a
+// cut-off last frame is dropped.
+TEST(SoundClipSamples, FloatsAreKeptAsSixteenBitsInRange) {
+    const struct {
+        float in, out;
+    } cases[] = {
+        {0.0f, 0.0f},           {0.5f, 0.5f},
+        {-0.5f, -0.5f},         {1.0f / 32768.0f, 1.0f / 32768.0f},
+        {0.3f / 32768.0f, 0.0f}, {1.0f, 32767.0f / 32768.0f},
+        {-1.0f, -1.0f},         {2.0f, 32767.0f / 32768.0f},
+        {-3.0f, -1.0f},
+    };
+    std::vector<float> in;
+    for (const auto& c : cases) in.push_back(c.in);
+    in.push_back(0.25f);  // half a frame of a stereo clip
+    in.push_back(0.25f);
+    in.push_back(0.25f);
+    const SoundClip clip("steps", 2, 22050, in);
+    ASSERT_EQ(clip.FrameCount(), 6);
+    const std::vector<float> out = clip.Samples();
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_FLOAT_EQ(out[i], cases[i].out) << "sample " << cases[i].in;
+    EXPECT_FLOAT_EQ(clip.Peak(), 1.0f);
+}
+
 TEST(SharedSoundLibrary, TheLatestLiveLibraryWins) {
     SoundLibrary& fallback = SoundLibrary::Shared();
     SoundLibrary first("first"), second("second");
