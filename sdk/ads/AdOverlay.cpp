@@ -184,7 +184,7 @@ void AdOverlay::Build() {
         Element(runtime, "AdConsentQuestion", dialog, {0.5f, 1.0f}, {0.5f, 1.0f}, {580.0f, 150.0f}, {0.0f, -20.0f});
     _question = Label(runtime, question, "", 20.0f, engine::TextAlignment::UpperLeft);
     _question->wrapping = true;
-    _privacy = MakeButton(runtime, "AdConsentPrivacy", dialog, {0.5f, 0.0f}, {220.0f, 44.0f}, {0.0f, 110.0f},
+    _privacy = MakeButton(runtime, "AdConsentPrivacy", dialog, {0.5f, 0.0f}, {320.0f, 44.0f}, {0.0f, 110.0f},
                           "", kButton, [] {
                               if (MediationManager* m = MediationManager::Instance()) m->OpenPrivacyPolicy();
                           }, &_privacyLabel);

@@ -1,6 +1,6 @@
 // Every screen of the game laid out in a real window at 800x600, 1200x500,
 // 1280x720 and 1920x1080, in English, Russian and Arabic: the menu, the
-// settings, the HUD, the pause and end panels, and what the ads put on
+// settings, the quit and rate-us questions, the HUD, the pause and end panels, and what the ads put on
 // screen (the consent question, the banner, the house ad, the countdown
 // panel, the ads error pop-up). In each, the layout check (LayoutCheck.h)
 // finds no clipped text, no crossing controls or texts, nothing reading
@@ -130,6 +130,18 @@ TEST(WindowLayout, TheMenuAndWhatTheAdsShowFitEverySizeAndLanguage) {
     game.Frames(20);
     layouts.Check("settings", Shots::Everywhere, "menu_canvas");
     ASSERT_TRUE(game.Click("menu_settings_close"));
+    game.Frames(20);
+
+    // The menu's other questions: quit (the desktop's) and rate us.
+    ASSERT_TRUE(game.Click("menu_quit"));
+    game.Frames(20);
+    layouts.Check("quit", Shots::English, "menu_canvas");
+    ASSERT_TRUE(game.Click("menu_quit_no"));
+    game.Frames(20);
+    ASSERT_TRUE(game.Click("menu_rate_button"));
+    game.Frames(20);
+    layouts.Check("rate_us", Shots::English, "menu_overlay");
+    ASSERT_TRUE(game.Click("menu_rate_popup_later"));
     game.Frames(20);
 
     // The pop-up grows in a quarter of a second and shrinks from 1.75 s: shown again at each size.
