@@ -37,6 +37,18 @@ float Slider::Keep(float v) const {
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
+
+void Slider::Step(int steps) {
+    const float size = wholeNumbers ? 1.0f : std::abs(maxValue - minValue) / 20.0f;
+    bool mirrored = false;
+    if (const auto* rect = GetComponent<RectTransform>(); rect && IsHorizontal())
+        mirrored = rect->ComputePlacement().mirrored;
+    // The value grows toward the right (or top) unless exactly one of these turns it round.
+    const float sign = (IsReversed() != mirrored) ? -1.0f : 1.0f;
+    const float range = maxValue >= minValue ? 1.0f : -1.0f;  // a range written high to low runs the other way
+    SetValue(Value() + range * sign * float(steps) * size);
+}
+
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
 void Slider::Set(float v, bool notify) {

@@ -53,6 +53,12 @@ public:
     void SetNormalizedValue(float fraction);
     // The value `v` would be kept as.
     float Keep(float v) const;
+    // Moves the handle `steps` steps toward the screen's right (or top; a
+    // negative count toward the left or bottom), as the fill shows it: in a
+    // mirrored layout or a reversed direction that lowers the value. A step
+    // is 1 with wholeNumbers, else a twentieth of the range. Notifies as
+    // SetValue does. (A game controller's left and right on a focused slider.)
+    void Step(int steps);
 
     void OnPointerDown(const PointerEventData& eventData) override;
     void OnDrag(const PointerEventData& eventData) override;

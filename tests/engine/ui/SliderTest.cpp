@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "UiTestSupport.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Slider.h"
 
 namespace engine {
@@ -93,6 +97,48 @@ TEST(Slider, PressAndDragSetTheValueAlongItsRect) {
     s.slider->interactable = false;
     s.Tap(0, {290, 10});
     EXPECT_FLOAT_EQ(s.slider->Value(), 6.0f) << "right button and non-interactable presses are ignored";
+}
+
+// A step moves the handle the way the player pressed, as the fill shows it.
+TEST(Slider, AStepMovesTheHandleTowardTheSideChosen) {
+    struct Case {
+        const char* name;
+        float minValue, maxValue;
+        bool wholeNumbers;
+        Slider::Direction direction;
+        bool rightToLeftLanguage;
+        float from;
+        int steps;
+        float to;
+    };
+    using D = Slider::Direction;
+    const Case cases[] = {
+        {"a twentieth of the range", 0, 2, false, D::LeftToRight, false, 1, 1, 1.1f},
+        {"left", 0, 2, false, D::LeftToRight, false, 1, -2, 0.8f},
+        {"whole numbers, kept at the end", 0, 4, true, D::LeftToRight, false, 1, -3, 0},
+        {"a reversed slider", 0, 1, false, D::RightToLeft, false, 0.5f, 1, 0.45f},
+        {"a mirrored layout", 0, 1, false, D::LeftToRight, true, 0.5f, 1, 0.45f},
+        {"reversed and mirrored", 0, 1, false, D::RightToLeft, true, 0.5f, 1, 0.55f},
+        {"a range written high to low", 1, 0, false, D::LeftToRight, false, 0.5f, 1, 0.45f},
+        {"vertical: up", 0, 1, false, D::BottomToTop, true, 0.5f, 1, 0.55f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SliderScene s;
+        const auto dir = std::filesystem::temp_directory_path() / ("shutin-slider-" + std::to_string(::getpid()));
+        Localization& loc = s.runtime.AddModule<Services>(dir, std::filesystem::path())->Localization();
+        ASSERT_TRUE(loc.LoadFromString(R"({"language": "en", "name": "English", "terms": {}})", "en.json"));
+        ASSERT_TRUE(loc.LoadFromString(R"({"language": "ar", "name": "ar", "rtl": true, "terms": {}})", "ar.json"));
+        if (c.rightToLeftLanguage) loc.SetLanguage("ar");
+        s.slider->minValue = c.minValue;
+        s.slider->maxValue = c.maxValue;
+        s.slider->wholeNumbers = c.wholeNumbers;
+        s.slider->direction = c.direction;
+        s.slider->SetValueWithoutNotify(c.from);
+        s.slider->Step(c.steps);
+        EXPECT_NEAR(s.slider->Value(), c.to, 1e-5f);
+        EXPECT_EQ(s.changes.size(), c.from == c.to ? 0u : 1u) << "notified as SetValue does";
+    }
 }
 
 }  // namespace
