@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DesktopControls.h"
 #include "engine/platform/PadNavigator.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/render/Renderer.h"
@@ -167,6 +168,7 @@ bool GameHost::Start(const HostSettings& s) {
     // compares the two).
     sdk::ads::AdOverlay::Create(rt, {{1280.0f, 720.0f}, 0.5f});
     engine::PadNavigator::Create(rt);  // a game controller in the menus and panels
+    engine::DesktopControls::LoadBindings(_services->Prefs());  // the player's keys and pad buttons
     return true;
 }
 

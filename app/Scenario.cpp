@@ -52,7 +52,9 @@ constexpr std::array kKeyNames = {
 
 // The game controller's buttons and axes as recordings name them, in enum order.
 constexpr std::array<const char*, size_t(engine::PadButton::Count)> kPadButtonNames = {
-    "A", "B", "X", "Y", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+    "A", "B", "X", "Y", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
+    "LeftShoulder", "RightShoulder", "LeftStick", "RightStick"};
+static_assert(kPadButtonNames.back() != nullptr, "a name for every button");
 constexpr std::array<const char*, size_t(engine::PadAxis::Count)> kPadAxisNames = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
 

@@ -1,10 +1,14 @@
 #include "engine/platform/DesktopControls.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PadNavigator.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/platform/PointerSink.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -77,6 +81,183 @@ Bindings& DesktopControls::KeyBindings() {
 }
 
 void DesktopControls::ResetKeyBindings() { KeyBindings() = DefaultBindings(); }
+
+const char* DesktopControls::ActionName(Action action) {
+    switch (action) {
+        case Action::Interact: return "Interact";
+        case Action::Crouch: return "Crouch";
+        case Action::Drop: return "Drop";
+        case Action::Unhide: return "Unhide";
+        case Action::Pause: return "Pause";
+        case Action::MoveForward: return "MoveForward";
+        case Action::MoveBack: return "MoveBack";
+        case Action::MoveLeft: return "MoveLeft";
+        case Action::MoveRight: return "MoveRight";
+        case Action::Count: break;
+    }
+    return "";
+}
+
+namespace {
+
+std::string Spaced(const std::string& name) {
+    if (name.empty()) return "-";
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i] >= 'A' && name[i] <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') out += ' ';
+        out += name[i];
+    }
+    if (out.rfind("Dpad", 0) == 0) out.replace(0, 4, "D-pad");
+    return out;
+}
+
+}  // namespace
+
+std::string DesktopControls::Label(Key key) {
+    if (key >= Key::Num0 && key <= Key::Num9) return std::string(1, char('0' + (int(key) - int(Key::Num0))));
+    return Spaced(KeyName(key));
+}
+
+std::string DesktopControls::Label(PadButton button) { return Spaced(PadButtonName(button)); }
+
+bool DesktopControls::IsFixedKey(Key key) {
+    return key == Key::Unknown || key == Key::Count || key == Key::Escape || key == Key::F11 || key == Key::F12 ||
+           key == Key::LeftAlt || key == Key::RightAlt;
+}
+
+namespace {
+
+// Puts `key` into `slot`; whichever other key slot held it takes the slot's
+// old key. Returns whether another slot gave it up.
+bool PutKey(Bindings& table, Key& slot, Key key) {
+    for (DesktopControls::KeyBinding& b : table)
+        for (Key* other : {&b.key, &b.alternate})
+            if (other != &slot && *other == key) {
+                *other = slot;
+                slot = key;
+                return true;
+            }
+    slot = key;
+    return false;
+}
+
+bool PutPad(Bindings& table, PadButton& slot, PadButton button) {
+    for (DesktopControls::KeyBinding& b : table)
+        if (&b.pad != &slot && b.pad == button) {
+            b.pad = slot;
+            slot = button;
+            return true;
+        }
+    slot = button;
+    return false;
+}
+
+enum class Slot { Key, Key2, Pad };
+constexpr Slot kSlots[] = {Slot::Key, Slot::Key2, Slot::Pad};
+
+std::string FieldOf(DesktopControls::Action action, Slot slot) {
+    static constexpr const char* kSuffix[] = {".Key", ".Key2", ".Pad"};
+    return std::string(DesktopControls::BindingPreferencePrefix) + DesktopControls::ActionName(action) +
+           kSuffix[static_cast<int>(slot)];
+}
+
+std::string ValueOf(const DesktopControls::KeyBinding& b, Slot slot) {
+    switch (slot) {
+        case Slot::Key: return KeyName(b.key);
+        case Slot::Key2: return b.alternate == Key::Unknown ? "None" : KeyName(b.alternate);
+        case Slot::Pad: return b.pad == PadButton::Count ? "None" : PadButtonName(b.pad);
+    }
+    return "";
+}
+
+}  // namespace
+
+DesktopControls::BindResult DesktopControls::BindKey(Action action, Key key) {
+    if (IsFixedKey(key) || action == Action::Count) return BindResult::Refused;
+    Bindings& table = KeyBindings();
+    KeyBinding& mine = table[static_cast<size_t>(action)];
+    if (mine.key == key) return BindResult::Unchanged;
+    return PutKey(table, mine.key, key) ? BindResult::Swapped : BindResult::Bound;
+}
+
+DesktopControls::BindResult DesktopControls::BindPad(Action action, PadButton button) {
+    if (button == PadButton::Count || action == Action::Count) return BindResult::Refused;
+    Bindings& table = KeyBindings();
+    KeyBinding& mine = table[static_cast<size_t>(action)];
+    if (mine.pad == button) return BindResult::Unchanged;
+    return PutPad(table, mine.pad, button) ? BindResult::Swapped : BindResult::Bound;
+}
+
+void DesktopControls::LoadBindings(PreferenceStore& prefs) {
+    ResetKeyBindings();
+    Bindings& table = KeyBindings();
+    const std::string file = prefs.FilePath().empty() ? std::string(PreferenceStore::kFileName) : prefs.FilePath().string();
+    std::vector<Key> namedKeys;
+    std::vector<PadButton> namedPads;
+    for (size_t a = 0; a < table.size(); ++a) {
+        const Action action = static_cast<Action>(a);
+        KeyBinding& b = table[a];
+        for (Slot slot : kSlots) {
+            const std::string field = FieldOf(action, slot);
+            if (!prefs.HasKey(field)) continue;
+            static constexpr const char* kNotAString = "\x01";
+            const std::string value = prefs.GetString(field, kNotAString);
+            std::string fault;
+            if (value == kNotAString) {
+                fault = "the value is not a string";
+            } else if (slot == Slot::Pad) {
+                const PadButton pad = value == "None" ? PadButton::Count : PadButtonFromName(value);
+                if (value != "None" && pad == PadButton::Count) fault = "\"" + value + "\" is no pad button";
+                else if (pad != PadButton::Count &&
+                         std::find(namedPads.begin(), namedPads.end(), pad) != namedPads.end())
+                    fault = value + " is bound twice";
+                if (fault.empty()) {
+                    if (pad == PadButton::Count) b.pad = PadButton::Count;
+                    else PutPad(table, b.pad, pad);
+                    namedPads.push_back(pad);
+                    continue;
+                }
+            } else {
+                const bool none = slot == Slot::Key2 && value == "None";
+                const Key key = none ? Key::Unknown : KeyFromName(value);
+                if (!none && key == Key::Unknown) fault = "\"" + value + "\" is no key";
+                else if (!none && IsFixedKey(key)) fault = value + " keeps its own role and cannot be bound";
+                else if (!none && std::find(namedKeys.begin(), namedKeys.end(), key) != namedKeys.end())
+                    fault = value + " is bound twice";
+                if (fault.empty()) {
+                    Key& target = slot == Slot::Key ? b.key : b.alternate;
+                    if (none) target = Key::Unknown;
+                    else PutKey(table, target, key);
+                    if (!none) namedKeys.push_back(key);
+                    continue;
+                }
+            }
+            Log::Error(file + ": " + field + ": " + fault + "; the entry is dropped (kept " + ValueOf(b, slot) + ")");
+            prefs.DeleteKey(field);
+        }
+    }
+    // Entries that only make sense together (a first key moved to another
+    // action's second slot, without the entry that gave this one a new key).
+    for (size_t a = 0; a < table.size(); ++a)
+        if (table[a].key == Key::Unknown) {
+            Log::Error(file + ": " + FieldOf(static_cast<Action>(a), Slot::Key) +
+                       ": the action is left without a key; every binding is back to its default");
+            ResetKeyBindings();
+            ForgetBindings(prefs);
+            return;
+        }
+}
+
+void DesktopControls::SaveBindings(PreferenceStore& prefs) {
+    const Bindings& table = KeyBindings();
+    for (size_t a = 0; a < table.size(); ++a)
+        for (Slot slot : kSlots) prefs.SetString(FieldOf(static_cast<Action>(a), slot), ValueOf(table[a], slot));
+}
+
+void DesktopControls::ForgetBindings(PreferenceStore& prefs) {
+    for (size_t a = 0; a < static_cast<size_t>(Action::Count); ++a)
+        for (Slot slot : kSlots) prefs.DeleteKey(FieldOf(static_cast<Action>(a), slot));
+}
 
 void DesktopControls::Reflect(TypeBuilder<DesktopControls>& t) {
     t.Field("joystick", &DesktopControls::joystick);

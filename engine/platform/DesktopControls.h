@@ -32,11 +32,34 @@
 // A button that is inactive or not visible is not pressed (as a finger could
 // not press it). It registers with the platform while it is live.
 //
-// The key of each action lives in one table (KeyBindings()), so the keys can
-// be rebound; Escape, F11, Alt+Enter and F12 keep fixed roles outside it.
+// The keys and pad button of each action live in one table (KeyBindings()),
+// which the settings' controls screen rebinds and the preference store keeps:
+//   - Escape (pause, back), F11 and Alt+Enter (full screen), F12 (screenshot)
+//     keep fixed roles outside the table and cannot be taken; nor can either
+//     Alt key, which the window manager's chords use (Alt+F4, Alt+Tab). Enter
+//     alone can be bound.
+//   - A conflict is swapped, not refused: binding a key (or pad button) that
+//     another action holds gives that action the key the rebound one had, so
+//     every action keeps a key and no key does two things, and the player
+//     never has to free a key first. A pad button swapped with an action
+//     that had none leaves that action without one (shown as such).
+//   - Each action has a key, an optional second key (the arrows for walking,
+//     Pause for pausing) and an optional pad button; the screen rebinds the
+//     first key and the pad button, and a swap may move a key into another
+//     action's second slot. The left stick always walks; a pad button bound
+//     to a walking action walks too.
+//   - Kept as strings in the preferences ("Bind.<Action>.Key", ".Key2",
+//     ".Pad": key and button names as KeyName/PadButtonName write them,
+//     "None" for an empty optional slot). LoadBindings starts from the
+//     defaults and applies each usable entry; an entry that is not a string,
+//     names no key or button, takes a fixed key, leaves the first key empty
+//     or repeats a key an earlier entry took is logged (one error naming the
+//     file and the entry), dropped from the store and skipped, and every
+//     other entry is kept.
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -49,6 +72,7 @@ namespace engine {
 
 class Joystick;
 class Platform;
+class PreferenceStore;
 class RectTransform;
 class SceneObject;
 template <typename T> class TypeBuilder;
@@ -77,7 +101,38 @@ public:
     };
     // The rebindable table, one entry per action, in Action order.
     static std::array<KeyBinding, static_cast<size_t>(Action::Count)>& KeyBindings();
+    static const KeyBinding& BindingOf(Action action) { return KeyBindings()[static_cast<size_t>(action)]; }
     static void ResetKeyBindings();
+    // The action's name in the preferences ("Interact", "MoveForward").
+    static const char* ActionName(Action action);
+
+    // A key or pad button as the screen shows it: the name with its words
+    // apart ("Left Shift", "D-pad Up"), a digit for a digit key, "-" for none.
+    static std::string Label(Key key);
+    static std::string Label(PadButton button);
+
+    // The keys no action can take (the fixed roles above), and Unknown.
+    static bool IsFixedKey(Key key);
+    enum class BindResult { Unchanged, Bound, Swapped, Refused };
+    // Makes `key` the action's first key (the rules above): Refused for a
+    // fixed key, Swapped when another slot held it.
+    static BindResult BindKey(Action action, Key key);
+    // Makes `button` the action's pad button; PadButton::Count is refused.
+    static BindResult BindPad(Action action, PadButton button);
+
+    // The preferences' copy of the table (the rules above). LoadBindings
+    // replaces the whole table; SaveBindings writes every entry;
+    // ForgetBindings deletes them (back to the defaults at the next load).
+    static constexpr const char* BindingPreferencePrefix = "Bind.";
+    static void LoadBindings(PreferenceStore& prefs);
+    static void SaveBindings(PreferenceStore& prefs);
+    static void ForgetBindings(PreferenceStore& prefs);
+
+    // While a binding waits for its key or button (the controls screen), the
+    // menus' own uses of keys and pad buttons (the pad's focus and press,
+    // Escape's and B's back) stand down, so the answer is only an answer.
+    static void SetAwaitingBinding(bool awaiting) { _awaitingBinding = awaiting; }
+    static bool AwaitingBinding() { return _awaitingBinding; }
 
     // The pointer ids the keys press with; no finger or mouse uses them.
     static constexpr int FirstKeyPointerId = -100;
@@ -112,6 +167,7 @@ private:
     // The platform outlives every scene component (the host stops it after
     // the runtime is gone).
     Platform* _platform = nullptr;
+    static inline bool _awaitingBinding = false;
 };
 
 }  // namespace engine

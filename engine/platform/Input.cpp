@@ -1,8 +1,50 @@
 #include "engine/platform/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
+
+namespace {
+
+constexpr const char* kNamedKeys[] = {"Up", "Down", "Left", "Right", "Space", "Enter", "Escape", "Tab", "Backspace",
+                                      "LeftShift", "RightShift", "LeftControl", "RightControl", "Pause"};
+constexpr const char* kPadButtons[] = {"A",      "B",        "X",        "Y",         "Start",
+                                       "Back",   "DpadUp",   "DpadDown", "DpadLeft",  "DpadRight",
+                                       "LeftShoulder", "RightShoulder", "LeftStick", "RightStick"};
+static_assert(std::size(kPadButtons) == static_cast<size_t>(PadButton::Count));
+static_assert(int(Key::Pause) - int(Key::Up) + 1 == int(std::size(kNamedKeys)));
+
+}  // namespace
+
+std::string KeyName(Key key) {
+    const int k = int(key);
+    if (key >= Key::A && key <= Key::Z) return std::string(1, char('A' + (k - int(Key::A))));
+    if (key >= Key::Num0 && key <= Key::Num9) return "Num" + std::to_string(k - int(Key::Num0));
+    if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(k - int(Key::F1) + 1);
+    if (key >= Key::Up && key <= Key::Pause) return kNamedKeys[k - int(Key::Up)];
+    if (key == Key::LeftAlt) return "LeftAlt";
+    if (key == Key::RightAlt) return "RightAlt";
+    return "";
+}
+
+Key KeyFromName(std::string_view name) {
+    if (name.empty()) return Key::Unknown;
+    for (int k = int(Key::Unknown) + 1; k < int(Key::Count); ++k)
+        if (KeyName(static_cast<Key>(k)) == name) return static_cast<Key>(k);
+    return Key::Unknown;
+}
+
+std::string PadButtonName(PadButton button) {
+    const size_t b = static_cast<size_t>(button);
+    return b < std::size(kPadButtons) ? kPadButtons[b] : "";
+}
+
+PadButton PadButtonFromName(std::string_view name) {
+    for (size_t b = 0; b < std::size(kPadButtons); ++b)
+        if (name == kPadButtons[b]) return static_cast<PadButton>(b);
+    return PadButton::Count;
+}
 
 PointerButton Input::ButtonFor(MouseButton button) {
     switch (button) {

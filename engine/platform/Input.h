@@ -31,6 +31,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/PointerSink.h"
@@ -61,9 +63,23 @@ enum class Key {
 
 // A game controller's buttons and axes (the platform's standard layout: A
 // at the bottom, B right, X left, Y top).
-enum class PadButton { A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class PadButton {
+    A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight,
+    LeftShoulder, RightShoulder, LeftStick, RightStick,  // the sticks' clicks
+    Count
+};
 // Sticks -1..1 (y up positive); triggers 0..1.
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+// The names keys and pad buttons have in files (the preferences' bindings)
+// and on screen: letters "A".."Z", digits "Num0".."Num9", "F1".."F12", and
+// the enumerators' own names ("Up", "LeftShift", "DpadUp", "LeftShoulder").
+// Unknown and Count have none (""); a name that is no key reads as
+// Key::Unknown, one that is no button as PadButton::Count.
+std::string KeyName(Key key);
+Key KeyFromName(std::string_view name);
+std::string PadButtonName(PadButton button);
+PadButton PadButtonFromName(std::string_view name);
 
 // One event call on the Input, as an observer sees it.
 struct InputEvent {

@@ -11,6 +11,7 @@
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -59,7 +60,8 @@ std::vector<SceneObject*> PadNavigator::Candidates() {
     std::vector<SceneObject*> shown;
     for (const UiSystem::Element& e : ui->Elements())
         if (e.graphic && e.canvas && e.canvas->IsScreenSpace() && e.graphic->raycastTarget && e.rect.width >= 1.0f &&
-            e.rect.height >= 1.0f && e.graphic->Owner().GetComponent<IPointerClickHandler>())
+            e.rect.height >= 1.0f &&
+            (e.graphic->Owner().GetComponent<IPointerClickHandler>() || e.graphic->Owner().GetComponent<Slider>()))
             shown.push_back(&e.graphic->Owner());
     for (SceneObject* o : shown) {
         auto* rect = o->GetComponent<RectTransform>();
@@ -126,7 +128,7 @@ void PadNavigator::ShowFrame(bool shown) {
     }
 }
 
-void PadNavigator::Poll(const Input& input, PointerSink* sink, float) {
+void PadNavigator::Poll(const Input& input, PointerSink* sink, float unscaledDeltaTime) {
     // In play the pad is the player's hands (DesktopControls); here only
     // while the look is not captured.
     for (DesktopControls* d : GetRuntime().FindObjectsOfType<DesktopControls>())
@@ -136,6 +138,11 @@ void PadNavigator::Poll(const Input& input, PointerSink* sink, float) {
             return;
         }
     if (input.MouseDelta() != Vec2(0.0f) || input.TouchCount() > 0) _shown = false;
+    if (DesktopControls::AwaitingBinding()) {  // the pad's buttons are the answer, not navigation
+        _stickHeld = true;  // a stick held through the answer moves nothing after it
+        ShowFrame(_shown);
+        return;
+    }
     Vec2 direction(0.0f);
     if (input.WasPadButtonPressed(PadButton::DpadUp)) direction = {0, 1};
     if (input.WasPadButtonPressed(PadButton::DpadDown)) direction = {0, -1};
@@ -147,7 +154,27 @@ void PadNavigator::Poll(const Input& input, PointerSink* sink, float) {
         direction = std::abs(stick.x) > std::abs(stick.y) ? Vec2(stick.x > 0 ? 1.0f : -1.0f, 0.0f)
                                                           : Vec2(0.0f, stick.y > 0 ? 1.0f : -1.0f);
     _stickHeld = stickOut;
-    const bool press = input.WasPadButtonPressed(PadButton::A);
+    // Left and right on a focused slider move its handle, a step a press
+    // and, held, a step every SliderRepeat after SliderDelay.
+    SceneObject* focused = _focused.Get();
+    Slider* slider = _shown && focused && focused->ActiveInHierarchy() ? focused->GetComponent<Slider>() : nullptr;
+    if (slider) {
+        if (direction.x != 0.0f) {
+            slider->Step(direction.x > 0.0f ? 1 : -1);
+            direction = Vec2(0.0f);
+            _repeatIn = SliderDelay;
+        } else {
+            int held = 0;
+            if (input.IsPadButtonDown(PadButton::DpadRight) || (stickOut && stick.x > std::abs(stick.y))) held = 1;
+            if (input.IsPadButtonDown(PadButton::DpadLeft) || (stickOut && -stick.x > std::abs(stick.y))) held = -1;
+            if (held != 0 && (_repeatIn -= unscaledDeltaTime) <= 0.0f) {
+                slider->Step(held);
+                _repeatIn = SliderRepeat;
+            }
+        }
+    }
+    // A on a slider does nothing (a tap would set it to its middle).
+    const bool press = input.WasPadButtonPressed(PadButton::A) && !slider;
     if (direction != Vec2(0.0f) || press) {
         const std::vector<SceneObject*> candidates = Candidates();
         if (direction != Vec2(0.0f)) {

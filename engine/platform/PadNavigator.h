@@ -7,6 +7,11 @@
 // under a panel, or a panel shrunk shut, is not one). A move goes to the
 // nearest button in that direction (distance plus twice the sideways
 // offset); with nothing focused the first move picks the top-left button.
+// A slider is a target too: with it focused, left and right (D-pad or
+// stick) move its handle a step (Slider::Step) instead of the focus, and
+// repeat while held; up and down move the focus on. While a binding waits
+// for its button (DesktopControls::AwaitingBinding) the navigator does
+// nothing.
 // The focus is drawn as a frame round the button on a canvas of its own
 // above everything (HighlightSortOrder), shown from the first pad move until
 // the mouse moves or a finger touches. One per game: Create(runtime).
@@ -31,6 +36,8 @@ public:
     static constexpr int HighlightSortOrder = 900;
     static constexpr int TapPointerId = -140;
     static constexpr float StickThreshold = 0.5f;
+    static constexpr float SliderDelay = 0.4f;    // held left/right on a slider: the first repeat
+    static constexpr float SliderRepeat = 0.08f;  // and the next ones
 
     static PadNavigator* Create(Runtime& runtime);
     // The highlight's canvas (DesktopControls does not count it as a panel).
@@ -54,6 +61,7 @@ private:
     std::vector<Ref<SceneObject>> _bars;  // the frame's four sides
     bool _shown = false;
     bool _stickHeld = false;
+    float _repeatIn = 0.0f;
     // The platform outlives every component (the host stops it last).
     Platform* _platform = nullptr;
     static inline const Canvas* _highlightCanvas = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DesktopControls.h"
 #include "engine/platform/PlatformModule.h"
 #include "engine/platform/PointerSink.h"
 #include "engine/scene/TypeBuilder.h"
@@ -58,5 +59,6 @@ void MenuQuit::Update() {
     auto* platform = GetRuntime().GetModule<engine::PlatformModule>();
     if (!platform) return;
     const engine::Input& input = platform->GetPlatform().GetInput();
+    if (engine::DesktopControls::AwaitingBinding()) return;  // the key is the binding's answer
     if (input.WasKeyPressed(engine::Key::Escape) || input.WasPadButtonPressed(engine::PadButton::B)) Back();
 }

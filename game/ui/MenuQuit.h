@@ -10,8 +10,9 @@
 // Escape on the menu (and a game controller's B) presses the
 // close button of the topmost open panel, so each panel closes through its
 // own close operation with what that records (`_closeButtons`, in order:
-// the quit dialog's No, rate-us' Later, the developer panel's and the
-// settings screen's Close). A close button counts as open when the UI's hit
+// the quit dialog's No, rate-us' Later, the developer panel's, the controls
+// screen's and the settings screen's Close); not while the controls screen
+// waits for a key or button (that press is the answer). A close button counts as open when the UI's hit
 // at its centre is that button: a closed panel is shrunk to nothing or
 // switched off, one under another panel is covered. With no panel open
 // Escape presses `_quitButton`, which asks to quit (Escape again or No

@@ -182,13 +182,97 @@ Obj SettingsScreen(Terms& t) {
                               Box{{1, 0.5f}, {1, 0.5f}, {-130, 0}, {260, 56}, {0.5f, 0.5f}}, "",
                               List({Call(Services, "Settings", "NextLanguage")}), colour::Quiet(), 24));
     dialog.Child(std::move(language));
-    dialog.Child(MenuButton("menu_brightness_button", "BrightnessButton", At({0.5f, 0.5f}, {-150, -226}, {260, 60}),
+    dialog.Child(MenuButton("menu_brightness_button", "BrightnessButton", At({0.5f, 0.5f}, {-205, -226}, {190, 60}),
                             t.Add("menu_brightness", "Brightness", "Яркость", "السطوع"),
                             List({Call(Services, "Settings", "OpenBrightness")}), colour::Quiet()));
-    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {150, -226}, {260, 60}),
+    // Desktop only (PlatformGameObjectsActivator): keys and a game controller.
+    dialog.Child(MenuButton("menu_controls_button", "ControlsButton", At({0.5f, 0.5f}, {0, -226}, {190, 60}),
+                            t.Add("controls", "Controls", "Управление", "التحكم"),
+                            List({OpenPanel("menu_controls_panel")}), colour::Quiet()));
+    dialog.Child(MenuButton("menu_settings_close", "CloseButton", At({0.5f, 0.5f}, {205, -226}, {190, 60}),
                             t.Add("menu_close", "Close", "Закрыть", "إغلاق"),
                             List({Call(Services, "Settings", "CloseSettings"), ClosePanel(id)})));
     panel.Child(std::move(dialog));
+    return panel;
+}
+
+// The controls screen (desktop only), opened from the settings over them:
+// a row per action of DesktopControls' table (in its Action order, which is
+// ControlsScreen's) with its name, its key and its pad button; choosing a
+// cell waits for the new key or button. The line below says what to do and
+// what happened; the mouse-capture switch, Defaults and Close close it off.
+// Its cells are for a mouse and a pad's focus, so they are lower than a
+// finger's 54 units, to hold nine rows on a screen 650 units high.
+Obj ControlsScreen(Terms& t) {
+    const std::string id = "menu_controls_panel";
+    Obj panel = Element(id, "ControlsScreen", Stretch(0));
+    panel.Scale({0, 0, 1}).Add("CanvasGroup", {{"alpha", 0}}).Add("ClipPlayer", PanelClips());
+    panel.Child(Panel("menu_controls_shade", "Shade", Stretch(-400), colour::Shade()));
+    // As high as the settings' dialog, for the menu's shortest layout (kMenuMinHeight).
+    Obj dialog = Panel("menu_controls_dialog", "Dialog", At({0.5f, 0.5f}, {0, 0}, {720, 560}), colour::Panel());
+    dialog.Child(Label("menu_controls_title", "Title", At({0.5f, 0.5f}, {0, 245}, {600, 44}),
+                       t.Add("controls", "Controls", "Управление", "التحكم"), 30, colour::Blood()));
+    dialog.Child(Label("menu_controls_keyboard", "KeyboardHead", At({0.5f, 0.5f}, {100, 208}, {160, 30}),
+                       t.Add("controls_keyboard", "Keyboard", "Клавиатура", "لوحة المفاتيح"), 18, colour::Dim()));
+    dialog.Child(Label("menu_controls_gamepad", "GamepadHead", At({0.5f, 0.5f}, {270, 208}, {160, 30}),
+                       t.Add("controls_gamepad", "Gamepad", "Геймпад", "يد التحكم"), 18, colour::Dim()));
+    // DesktopControls::Action order; the terms are ControlsScreen::ActionTerm's.
+    const char* actions[][4] = {
+        {"Interact", "Interact", "Взаимодействие", "تفاعل"},
+        {"Crouch", "Crouch / stand up", "Присесть / встать", "انحناء / وقوف"},
+        {"Drop", "Drop the item", "Бросить предмет", "إسقاط الغرض"},
+        {"Unhide", "Leave the hiding place", "Выйти из укрытия", "مغادرة المخبأ"},
+        {"Pause", "Pause", "Пауза", "إيقاف مؤقت"},
+        {"MoveForward", "Walk forward", "Идти вперёд", "المشي للأمام"},
+        {"MoveBack", "Walk back", "Идти назад", "المشي للخلف"},
+        {"MoveLeft", "Walk left", "Идти влево", "المشي يسارًا"},
+        {"MoveRight", "Walk right", "Идти вправо", "المشي يمينًا"},
+    };
+    Json keyCells = Json::array(), padCells = Json::array();
+    for (int i = 0; i < 9; ++i) {
+        const std::string row = "menu_controls_" + std::string(actions[i][0]);
+        const float y = 170.0f - 40.0f * float(i);
+        const std::string& term = t.Add(std::string("controls/") + actions[i][0], actions[i][1], actions[i][2],
+                                        actions[i][3]);
+        dialog.Child(Label(row + "_name", std::string(actions[i][0]) + "Name", At({0.5f, 0.5f}, {-175, y}, {330, 38}),
+                           term, 20, colour::Text(), "MiddleLeft"));
+        dialog.Child(MenuButton(row + "_key", std::string(actions[i][0]) + "Key", At({0.5f, 0.5f}, {100, y}, {160, 36}),
+                                "", List({Call(id, "ControlsScreen", "ListenKey", i)}), colour::Quiet(), 20));
+        dialog.Child(MenuButton(row + "_pad", std::string(actions[i][0]) + "Pad", At({0.5f, 0.5f}, {270, y}, {160, 36}),
+                                "", List({Call(id, "ControlsScreen", "ListenPad", i)}), colour::Quiet(), 20));
+        keyCells.push_back(Ref(row + "_key_label"));
+        padCells.push_back(Ref(row + "_pad_label"));
+    }
+    dialog.Child(CodeLabel("menu_controls_line", "Line", At({0.5f, 0.5f}, {0, -193}, {680, 30}), 18, colour::Dim()));
+    // Terms the line shows ({0}: an action, {1}: a key or button).
+    t.Add("controls_hint", "Choose a key or a button, then press the new one",
+          "Выберите клавишу или кнопку и нажмите новую", "اختر مفتاحًا أو زرًا ثم اضغط الجديد");
+    t.Add("controls_press_key", "Press a key for: {0} (Escape cancels)", "Нажмите клавишу для: {0} (Escape - отмена)",
+          "اضغط مفتاحًا لـ: {0} (Escape للإلغاء)");
+    t.Add("controls_press_pad", "Press a gamepad button for: {0} (Escape cancels)",
+          "Нажмите кнопку геймпада для: {0} (Escape - отмена)", "اضغط زرًا في يد التحكم لـ: {0} (Escape للإلغاء)");
+    t.Add("controls_fixed", "{1} keeps its own role: press another key", "{1} занята своей ролью: нажмите другую",
+          "{1} له دوره الخاص: اضغط مفتاحًا آخر");
+    t.Add("controls_swapped", "{1} is now for: {0} (swapped with the action that had it)",
+          "{1} теперь для: {0} (обмен с действием, у которого она была)",
+          "{1} الآن لـ: {0} (تبادل مع الإجراء الذي كان له)");
+    t.Add("controls_reset_done", "The default controls are back", "Управление по умолчанию восстановлено",
+          "عادت عناصر التحكم الافتراضية");
+    dialog.Child(ToggleRow("menu_controls_capture", "MouseCapture", At({0.5f, 0.5f}, {-215, -242}, {270, 52}),
+                           t.Add("controls_mouse_capture", "Capture mouse", "Захват мыши", "التقاط الفأرة"), true,
+                           List({Call(id, "ControlsScreen", "SwitchMouseCapture")})));
+    dialog.Child(MenuButton("menu_controls_reset", "ResetButton", At({0.5f, 0.5f}, {45, -242}, {210, 52}),
+                            t.Add("controls_reset", "Defaults", "По умолчанию", "الافتراضي"),
+                            List({Call(id, "ControlsScreen", "ResetDefaults")}), colour::Quiet(), 22));
+    dialog.Child(MenuButton("menu_controls_close", "CloseButton", At({0.5f, 0.5f}, {260, -242}, {190, 52}),
+                            t.Add("menu_close", "Close", "Закрыть", "إغلاق"),
+                            List({Call(id, "ControlsScreen", "StopListening"), ClosePanel(id)}), colour::Button(),
+                            22));
+    panel.Child(std::move(dialog));
+    panel.Add("ControlsScreen", {{"_keyCells", keyCells},
+                                 {"_padCells", padCells},
+                                 {"_line", Ref("menu_controls_line")},
+                                 {"_captureToggle", Ref("menu_controls_capture")}});
     return panel;
 }
 
@@ -354,15 +438,17 @@ Obj BuildMenuCanvas(Context& context) {
     area.Child(MenuButton("menu_quit", "QuitButton", Corner(362), t.Add("menu_quit", "Quit", "Выход", "خروج"),
                           List({OpenPanel("menu_quit_dialog")}), colour::Quiet(), 22, Counted));
     area.Child(SettingsScreen(t));
+    area.Child(ControlsScreen(t));
     area.Child(DeveloperPanel(t));
     area.Child(QuitDialog(t));
     safe.Child(std::move(area));
     canvas.Child(std::move(safe));
-    canvas.Add("PlatformGameObjectsActivator", {{"_desktopObjects", Json::array({Ref("menu_quit")})},
+    canvas.Add("PlatformGameObjectsActivator", {{"_desktopObjects", Json::array({Ref("menu_quit"), Ref("menu_controls_button")})},
                                                {"_mobileObjects", Json::array()}});
     // Escape closes the topmost open panel through its own close button, or asks to quit.
     canvas.Add("MenuQuit", {{"_closeButtons", Json::array({Ref("menu_quit_no"), Ref("menu_rate_popup_later"),
-                                                           Ref("menu_dev_close"), Ref("menu_settings_close")})},
+                                                           Ref("menu_dev_close"), Ref("menu_controls_close"),
+                                                           Ref("menu_settings_close")})},
                             {"_quitButton", Ref("menu_quit")}});
     return canvas;
 }

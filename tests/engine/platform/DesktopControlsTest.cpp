@@ -297,10 +297,46 @@ TEST(DesktopControls, AKeyPressesItsButtonLikeAFinger) {
     EXPECT_EQ(f.clicks, 1);
 }
 
+// The table is what the keys do: a rebound key presses its button and walks,
+// the key it replaced no longer does.
+TEST(DesktopControls, ARemappedKeyOrButtonDrivesItsWidget) {
+    struct DefaultsAfter {
+        ~DefaultsAfter() { DesktopControls::ResetKeyBindings(); }
+    } reset;
+    using A = DesktopControls::Action;
+    DesktopControls::BindKey(A::Interact, Key::F);
+    DesktopControls::BindPad(A::Interact, PadButton::RightShoulder);
+    DesktopControls::BindKey(A::MoveForward, Key::I);
+    Fixture f;
+    auto tap = [&](auto press, auto release) {
+        f.FrameWith([&] {
+            press();
+            release();
+        });
+        f.Frame();
+    };
+    tap([&] { f.In().KeyDown(Key::E); }, [&] { f.In().KeyUp(Key::E); });
+    tap([&] { f.In().PadButtonDown(PadButton::A); }, [&] { f.In().PadButtonUp(PadButton::A); });
+    EXPECT_EQ(f.clicks, 0) << "the old key and button are free";
+    tap([&] { f.In().KeyDown(Key::F); }, [&] { f.In().KeyUp(Key::F); });
+    EXPECT_EQ(f.clicks, 1);
+    tap([&] { f.In().PadButtonDown(PadButton::RightShoulder); }, [&] { f.In().PadButtonUp(PadButton::RightShoulder); });
+    EXPECT_EQ(f.clicks, 2);
+    f.FrameWith([&] { f.In().KeyDown(Key::I); });
+    EXPECT_NEAR(f.stick->Direction().y, 1.0f, 1e-4f);
+    f.FrameWith([&] {
+        f.In().KeyUp(Key::I);
+        f.In().KeyDown(Key::W);
+    });
+    EXPECT_EQ(f.stick->Direction(), Vec2(0.0f)) << "W no longer walks";
+    f.FrameWith([&] { f.In().KeyUp(Key::W); });
+}
+
 }  // namespace
 }  // namespace engine
 
 #include "engine/platform/PadNavigator.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 namespace {
@@ -352,6 +388,62 @@ TEST(PadNavigator, TheDpadMovesTheFocusAndATapsIt) {
     pad(PadButton::DpadLeft);
     pad(PadButton::A);
     EXPECT_EQ(left, 1);
+}
+
+// A focused slider: left and right move its handle a step (held, they
+// repeat), A leaves it alone, up and down move the focus on.
+TEST(PadNavigator, LeftAndRightMoveAFocusedSlider) {
+    Fixture f;
+    f.controls->lookField = nullptr;
+    f.interact->Owner().SetActive(false);
+    SceneObject* track = f.rt.CreateObject("Slider", f.rt.FindObject("Canvas"));
+    auto* r = track->AddComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->anchoredPosition = {400, 600};
+    r->sizeDelta = {300, 20};
+    track->AddComponent<Image>();
+    auto* slider = track->AddComponent<Slider>();
+    slider->minValue = 0;
+    slider->maxValue = 1;
+    slider->SetValue(0.5f);
+    SceneObject* below = f.rt.CreateObject("Below", f.rt.FindObject("Canvas"));
+    auto* br = below->AddComponent<RectTransform>();
+    br->anchorMin = br->anchorMax = {0, 0};
+    br->anchoredPosition = {400, 300};
+    br->sizeDelta = {100, 60};
+    below->AddComponent<Image>();
+    below->AddComponent<Button>();
+    auto* nav = PadNavigator::Create(f.rt);
+    f.Frame();
+    auto pad = [&](PadButton b) {
+        f.FrameWith([&] {
+            f.In().PadButtonDown(b);
+            f.In().PadButtonUp(b);
+        });
+    };
+    pad(PadButton::DpadUp);
+    ASSERT_EQ(nav->Focused(), track) << "the top-left target";
+    pad(PadButton::DpadRight);
+    EXPECT_NEAR(slider->Value(), 0.55f, 1e-4f) << "a twentieth of the range";
+    pad(PadButton::DpadLeft);
+    pad(PadButton::DpadLeft);
+    EXPECT_NEAR(slider->Value(), 0.45f, 1e-4f);
+    EXPECT_EQ(nav->Focused(), track) << "the focus stays";
+    pad(PadButton::A);
+    f.Frame();
+    EXPECT_NEAR(slider->Value(), 0.45f, 1e-4f) << "A does not tap the middle";
+
+    // The stick held right: one step, then a step every repeat after the delay.
+    f.FrameWith([&] { f.In().SetPadAxis(PadAxis::LeftX, 0.9f); });
+    EXPECT_NEAR(slider->Value(), 0.5f, 1e-4f);
+    const int frames = int((PadNavigator::SliderDelay + 4 * PadNavigator::SliderRepeat) * 60.0f) + 1;
+    for (int i = 0; i < frames; ++i) f.Frame();
+    EXPECT_GE(slider->Value(), 0.5f + 4 * 0.05f - 1e-4f);
+    EXPECT_LE(slider->Value(), 0.5f + 6 * 0.05f + 1e-4f);
+    f.FrameWith([&] { f.In().SetPadAxis(PadAxis::LeftX, 0.0f); });
+
+    pad(PadButton::DpadDown);
+    EXPECT_EQ(nav->Focused(), below);
 }
 
 }  // namespace
