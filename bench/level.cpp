@@ -772,6 +772,12 @@ int RunLimit(const Options& o) {
                 std::to_string(captured.frame.lights.size()) + " lights; " + std::to_string(drawers[0].ms.size()) +
                 " frames each in blocks of " + std::to_string(perBlock) + "; load average " + LoadAverage() + ")",
             Fixed(ratio, 2), "<= 1.15", ratio <= 1.15);
+        // The same on the CPU time of every thread per frame, the work the
+        // rasteriser does whatever else runs on the machine.
+        const double cpuRatio = Percentile(drawers[0].allCpu, 0.5) /
+                                std::min(Percentile(drawers[1].allCpu, 0.5), Percentile(drawers[2].allCpu, 0.5));
+        Row(level + " frame, " + mode + ": game over the faster minimal GL program in CPU time of all threads",
+            Fixed(cpuRatio, 2));
         for (size_t i = 3; i < drawers.size(); ++i)
             Row(level + " frame, " + mode + ": " + drawers[i].name + ", over the faster minimal GL program (lever)",
                 Fixed(PairedRatio(drawers, i, {1, 2}), 2));

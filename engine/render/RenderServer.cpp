@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -99,17 +98,11 @@ struct RenderServer::Gl {
         detail::GlProgram program;
         uint64_t camera = 0;
         // Uniform locations, resolved once when the program is built.
-        GLint model = -1, normalMatrix = -1, color = -1, emission = -1, patternScale = -1, smoothness = -1,
-              tiling = -1, lightPosition = -1, lightDirCos = -1, lightColorFalloff = -1, lightCosInner = -1,
-              viewProj = -1, cameraPos = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1,
-              fogColor = -1, fogDensity = -1, texture = -1;
+        GLint model = -1, material = -1, lights = -1, viewProj = -1, cameraPos = -1, ambientSky = -1,
+              ambientEquator = -1, ambientGround = -1, fogColor = -1, fogDensity = -1, texture = -1;
         void Resolve() {
             detail::GlProgram& p = program;
-            model = p.Uniform("uModel"), normalMatrix = p.Uniform("uNormalMatrix"), color = p.Uniform("uColor");
-            emission = p.Uniform("uEmission"), patternScale = p.Uniform("uPatternScale");
-            smoothness = p.Uniform("uSmoothness"), tiling = p.Uniform("uTiling");
-            lightPosition = p.Uniform("uLightPosition"), lightDirCos = p.Uniform("uLightDirCos");
-            lightColorFalloff = p.Uniform("uLightColorFalloff"), lightCosInner = p.Uniform("uLightCosInner");
+            model = p.Uniform("uModel"), material = p.Uniform("uMaterial"), lights = p.Uniform("uLights");
             viewProj = p.Uniform("uViewProj"), cameraPos = p.Uniform("uCameraPos");
             ambientSky = p.Uniform("uAmbientSky"), ambientEquator = p.Uniform("uAmbientEquator");
             ambientGround = p.Uniform("uAmbientGround"), fogColor = p.Uniform("uFogColor");
@@ -417,6 +410,8 @@ void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, con
     const RenderSettings& rs = frame.settings;
     const CameraView& cam = *view.camera;
     const int fogMode = !rs.fog ? 0 : rs.fogMode == FogMode::Exponential ? 1 : 2;
+    // Most draws share a mesh (the box) and the white texture: bound once.
+    GLuint boundVao = 0, boundTexture = ~0u;
     for (const DrawItem& d : list) {
         const MeshInstance& inst = *d.instance;
         const Material& m = *d.material;
@@ -442,36 +437,32 @@ void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, con
             glUniform1i(lit->texture, 0);
         }
         glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(inst.localToWorld));
-        glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(lit->color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3fv(lit->emission, 1, glm::value_ptr(Rgb(m.emission)));
-        glUniform1f(lit->patternScale, m.patternScale);
-        glUniform1f(lit->smoothness, m.smoothness);
-        glUniform2fv(lit->tiling, 1, glm::value_ptr(m.textureTiling));
-        glBindTexture(GL_TEXTURE_2D, textured ? m.texture : gl.whiteTexture);
-
-        const int n = d.LightCount();
-        Vec3 position[DrawItem::MaxLights];
-        Vec4 dirCos[DrawItem::MaxLights], colorFalloff[DrawItem::MaxLights];
-        float cosInner[DrawItem::MaxLights];
-        for (int i = 0; i < n; ++i) {
-            const LightData& l = frame.lights[static_cast<size_t>(d.lights[i])];
-            const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
-            position[i] = l.position;
-            dirCos[i] = Vec4(math::Normalize(l.direction), std::cos(half));
-            const float range = std::max(l.range, 0.001f);
-            colorFalloff[i] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
-            cosInner[i] = std::cos(half * 0.8f);
+        const Vec4 material[3] = {Vec4(m.color.r, m.color.g, m.color.b, m.color.a), Vec4(Rgb(m.emission), m.patternScale),
+                                  Vec4(m.textureTiling, m.smoothness, 0.0f)};
+        glUniform4fv(lit->material, 3, glm::value_ptr(material[0]));
+        const GLuint texture = textured ? m.texture : gl.whiteTexture;
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
         }
+        const int n = d.LightCount();
         if (n > 0) {
-            glUniform3fv(lit->lightPosition, n, glm::value_ptr(position[0]));
-            glUniform4fv(lit->lightDirCos, n, glm::value_ptr(dirCos[0]));
-            glUniform4fv(lit->lightColorFalloff, n, glm::value_ptr(colorFalloff[0]));
-            glUniform1fv(lit->lightCosInner, n, cosInner);
+            Vec4 lights[3 * DrawItem::MaxLights];
+            for (int i = 0; i < n; ++i) {
+                const LightData& l = frame.lights[static_cast<size_t>(d.lights[i])];
+                const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
+                const float range = std::max(l.range, 0.001f);
+                lights[3 * i] = Vec4(l.position, std::cos(half * 0.8f));
+                lights[3 * i + 1] = Vec4(math::Normalize(l.direction), std::cos(half));
+                lights[3 * i + 2] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
+            }
+            glUniform4fv(lit->lights, 3 * n, glm::value_ptr(lights[0]));
         }
         const GpuMesh& mesh = gl.MeshFor(*inst.mesh);
-        glBindVertexArray(mesh.vao);
+        if (mesh.vao != boundVao) {
+            glBindVertexArray(mesh.vao);
+            boundVao = mesh.vao;
+        }
         gl.SetCulling(!transparent && d.outside, d.mirrored);
         if (transparent) {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

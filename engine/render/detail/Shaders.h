@@ -10,7 +10,6 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -20,7 +19,10 @@ invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    // The cofactor matrix: the inverse transpose times the determinant,
+    // whose size and sign the fragment shader's normalize and facing undo.
+    mat3 m = mat3(uModel);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
     vUv = aUv;
     gl_Position = uViewProj * world;
 }
@@ -38,12 +40,15 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 out vec4 oColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uPatternScale;
-uniform float uSmoothness;
+// The material in three vec4s (one upload per draw): the colour; the
+// emission and the pattern's scale; the texture's tiling and the smoothness.
+uniform vec4 uMaterial[3];
+#define uColor uMaterial[0]
+#define uEmission uMaterial[1].rgb
+#define uPatternScale uMaterial[1].w
+#define uTiling uMaterial[2].xy
+#define uSmoothness uMaterial[2].z
 uniform sampler2D uTexture;
-uniform vec2 uTiling;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
@@ -51,10 +56,14 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 #if LIGHT_COUNT > 0
-uniform vec3 uLightPosition[LIGHT_COUNT];
-uniform vec4 uLightDirCos[LIGHT_COUNT];
-uniform vec4 uLightColorFalloff[LIGHT_COUNT];
-uniform float uLightCosInner[LIGHT_COUNT];
+// Three vec4s per light (one upload per draw): the position and the cosine
+// of the spot's inner cone; the direction and the cosine of its outer cone;
+// the colour x intensity and 1 / range^2.
+uniform vec4 uLights[3 * LIGHT_COUNT];
+#define uLightPosition(i) uLights[3 * (i)].xyz
+#define uLightCosInner(i) uLights[3 * (i)].w
+#define uLightDirCos(i) uLights[3 * (i) + 1]
+#define uLightColorFalloff(i) uLights[3 * (i) + 2]
 #endif
 
 // A value in [0, 1) per lattice point, from arithmetic only: a software
@@ -106,12 +115,12 @@ vec3 applyPattern(vec3 base, vec2 uv, inout float shine) {
 }
 #if LIGHT_COUNT > 0
 // Direction to light i (point or spot) and its range falloff
-// (1 - d^2/r^2)^2; uLightColorFalloff[i].w holds 1/r^2.
+// (1 - d^2/r^2)^2; uLightColorFalloff(i).w holds 1/r^2.
 float falloff(int i, out vec3 l) {
-    vec3 d = uLightPosition[i] - vWorld;
+    vec3 d = uLightPosition(i) - vWorld;
     float d2 = dot(d, d);
     l = d * inversesqrt(max(d2, 1e-8));
-    float f = clamp(1.0 - d2 * uLightColorFalloff[i].w, 0.0, 1.0);
+    float f = clamp(1.0 - d2 * uLightColorFalloff(i).w, 0.0, 1.0);
     return f * f;
 }
 // x^e for the highlight, as (1 - e(1 - x)/8)^8: the same curve near the peak
@@ -122,13 +131,13 @@ float highlight(float x, float e) {
     t *= t;
     return t * t;
 }
-void shade(vec3 l, float attenuation, int i, vec3 n, vec3 v, vec3 albedo, float shine, float exponent,
-           inout vec3 diffuse, inout vec3 specular) {
-    float ndl = max(dot(n, l), 0.0);
-    vec3 lightColor = uLightColorFalloff[i].rgb * attenuation;
-    diffuse += albedo * lightColor * ndl;
-    vec3 h = normalize(l + v);
-    specular += lightColor * highlight(max(dot(n, h), 0.0), exponent) * shine * ndl;
+// Adds light i's irradiance and highlight; the albedo and the shine
+// multiply their sums once, in main().
+void shade(vec3 l, float attenuation, int i, vec3 n, vec3 v, float exponent, inout vec3 diffuse,
+           inout vec3 specular) {
+    vec3 light = uLightColorFalloff(i).rgb * (attenuation * max(dot(n, l), 0.0));
+    diffuse += light;
+    specular += light * highlight(max(dot(n, normalize(l + v)), 0.0), exponent);
 }
 #endif
 void main() {
@@ -149,32 +158,31 @@ void main() {
 #if UNLIT
     vec3 color = albedo;
 #else
-    vec3 ambient = n.y > 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-    vec3 diffuse = ambient * albedo;
+    vec3 diffuse = mix(uAmbientEquator, n.y > 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
     vec3 specular = vec3(0.0);
 #if LIGHT_COUNT > 0
     float exponent = mix(8.0, 96.0, shine);
     int i = 0;
 #if DIRECTIONAL_LIGHTS > 0
-    for (; i < DIRECTIONAL_LIGHTS; ++i) shade(-uLightDirCos[i].xyz, 1.0, i, n, v, albedo, shine, exponent, diffuse, specular);
+    for (; i < DIRECTIONAL_LIGHTS; ++i) shade(-uLightDirCos(i).xyz, 1.0, i, n, v, exponent, diffuse, specular);
 #endif
 #if POINT_LIGHTS > 0
     for (; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
         vec3 l;
         float attenuation = falloff(i, l);
-        shade(l, attenuation, i, n, v, albedo, shine, exponent, diffuse, specular);
+        shade(l, attenuation, i, n, v, exponent, diffuse, specular);
     }
 #endif
 #if SPOT_LIGHTS > 0
     for (; i < LIGHT_COUNT; ++i) {
         vec3 l;
         float attenuation = falloff(i, l);
-        attenuation *= smoothstep(uLightDirCos[i].w, uLightCosInner[i], dot(-l, uLightDirCos[i].xyz));
-        shade(l, attenuation, i, n, v, albedo, shine, exponent, diffuse, specular);
+        attenuation *= smoothstep(uLightDirCos(i).w, uLightCosInner(i), dot(-l, uLightDirCos(i).xyz));
+        shade(l, attenuation, i, n, v, exponent, diffuse, specular);
     }
 #endif
 #endif
-    vec3 color = diffuse + specular;
+    vec3 color = albedo * diffuse + specular * shine;
 #endif
     color += uEmission;
 #if FOG_MODE == 1
