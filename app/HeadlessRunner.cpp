@@ -126,6 +126,9 @@ void HeadlessRunner::Feed(const engine::InputEvent& e) {
         case Type::PadAxisSet: _input->SetPadAxis(e.padAxis, e.value); break;
         case Type::PadAdded: _input->PadAdded(); break;
         case Type::PadRemoved: _input->PadRemoved(); break;
+        // The platform's own state, so that the game goes into the background and comes back as it did.
+        case Type::Focus: _host->Platform().SetFocusLost(e.value != 0.0f); break;
+        case Type::Minimise: _host->Platform().SetMinimised(e.value != 0.0f); break;
     }
 }
 

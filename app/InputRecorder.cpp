@@ -130,7 +130,9 @@ bool InputRecorder::Merge(const engine::InputEvent& event) {
     if (!_frameHasEvents) return false;
     if (event.type == Type::PadAxisSet) {
         for (auto e = _events.rbegin(); e != _events.rend(); ++e) {
-            if (e->type == Type::ReleaseAll || e->type == Type::PadRemoved) return false;
+            if (e->type == Type::ReleaseAll || e->type == Type::PadRemoved || e->type == Type::Focus ||
+                e->type == Type::Minimise)
+                return false;
             if (e->type == Type::PadAxisSet && e->padAxis == event.padAxis) {
                 e->value = event.value;
                 return true;

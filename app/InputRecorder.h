@@ -5,8 +5,8 @@
 // It observes the platform's Input, so it sees every key, mouse button and
 // motion (the captured mouse's relative motion too, and the capture's coming
 // and going), touch, game controller button, stick and trigger, controller
-// plugged in or pulled out, and focus release, as the devices delivered
-// them, whoever fed them (the window's events, the headless runner's steps).
+// plugged in or pulled out, and the window's focus and minimising, as the
+// devices delivered them, whoever fed them (the window's events, the headless runner's steps).
 // Each frame becomes part of an `input` step: a frame with events starts a
 // new step, the frames after it with no events (the same keys, buttons,
 // sticks and fingers held) join it, and the step keeps every frame's

@@ -526,12 +526,14 @@ private:
             {"fingerMove", Type::FingerMove}, {"fingerUp", Type::FingerUp},     {"fingerCancel", Type::FingerCancel},
             {"releaseAll", Type::ReleaseAll}, {"mouseMotion", Type::MouseMotion}, {"mouseCapture", Type::MouseCapture},
             {"padDown", Type::PadButtonDown}, {"padUp", Type::PadButtonUp}, {"padAxis", Type::PadAxisSet},
-            {"padAdded", Type::PadAdded},     {"padRemoved", Type::PadRemoved}};
+            {"padAdded", Type::PadAdded},     {"padRemoved", Type::PadRemoved}, {"focusLost", Type::Focus},
+            {"focusRegained", Type::Focus},   {"minimised", Type::Minimise},    {"restored", Type::Minimise}};
         if (!e.is_array() || e.empty() || !e[0].is_string() || !kTypes.count(e[0].get<std::string>()))
             Fail(where, field,
                  "expected an event [\"keyDown\", \"W\"], [\"mouseMove\", x, y], [\"fingerDown\", id, x, y], ... "
                  "(kinds: keyDown, keyUp, mouseDown, mouseUp, mouseMove, mouseMotion, mouseCapture, fingerDown, "
-                 "fingerMove, fingerUp, fingerCancel, releaseAll, padDown, padUp, padAxis, padAdded, padRemoved), got " +
+                 "fingerMove, fingerUp, fingerCancel, releaseAll, padDown, padUp, padAxis, padAdded, padRemoved, "
+                 "focusLost, focusRegained, minimised, restored), got " +
                      Shown(e));
         engine::InputEvent out;
         out.type = kTypes.at(e[0].get<std::string>());
@@ -584,6 +586,11 @@ private:
             case Type::ReleaseAll:
             case Type::PadAdded:
             case Type::PadRemoved: arity(1, "no arguments"); break;
+            case Type::Focus:
+            case Type::Minimise:
+                arity(1, "no arguments");
+                out.value = kind == "focusLost" || kind == "minimised" ? 1.0f : 0.0f;
+                break;
             case Type::MouseMotion:
                 arity(3, "[kind, dx, dy]");
                 out.position = {coordinate(1), coordinate(2)};
@@ -812,6 +819,8 @@ Json InputEventJson(const engine::InputEvent& e) {
         case Type::PadAxisSet: return Json::array({"padAxis", kPadAxisNames[size_t(e.padAxis)], number(e.value)});
         case Type::PadAdded: return Json::array({"padAdded"});
         case Type::PadRemoved: return Json::array({"padRemoved"});
+        case Type::Focus: return Json::array({e.value != 0.0f ? "focusLost" : "focusRegained"});
+        case Type::Minimise: return Json::array({e.value != 0.0f ? "minimised" : "restored"});
     }
     return Json::array();
 }

@@ -269,3 +269,21 @@ void Input::ReleaseAll() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Input::FocusChanged(bool lost) {
+    InputEvent e{InputEvent::Type::Focus};
+    e.value = lost ? 1.0f : 0.0f;
+    const Notice notice(*this, e);
+    if (lost) ReleaseAll();
+}
+
+void Input::MinimisedChanged(bool minimised) {
+    InputEvent e{InputEvent::Type::Minimise};
+    e.value = minimised ? 1.0f : 0.0f;
+    const Notice notice(*this, e);
+    if (minimised) ReleaseAll();
+}
+
+}  // namespace engine

@@ -85,7 +85,7 @@ PadButton PadButtonFromName(std::string_view name);
 struct InputEvent {
     enum class Type {
         KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, ReleaseAll,
-        MouseMotion, MouseCapture, PadButtonDown, PadButtonUp, PadAxisSet, PadAdded, PadRemoved
+        MouseMotion, MouseCapture, PadButtonDown, PadButtonUp, PadAxisSet, PadAdded, PadRemoved, Focus, Minimise
     };
     Type type = Type::KeyDown;
     Key key = Key::Unknown;                    // KeyDown, KeyUp
@@ -94,7 +94,8 @@ struct InputEvent {
     Vec2 position{0.0f};                       // mouse and finger events; MouseMotion's delta
     PadButton padButton = PadButton::A;        // PadButtonDown, PadButtonUp
     PadAxis padAxis = PadAxis::LeftX;          // PadAxisSet
-    float value = 0.0f;                        // PadAxisSet's value; MouseCapture: 1 captured, 0 not
+    // PadAxisSet's value; MouseCapture: 1 captured, 0 not; Focus: 1 lost, 0 regained; Minimise: 1 minimised, 0 restored.
+    float value = 0.0f;
 };
 
 class InputObserver {
@@ -134,6 +135,11 @@ public:
     void FingerUp(int64_t deviceFinger, const Vec2& position);
     void FingerCancel(int64_t deviceFinger);
     void ReleaseAll();
+    // The window lost or regained the focus, was minimised or restored (the
+    // platform's state, reported here so an observer sees it in order with
+    // the input); a loss, or being minimised, is a ReleaseAll.
+    void FocusChanged(bool lost);
+    void MinimisedChanged(bool minimised);
     // Game controllers (every connected one feeds the same state).
     void PadAdded();
     void PadRemoved();

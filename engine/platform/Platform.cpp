@@ -140,12 +140,12 @@ void Platform::UpdateScreen() {
 }
 
 void Platform::SetFocusLost(bool lost) {
-    if (lost && !_focusLost) _input.ReleaseAll();
+    if (lost != _focusLost) _input.FocusChanged(lost);
     _focusLost = lost;
 }
 
 void Platform::SetMinimised(bool minimised) {
-    if (minimised && !_minimised) _input.ReleaseAll();
+    if (minimised != _minimised) _input.MinimisedChanged(minimised);
     _minimised = minimised;
 }
 

@@ -74,6 +74,11 @@ public:
     void SetHeadlessPointerCapture(bool allowed) { _headlessCapture = allowed; }
     bool FocusLost() const { return _focusLost; }
     bool Minimised() const { return _minimised; }
+    // What the window's focus and minimise events do (a replay of a
+    // recorded window stands in for them headless); call between the
+    // frame's start and the end of its sources' poll, as the events come.
+    void SetFocusLost(bool lost);
+    void SetMinimised(bool minimised);
 
     // Waits up to `seconds` for a window event (left in the queue for the
     // next PumpEvents); true when one is there. Headless: sleeps, false.
@@ -93,9 +98,7 @@ public:
     void RemoveInputSource(InputSource* source);
 
 private:
-    void SetFocusLost(bool lost);
     void ApplyPointerCapture();
-    void SetMinimised(bool minimised);
     void UpdateScreen();
 
     void CloseControllers();

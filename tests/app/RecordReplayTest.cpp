@@ -163,6 +163,12 @@ TEST(Record, PadCapturedMouseAndHotPlugAreRecordedOneEventAFrameEach) {
     r.input.PadRemoved();
     r.input.SetPadAxis(engine::PadAxis::RightX, 0.0f);  // centred already
     r.input.SetMouseCaptured(false);
+    r.Frame(0.016f);
+    r.input.FocusChanged(true);  // one event: its release of everything is inside it
+    r.input.MinimisedChanged(true);
+    r.Frame(0.0f);
+    r.input.MinimisedChanged(false);
+    r.input.FocusChanged(false);
     r.recorder.Finish("quit");
 
     const app::ScenarioParseResult parsed = r.Read();
@@ -174,6 +180,8 @@ TEST(Record, PadCapturedMouseAndHotPlugAreRecordedOneEventAFrameEach) {
         Json::parse(R"([["keyDown", "W"], ["mouseMotion", 1, 0], ["mouseMotion", 2, 0]])"),
         Json::parse(R"([["padAxis", "RightX", 0.3], ["releaseAll"], ["padAxis", "RightX", 0.3]])"),
         Json::parse(R"([["padRemoved"], ["mouseCapture", false]])"),
+        Json::parse(R"([["focusLost"], ["minimised"]])"),
+        Json::parse(R"([["restored"], ["focusRegained"]])"),
     };
     ASSERT_EQ(parsed.scenario.steps.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -424,8 +432,8 @@ namespace {
 // the pointer for mouse look. With the tutorial's first step ahead: turn to
 // the table with the mouse, walk up to it with the pad's left stick, look
 // down at the brick with the mouse, pick it up with the pad's A; then the
-// triggers, the right stick's look there and back, a key, a click, and the
-// pad pulled out.
+// triggers, the right stick's look there and back, a key, a click, the pad
+// pulled out, and the window's focus lost and regained.
 class Hands final : public engine::InputSource {
 public:
     // `ready`: the level's view is free to turn (the fade from black is over).
@@ -457,8 +465,10 @@ public:
         if (f == 300) Button(SDL_CONTROLLER_BUTTON_BACK, 1);
         if (f == 302) Button(SDL_CONTROLLER_BUTTON_BACK, 0);
         if (f == 310) Unplug();
+        if (f == 320) Window(SDL_WINDOWEVENT_FOCUS_LOST);  // away to another window: the game pauses on return
+        if (f == 330) Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     }
-    static constexpr int kScriptFrames = 310;
+    static constexpr int kScriptFrames = 330;
 
 private:
     void Plug() {
@@ -499,6 +509,12 @@ private:
         e.key.keysym.sym = key;
         SDL_PushEvent(&e);
     }
+    static void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
     static void Click(Uint32 type) {
         SDL_Event e{};
         e.type = type;
@@ -532,7 +548,7 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
                                  {"timeout", 15}});
     scenario["steps"].push_back({{"wait", 3.0}});
     scenario["trace"] = {{"objects", {"player", "enemy", "level_logic", "house_tutorial_fx_brick",
-                                      "house_tutorial_fx_trap", "hud_interact_button"}},
+                                      "house_tutorial_fx_trap", "hud_interact_button", "hud_pause_panel"}},
                          {"every", 10}};
     std::ofstream(dir / "play.json") << scenario.dump();
 
@@ -591,7 +607,7 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
     for (const app::ScenarioStep& s : recording.scenario.steps)
         for (const engine::InputEvent& e : s.events) kinds.insert(app::InputEventJson(e)[0].get<std::string>());
     for (const char* kind : {"mouseCapture", "mouseMotion", "padAdded", "padAxis", "padDown", "padUp", "padRemoved",
-                             "keyDown", "mouseDown"})
+                             "keyDown", "mouseDown", "focusLost", "focusRegained"})
         EXPECT_TRUE(kinds.count(kind)) << kind << " is not in the recording";
 
     app::Options replay;
@@ -612,5 +628,9 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
     ASSERT_GT(played.size(), 100u);
     ASSERT_EQ(played.size(), replayed.size());
     for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "line " << i;
+    bool pausedOnReturn = false;
+    for (const Json& l : played)
+        if (l.value("object", "") == "hud_pause_panel" && l.value("active", false)) pausedOnReturn = true;
+    EXPECT_TRUE(pausedOnReturn) << "the focus came back without the pause";
     if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }

@@ -197,6 +197,8 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
          "step 0, field 'input[0][2]': expected a trigger's value from 0 to 1"},
         {R"({"steps": [{"input": [["padRemoved", 0]], "frames": 1}]})",
          "step 0, field 'input[0]': padRemoved takes no arguments"},
+        {R"({"steps": [{"input": [["focusLost", true]], "frames": 1}]})",
+         "step 0, field 'input[0]': focusLost takes no arguments"},
     };
     for (const Case& c : cases) {
         const app::ScenarioParseResult r = app::ParseScenario(c.text, "bad.json");
