@@ -1,6 +1,7 @@
 // Every screen of the game laid out in a real window at 800x600, 1200x500,
 // 1280x720 and 1920x1080, in English, Russian and Arabic: the menu, the
-// settings, the quit and rate-us questions, the HUD, the pause and end panels, and what the ads put on
+// settings, the quit and rate-us questions, the HUD, the gotcha, pause and end
+// panels, and what the ads put on
 // screen (the consent question, the banner, the house ad, the countdown
 // panel, the ads error pop-up). In each, the layout check (LayoutCheck.h)
 // finds no clipped text, no crossing controls or texts, nothing reading
@@ -189,6 +190,16 @@ TEST(WindowLayout, TheHudAndItsPanelsFitEverySizeAndLanguage) {
     game.Frames(2);
     layouts.Check("hud_ad_countdown", Shots::English, "hud_canvas");
     countdown->SetActive(false);
+
+    // A catch that costs a life: the gotcha panel over the HUD, shown again at each size.
+    layouts.Check("gotcha", Shots::English, "hud_canvas", [&] {
+        engine::SceneObject* gotcha = game.Find("hud_gotcha_panel");
+        ASSERT_NE(gotcha, nullptr);
+        gotcha->SetActive(false);
+        gotcha->SetActive(true);
+        game.Frames(20);
+    });
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Active("hud_gotcha_panel"); }, 3));
 
     ASSERT_TRUE(game.Click("hud_pause_button"));
     ASSERT_TRUE(game.RunUntil([&] { return game.Active("hud_pause_panel") && game.Active("AdBanner"); }, 5))

@@ -126,8 +126,9 @@ Obj PanelButton(const std::string& id, const std::string& term, V2 centre, Json 
     return o;
 }
 
-Obj Title(const std::string& id, const std::string& term, V2 centre, float size, Json color = Color(1, 1, 1)) {
-    Obj o = At(id, "Title", {0.5f, 0.5f}, centre, {1000, size * 1.6f});
+Obj Title(const std::string& id, const std::string& term, V2 centre, float size, Json color = Color(1, 1, 1),
+          float width = 1000) {
+    Obj o = At(id, "Title", {0.5f, 0.5f}, centre, {width, size * 1.6f});
     o.Add("Text", TextFields(size, "MiddleCenter", std::move(color))).Add("LocalizedText", {{"term", term}});
     return o;
 }
@@ -291,15 +292,17 @@ Obj CaptionBox() {
     return box;
 }
 
-// Shown for a moment after each catch that costs a life.
+// Shown for a moment after each catch that costs a life; solid, with its
+// texts inside it, so a tutorial line or a control it lies on never shows
+// through or beside its words.
 Obj GotchaPanel() {
     Obj panel = At("hud_gotcha_panel", "GotchaPanel", {0.5f, 0.5f}, {0, 60}, {640, 260});
     panel.Active(false)
-        .Add("Image", {{"color", Color(0.1f, 0, 0, 0.8f)}, {"raycastTarget", false}})
+        .Add("Image", {{"color", Color(0.1f, 0, 0)}, {"raycastTarget", false}})
         .Add("UI_PopUpAnimator", {{"_animationTime", 2.5f}, {"_disable", true}, {"_zoomOut", true},
                                   {"_zoomTime", 0.25f}, {"_unscaled", true}, {"_punch", true}});
-    panel.Child(Title("hud_gotcha_title", "hud_gotcha", {0, 60}, 64, Color(0.95f, 0.2f, 0.15f)))
-        .Child(Title("hud_gotcha_lives", "hud_lives_left", {0, -30}, 30));
+    panel.Child(Title("hud_gotcha_title", "hud_gotcha", {0, 60}, 64, Color(0.95f, 0.2f, 0.15f), 600))
+        .Child(Title("hud_gotcha_lives", "hud_lives_left", {0, -30}, 30, Color(1, 1, 1), 600));
     Obj count = At("hud_life_count_text", "LifeCount", {0.5f, 0.5f}, {0, -85}, {200, 60});
     count.Add("Text", {{"text", std::to_string(kLives)},
                        {"color", Color(1, 1, 1)},
