@@ -53,6 +53,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameHost.h"
@@ -64,6 +65,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/ContentDirectory.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshSceneSource.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -507,6 +511,49 @@ int RunFrames(const Options& o) {
 
 // --- load ------------------------------------------------------------------------
 
+// The level's navmesh baked from its own geometry on one thread and on the
+// bake's own choice of threads, alternately, five times each: the Row of the
+// two medians with the speed-up, and whether the meshes are the same. A grid
+// small enough to bake in one piece (the house) has no threads to compare.
+// Empty (after a message) when the level does not load or bake.
+std::string BakeOnThreads(Game& game, const std::string& level) {
+    if (!game.StartLevel().ok) {
+        std::fprintf(stderr, "bench_level: the level did not load\n");
+        return "";
+    }
+    engine::Runtime& rt = game.Rt();
+    const engine::NavMeshSurface* surface = rt.FindObjectOfType<engine::NavMeshSurface>();
+    engine::NavMeshGeometry geometry;
+    if (surface) {
+        engine::NavMeshSceneSource::Collect(rt, surface->walkableLayers, surface->obstacleLayers, geometry,
+                                            surface->Owner().Scene());
+        engine::NavMeshSceneSource::CollectGates(rt, geometry, surface->Owner().Scene());
+    }
+    const engine::NavMeshBuildSettings settings = engine::NavigationWorld::Of(rt).BuildSettings();
+    std::vector<double> one, many;
+    std::shared_ptr<engine::NavMesh> meshOne, meshMany;
+    for (int round = 0; round < 5 && !geometry.Empty(); ++round) {
+        double start = WallMs();
+        meshOne = engine::NavMeshBuilder::BakeUncached(geometry, settings, {.threads = 1});
+        one.push_back(WallMs() - start);
+        start = WallMs();
+        meshMany = engine::NavMeshBuilder::BakeUncached(geometry, settings);
+        many.push_back(WallMs() - start);
+    }
+    if (!game.ExitLevel() || !meshOne || !meshMany) {
+        std::fprintf(stderr, "bench_level: the level's navmesh did not bake\n");
+        return "";
+    }
+    const double a = Percentile(one, 0.5), b = Percentile(many, 0.5);
+    const bool same = meshOne->Data() == meshMany->Data();
+    Row(level + " navmesh bake of the level's geometry: 1 thread / " +
+            std::to_string(std::clamp(int(std::thread::hardware_concurrency()), 1, 8)) +
+            " threads (median of 5 each, alternately; a grid up to 400 cells a side is one piece)",
+        Fixed(a, 1) + " / " + Fixed(b, 1) + " ms: x" + Fixed(a / b, 2) + (same ? ", the same mesh" : ", **other meshes**"),
+        "", same ? std::nullopt : std::optional<bool>(false));
+    return "ok";
+}
+
 int RunLoad(const Options& o) {
     Game game(o, true);
     if (!Prepare(game)) return 1;
@@ -531,6 +578,8 @@ int RunLoad(const Options& o) {
         }
     }
     const std::string level = fs::path(o.level).stem().string();
+    const std::string bakeThreads = BakeOnThreads(game, level);
+    if (bakeThreads.empty()) return 1;
     // The first load of a process bakes the navmesh; later loads of the same
     // house take the navigation world's cached bake.
     auto firstAndLater = [](const std::vector<double>& v) {

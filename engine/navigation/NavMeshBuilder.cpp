@@ -5,9 +5,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/navigation/detail/NavMeshImpl.h"
@@ -16,14 +18,16 @@ namespace engine {
 
 namespace {
 
-// Forwards Recast's error messages to our log.
+// Keeps Recast's first error message for the caller to log: a tile's
+// context lives on a worker thread, and the log is the main thread's.
 class BuildContext : public rcContext {
 public:
     BuildContext() : rcContext(false) { enableLog(true); }
+    std::string error;
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR) Log::Error("NavMeshBuilder: " + std::string(msg, size_t(len)));
+        if (category == RC_LOG_ERROR && error.empty()) error = std::string(msg, size_t(len));
     }
 };
 
@@ -32,12 +36,23 @@ struct RecastData {
     rcHeightfield* solid = nullptr;
     rcCompactHeightfield* compact = nullptr;
     rcContourSet* contours = nullptr;
-    rcPolyMesh* polys = nullptr;
-    rcPolyMeshDetail* detail = nullptr;
     ~RecastData() {
         rcFreeHeightField(solid);
         rcFreeCompactHeightfield(compact);
         rcFreeContourSet(contours);
+    }
+};
+
+// The polygons of one piece of the grid (all of it, or one tile).
+struct Piece {
+    rcPolyMesh* polys = nullptr;
+    rcPolyMeshDetail* detail = nullptr;
+    std::string error;   // set when the piece failed
+    bool empty = false;  // nothing walkable in it
+    Piece() = default;
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+    ~Piece() {
         rcFreePolyMesh(polys);
         rcFreePolyMeshDetail(detail);
     }
@@ -83,6 +98,62 @@ std::vector<unsigned char> TriangleAreas(const NavMeshGeometry& g, float maxSlop
     return areas;
 }
 
+// Voxelises the geometry inside cfg's box and builds its polygons and detail
+// mesh (cfg.borderSize cells of the box on each side only give the border
+// cells their neighbours; no polygon is made there).
+void BakePiece(const NavMeshGeometry& geometry, const std::vector<unsigned char>& areas, const rcConfig& cfg,
+               Piece& out) {
+    BuildContext ctx;
+    auto fail = [&](const std::string& what) {
+        out.error = what + (ctx.error.empty() ? "" : " (" + ctx.error + ")");
+    };
+    const auto& verts = geometry.Vertices();
+    RecastData rc;
+    rc.solid = rcAllocHeightfield();
+    if (!rc.solid || !rcCreateHeightfield(&ctx, *rc.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("could not create the heightfield");
+    if (!rcRasterizeTriangles(&ctx, detail::Ptr(verts.front()), int(verts.size()), geometry.Indices().data(),
+                              areas.data(), geometry.TriangleCount(), *rc.solid, cfg.walkableClimb))
+        return fail("could not rasterise the triangles");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rc.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rc.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rc.solid);
+
+    rc.compact = rcAllocCompactHeightfield();
+    if (!rc.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rc.solid, *rc.compact))
+        return fail("could not build the compact heightfield");
+    rcFreeHeightField(rc.solid);
+    rc.solid = nullptr;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rc.compact)) return fail("could not erode the walkable area");
+    // Each gate's floor becomes its own area (after the erosion, so the gate
+    // takes exactly the floor the agent can stand on); regions split at area
+    // borders, so no polygon straddles a gate's edge.
+    for (size_t g = 0; g < geometry.Gates().size(); ++g) {
+        const NavMeshGeometry::GateVolume& gate = geometry.Gates()[g];
+        rcMarkConvexPolyArea(&ctx, detail::Ptr(gate.outline.front()), int(gate.outline.size()), gate.minY, gate.maxY,
+                             detail::GateArea(int(g)), *rc.compact);
+    }
+    if (!rcBuildDistanceField(&ctx, *rc.compact) ||
+        !rcBuildRegions(&ctx, *rc.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("could not build regions");
+    rc.contours = rcAllocContourSet();
+    if (!rc.contours || !rcBuildContours(&ctx, *rc.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *rc.contours))
+        return fail("could not build contours");
+    if (rc.contours->nconts == 0) {
+        out.empty = true;
+        return;
+    }
+    out.polys = rcAllocPolyMesh();
+    if (!out.polys || !rcBuildPolyMesh(&ctx, *rc.contours, cfg.maxVertsPerPoly, *out.polys))
+        return fail("could not build polygons");
+    out.detail = rcAllocPolyMeshDetail();
+    if (!out.detail ||
+        !rcBuildPolyMeshDetail(&ctx, *out.polys, *rc.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *out.detail))
+        return fail("could not build the detail mesh");
+    out.empty = out.polys->npolys == 0;
+}
+
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
@@ -124,13 +195,12 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Bake(const NavMeshGeometry& geometry, c
 }
 
 std::shared_ptr<NavMesh> NavMeshBuilder::BakeUncached(const NavMeshGeometry& geometry,
-                                                      const NavMeshBuildSettings& s) {
+                                                      const NavMeshBuildSettings& s, const NavMeshBakeSplit& split) {
     if (!Validate(s)) return nullptr;
     if (geometry.Empty()) {
         Log::Error("NavMeshBuilder: no triangles to bake");
         return nullptr;
     }
-    BuildContext ctx;
     const auto& verts = geometry.Vertices();
     const float* vertData = detail::Ptr(verts.front());
     const int vertCount = int(verts.size());
@@ -162,103 +232,114 @@ std::shared_ptr<NavMesh> NavMeshBuilder::BakeUncached(const NavMeshGeometry& geo
         return nullptr;
     }
 
-    RecastData rc;
-    rc.solid = rcAllocHeightfield();
-    if (!rc.solid || !rcCreateHeightfield(&ctx, *rc.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        Log::Error("NavMeshBuilder: could not create the heightfield");
-        return nullptr;
-    }
     const std::vector<unsigned char> areas = TriangleAreas(geometry, s.maxSlope);
-    if (!rcRasterizeTriangles(&ctx, vertData, vertCount, geometry.Indices().data(), areas.data(),
-                              geometry.TriangleCount(), *rc.solid, cfg.walkableClimb)) {
-        Log::Error("NavMeshBuilder: could not rasterise the triangles");
+    const bool tiled = split.tileCells > 0 && (cfg.width > split.soloCells || cfg.height > split.soloCells);
+    const auto nothingWalkable = [&] {
+        Log::Error("NavMeshBuilder: nothing walkable in " + std::to_string(geometry.TriangleCount()) + " triangles");
         return nullptr;
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rc.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rc.solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rc.solid);
+    };
+    Piece whole;
+    std::vector<Piece> tiles;
+    rcPolyMesh* polys = nullptr;
+    rcPolyMeshDetail* detailMesh = nullptr;
+    Piece joined;  // the tiles merged
+    if (!tiled) {
+        BakePiece(geometry, areas, cfg, whole);
+        if (!whole.error.empty()) {
+            Log::Error("NavMeshBuilder: " + whole.error);
+            return nullptr;
+        }
+        if (whole.empty) return nothingWalkable();
+        polys = whole.polys;
+        detailMesh = whole.detail;
+    } else {
+        // Tiles of tileCells a side, each voxelised with a border wide enough
+        // for the erosion and the region growth to see across its edges, so
+        // the pieces meet edge to edge. Each tile is baked alone, so the
+        // threads only decide which tile is baked when: the tiles are merged
+        // in their grid order and the mesh is the same on any thread count.
+        const int border = cfg.walkableRadius + 3;
+        const int across = (cfg.width + split.tileCells - 1) / split.tileCells;
+        const int down = (cfg.height + split.tileCells - 1) / split.tileCells;
+        tiles = std::vector<Piece>(size_t(across) * size_t(down));
+        auto tileConfig = [&](int index) {
+            rcConfig t = cfg;
+            const int tx = index % across, tz = index / across;
+            t.borderSize = border;
+            t.width = t.height = split.tileCells + 2 * border;
+            t.bmin[0] = cfg.bmin[0] + float(tx * split.tileCells - border) * cfg.cs;
+            t.bmin[2] = cfg.bmin[2] + float(tz * split.tileCells - border) * cfg.cs;
+            t.bmax[0] = cfg.bmin[0] + float((tx + 1) * split.tileCells + border) * cfg.cs;
+            t.bmax[2] = cfg.bmin[2] + float((tz + 1) * split.tileCells + border) * cfg.cs;
+            return t;
+        };
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int i = next++; i < int(tiles.size()); i = next++) BakePiece(geometry, areas, tileConfig(i), tiles[size_t(i)]);
+        };
+        int threads = split.threads > 0 ? split.threads : std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+        threads = std::min(threads, int(tiles.size()));
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();
+        for (std::thread& w : workers) w.join();
 
-    rc.compact = rcAllocCompactHeightfield();
-    if (!rc.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rc.solid, *rc.compact)) {
-        Log::Error("NavMeshBuilder: could not build the compact heightfield");
-        return nullptr;
+        std::vector<rcPolyMesh*> meshes;
+        std::vector<rcPolyMeshDetail*> details;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            if (!tiles[i].error.empty()) {
+                Log::Error("NavMeshBuilder: tile " + std::to_string(i % size_t(across)) + ", " +
+                           std::to_string(i / size_t(across)) + ": " + tiles[i].error);
+                return nullptr;
+            }
+            if (tiles[i].empty) continue;
+            meshes.push_back(tiles[i].polys);
+            details.push_back(tiles[i].detail);
+        }
+        if (meshes.empty()) return nothingWalkable();
+        BuildContext ctx;
+        joined.polys = rcAllocPolyMesh();
+        joined.detail = rcAllocPolyMeshDetail();
+        if (!joined.polys || !joined.detail ||
+            !rcMergePolyMeshes(&ctx, meshes.data(), int(meshes.size()), *joined.polys) ||
+            !rcMergePolyMeshDetails(&ctx, details.data(), int(details.size()), *joined.detail)) {
+            Log::Error("NavMeshBuilder: could not join " + std::to_string(meshes.size()) + " tiles (" + ctx.error + ")");
+            return nullptr;
+        }
+        polys = joined.polys;
+        detailMesh = joined.detail;
     }
-    rcFreeHeightField(rc.solid);
-    rc.solid = nullptr;
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rc.compact)) {
-        Log::Error("NavMeshBuilder: could not erode the walkable area");
-        return nullptr;
-    }
-    // Each gate's floor becomes its own area (after the erosion, so the gate
-    // takes exactly the floor the agent can stand on); regions split at area
-    // borders, so no polygon straddles a gate's edge.
-    for (size_t g = 0; g < geometry.Gates().size(); ++g) {
-        const NavMeshGeometry::GateVolume& gate = geometry.Gates()[g];
-        rcMarkConvexPolyArea(&ctx, detail::Ptr(gate.outline.front()), int(gate.outline.size()), gate.minY, gate.maxY,
-                             detail::GateArea(int(g)), *rc.compact);
-    }
-    if (!rcBuildDistanceField(&ctx, *rc.compact) ||
-        !rcBuildRegions(&ctx, *rc.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        Log::Error("NavMeshBuilder: could not build regions");
-        return nullptr;
-    }
-    rc.contours = rcAllocContourSet();
-    if (!rc.contours ||
-        !rcBuildContours(&ctx, *rc.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *rc.contours)) {
-        Log::Error("NavMeshBuilder: could not build contours");
-        return nullptr;
-    }
-    if (rc.contours->nconts == 0) {
-        Log::Error("NavMeshBuilder: nothing walkable in " + std::to_string(geometry.TriangleCount()) + " triangles");
-        return nullptr;
-    }
-    rc.polys = rcAllocPolyMesh();
-    if (!rc.polys || !rcBuildPolyMesh(&ctx, *rc.contours, cfg.maxVertsPerPoly, *rc.polys)) {
-        Log::Error("NavMeshBuilder: could not build polygons");
-        return nullptr;
-    }
-    rc.detail = rcAllocPolyMeshDetail();
-    if (!rc.detail ||
-        !rcBuildPolyMeshDetail(&ctx, *rc.polys, *rc.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                               *rc.detail)) {
-        Log::Error("NavMeshBuilder: could not build the detail mesh");
-        return nullptr;
-    }
-    if (rc.polys->npolys == 0) {
-        Log::Error("NavMeshBuilder: nothing walkable in " + std::to_string(geometry.TriangleCount()) + " triangles");
-        return nullptr;
-    }
-    for (int i = 0; i < rc.polys->npolys; ++i) {
-        if (rc.polys->areas[i] == RC_WALKABLE_AREA) rc.polys->areas[i] = 0;
-        rc.polys->flags[i] = detail::kWalkFlag;
+    for (int i = 0; i < polys->npolys; ++i) {
+        if (polys->areas[i] == RC_WALKABLE_AREA) polys->areas[i] = 0;
+        polys->flags[i] = detail::kWalkFlag;
     }
 
     dtNavMeshCreateParams params{};
-    params.verts = rc.polys->verts;
-    params.vertCount = rc.polys->nverts;
-    params.polys = rc.polys->polys;
-    params.polyAreas = rc.polys->areas;
-    params.polyFlags = rc.polys->flags;
-    params.polyCount = rc.polys->npolys;
-    params.nvp = rc.polys->nvp;
-    params.detailMeshes = rc.detail->meshes;
-    params.detailVerts = rc.detail->verts;
-    params.detailVertsCount = rc.detail->nverts;
-    params.detailTris = rc.detail->tris;
-    params.detailTriCount = rc.detail->ntris;
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = polys->nvp;
+    params.detailMeshes = detailMesh->meshes;
+    params.detailVerts = detailMesh->verts;
+    params.detailVertsCount = detailMesh->nverts;
+    params.detailTris = detailMesh->tris;
+    params.detailTriCount = detailMesh->ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, rc.polys->bmin);
-    rcVcopy(params.bmax, rc.polys->bmax);
+    rcVcopy(params.bmin, polys->bmin);
+    rcVcopy(params.bmax, polys->bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
     unsigned char* navData = nullptr;
     int navDataSize = 0;
     if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) {
-        Log::Error("NavMeshBuilder: could not create the navmesh data (" + std::to_string(rc.polys->nverts) +
-                   " vertices, " + std::to_string(rc.polys->npolys) + " polygons)");
+        Log::Error("NavMeshBuilder: could not create the navmesh data (" + std::to_string(polys->nverts) +
+                   " vertices, " + std::to_string(polys->npolys) + " polygons)");
         return nullptr;
     }
     std::vector<uint8_t> data(navData, navData + navDataSize);

@@ -1,8 +1,11 @@
 // NavMeshBuilder: bakes a NavMesh from triangles, with an in-memory cache.
 //
-// One solo mesh (a single tile) over the bounds of the geometry: a 30 x 30 m
-// two-floor house at the default 0.1 m cells bakes in about 0.13 s
-// (bench/navigation.cpp). Bakes are cached by a hash of the geometry and the
+// One Detour tile over the bounds of the geometry: a 30 x 30 m two-floor
+// house at the default 0.1 m cells bakes in about 0.13 s (bench/navigation.cpp).
+// A grid up to NavMeshBakeSplit::soloCells a side is voxelised in one piece;
+// a bigger one (the repeated houses of the growth benchmarks) in square tiles
+// baked on several threads and then joined into that one Detour tile, with
+// the same result on any number of threads. Bakes are cached by a hash of the geometry and the
 // settings, so reloading the same level reuses its mesh (hashing the house
 // takes about 0.2 ms). A solo mesh holds at most 65,535 polygon vertices;
 // a bigger level fails to bake with an error saying so.
@@ -18,6 +21,19 @@
 
 namespace engine {
 
+// How a bake's voxel grid is split (see the top of this file).
+struct NavMeshBakeSplit {
+    // A grid no wider or deeper than this many cells is baked in one piece:
+    // 40 m at 0.1 m cells, the house and every test room (tiles would only
+    // add their borders' work there, and the shipped house stays as baked).
+    int soloCells = 400;
+    // Side of a tile in cells (0: never split).
+    int tileCells = 128;
+    // Threads baking tiles; 0: one per core, at most 8. The mesh is the same
+    // on any count.
+    int threads = 0;
+};
+
 class NavMeshBuilder {
 public:
     // How many distinct bakes the cache keeps (oldest dropped first).
@@ -31,7 +47,8 @@ public:
 
     // Bakes without looking at or filling any cache.
     static std::shared_ptr<NavMesh> BakeUncached(const NavMeshGeometry& geometry,
-                                                 const NavMeshBuildSettings& settings = {});
+                                                 const NavMeshBuildSettings& settings = {},
+                                                 const NavMeshBakeSplit& split = {});
 
     // The cache key of an input: geometry hash mixed with every setting.
     static uint64_t Key(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);

@@ -324,5 +324,52 @@ TEST(NavMeshBake, DataRoundTripsThroughFromData) {
     EXPECT_TRUE(log.ContainsError("not a valid navmesh"));
 }
 
+// A grid bigger than soloCells is baked in tiles on worker threads and the
+// tiles are joined. The fixture: the two rooms, a gate in their door, split
+// into 2.4 m tiles (5 x 3), so the door, the gate and both paths cross seams.
+struct TiledRooms {
+    NavMeshGeometry geometry = navtest::TwoRooms();
+    TiledRooms() { geometry.AddGateBox({0.0f, 1.0f, 0.0f}, {0.6f, 1.0f, 0.7f}); }
+    std::shared_ptr<NavMesh> Bake(int threads) const {
+        return NavMeshBuilder::BakeUncached(geometry, {}, {.soloCells = 0, .tileCells = 24, .threads = threads});
+    }
+};
+
+TEST(NavMeshTiledBake, TheSameMeshOnAnyNumberOfThreads) {
+    const TiledRooms rooms;
+    const auto one = rooms.Bake(1);
+    ASSERT_TRUE(one);
+    for (int threads : {2, 3, 8, 40}) {
+        const auto many = rooms.Bake(threads);
+        ASSERT_TRUE(many) << threads << " threads";
+        EXPECT_TRUE(many->Data() == one->Data()) << threads << " threads give another mesh";
+    }
+}
+
+TEST(NavMeshTiledBake, TilesJoinIntoTheSameWalkableFloorAsOnePiece) {
+    const TiledRooms rooms;
+    const auto tiled = rooms.Bake(4);
+    const auto whole = NavMeshBuilder::BakeUncached(rooms.geometry);
+    ASSERT_TRUE(tiled && whole);
+    EXPECT_GT(tiled->PolygonCount(), whole->PolygonCount()) << "the fixture was not split";
+    const struct {
+        Vec3 from, to;
+    } walks[] = {{{-3.0f, 0.0f, 2.0f}, {3.0f, 0.0f, 2.0f}}, {{-4.5f, 0.0f, -2.0f}, {4.5f, 0.0f, 2.0f}},
+                 {{-4.5f, 0.0f, 0.0f}, {-4.5f, 0.0f, 2.0f}}};
+    for (const auto& w : walks) {
+        NavMeshPath a, b;
+        ASSERT_TRUE(tiled->CalculatePath(w.from, w.to, &a));
+        ASSERT_TRUE(whole->CalculatePath(w.from, w.to, &b));
+        EXPECT_EQ(a.status, NavMeshPathStatus::Complete) << "a seam is not joined";
+        EXPECT_NEAR(a.Length(), b.Length(), 0.03f * b.Length());
+    }
+    // The gate's floor lies in several tiles; shut, it still closes the door.
+    ASSERT_EQ(tiled->GateCount(), 1);
+    ASSERT_TRUE(tiled->SetGateOpen(0, false));
+    NavMeshPath shut;
+    tiled->CalculatePath({-3.0f, 0.0f, 2.0f}, {3.0f, 0.0f, 2.0f}, &shut);
+    EXPECT_NE(shut.status, NavMeshPathStatus::Complete);
+}
+
 }  // namespace
 }  // namespace engine
