@@ -55,15 +55,6 @@ int KeepIfRegular(int fd, size_t& bytes) {
     return -1;
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
 // Opens the log file as the header says; `notice` gets the line to log
 // about what was found in its place, if anything.
 int OpenLogFile(const std::string& path, size_t maxBytes, size_t& bytes, std::string& notice) {
@@ -81,10 +72,9 @@ int OpenLogFile(const std::string& path, size_t maxBytes, size_t& bytes, std::st
                              : S_ISDIR(st.st_mode) ? "a folder"
                              : S_ISREG(st.st_mode) ? std::string("not writable (") + std::strerror(why) + ")"
                                                    : "not a regular file";
-    const std::string base = path + ".corrupt-" + UtcStamp();
     std::string aside;
     for (int n = 1; n < 100 && aside.empty(); ++n) {
-        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        const std::string target = Log::AsideFile(path, n);
 #ifdef RENAME_NOREPLACE
         const int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
 #else
@@ -114,6 +104,17 @@ std::string Log::PreviousFile(const std::string& path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
         return path + ".1";
     return path.substr(0, dot) + ".1" + path.substr(dot);
+}
+
+std::string Log::AsideFile(const std::string& path, int n) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    std::string name = path + ".corrupt-" + stamp;
+    if (n > 1) name += "-" + std::to_string(n);
+    return name;
 }
 
 void Log::SetMaxFileBytes(size_t bytes) {

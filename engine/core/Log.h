@@ -42,6 +42,10 @@ public:
     static bool SetFile(const std::string& path);
     // The previous file of `path` after rotation ("a/shut-in.log" -> "a/shut-in.1.log").
     static std::string PreviousFile(const std::string& path);
+    // The n-th name (n from 1) to try for a file set aside in `path`'s place:
+    // "<path>.corrupt-<UTC time>" (20270102T123456Z), then "...-2", "...-3".
+    // The log and the data files name what they keep aside alike.
+    static std::string AsideFile(const std::string& path, int n);
     // Rotation threshold (tests); kMaxFileBytes by default.
     static void SetMaxFileBytes(size_t bytes);
     // Lines are echoed to stderr unless this is turned off (quiet test runs).

@@ -64,15 +64,6 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 #endif
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
 }  // namespace
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
@@ -167,10 +158,9 @@ int AtomicFile::OpenForAppend(const std::filesystem::path& path, unsigned mode) 
         return -1;
     }
     // Something not ours in the file's place: kept aside, and a new file started.
-    const std::string base = path.string() + ".corrupt-" + UtcStamp();
     std::optional<std::filesystem::path> aside;
     for (int n = 1; n < 1000 && !aside; ++n) {
-        const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        const std::filesystem::path target = Log::AsideFile(path.string(), n);
         if (RenameNoReplace(path, target)) aside = target;
         else if (errno != EEXIST) break;
     }
@@ -201,9 +191,8 @@ bool AtomicFile::RotateIfLarger(const std::filesystem::path& path, const std::fi
 }
 
 std::optional<std::filesystem::path> AtomicFile::CopyAside(const std::filesystem::path& path, std::string_view bytes) {
-    const std::string base = path.string() + ".corrupt-" + UtcStamp();
     for (int n = 1; n < 1000; ++n) {
-        const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        const std::filesystem::path target = Log::AsideFile(path.string(), n);
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -222,9 +211,8 @@ std::optional<std::filesystem::path> AtomicFile::CopyAside(const std::filesystem
 }
 
 std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path) {
-    const std::string base = path.string() + ".corrupt-" + UtcStamp();
     for (int n = 1; n < 1000; ++n) {
-        const std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
+        const std::filesystem::path target = Log::AsideFile(path.string(), n);
         if (RenameNoReplace(path, target)) {
             SyncFolder(path.parent_path());
             return target;
