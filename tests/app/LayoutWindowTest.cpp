@@ -1,9 +1,9 @@
 // Every screen of the game laid out in a real window at 800x600, 1200x500,
 // 1280x720 and 1920x1080, in English, Russian and Arabic: the menu, the
-// settings, the quit and rate-us questions, the HUD, the gotcha, pause and end
-// panels, and what the ads put on
-// screen (the consent question, the banner, the house ad, the countdown
-// panel, the ads error pop-up). In each, the layout check (LayoutCheck.h)
+// settings and their controls screen, the quit and rate-us questions, the
+// HUD, the gotcha, pause and end panels, and what the ads put on screen (the
+// consent question, the banner, the house ad, the countdown panel, the ads
+// error pop-up). In each, the layout check (LayoutCheck.h)
 // finds no clipped text, no crossing controls or texts, nothing reading
 // through a panel and nothing under the banner; the ads overlay scales as
 // the game's canvases do.
@@ -130,6 +130,11 @@ TEST(WindowLayout, TheMenuAndWhatTheAdsShowFitEverySizeAndLanguage) {
     ASSERT_TRUE(game.Click("menu_settings_button"));
     game.Frames(20);
     layouts.Check("settings", Shots::Everywhere, "menu_canvas");
+    ASSERT_TRUE(game.Click("menu_controls_button"));
+    game.Frames(20);
+    layouts.Check("controls", Shots::English, "menu_canvas");
+    ASSERT_TRUE(game.Click("menu_controls_close"));
+    game.Frames(20);
     ASSERT_TRUE(game.Click("menu_settings_close"));
     game.Frames(20);
 
