@@ -49,9 +49,3 @@ _shutin_web_lib(Bullet::Bullet LIBS BulletDynamics BulletCollision LinearMath IN
 _shutin_web_lib(RecastNavigation::Recast LIBS Recast INCLUDES recastnavigation)
 _shutin_web_lib(RecastNavigation::Detour LIBS Detour INCLUDES recastnavigation)
 _shutin_web_lib(RecastNavigation::DetourCrowd LIBS DetourCrowd INCLUDES recastnavigation)
-# The names the engine's CMake file uses today for these two.
-set(BULLET_LIBRARIES Bullet::Bullet)
-set(BULLET_INCLUDE_DIRS "")
-foreach(l Recast Detour DetourCrowd)
-  _shutin_web_lib(${l} LIBS ${l} INCLUDES recastnavigation)
-endforeach()
