@@ -52,8 +52,9 @@ private:
     std::shared_ptr<const void> _life;
 };
 
-// A weak reference to an Object-derived T, or to an interface that only
-// Object-derived classes implement. Cheap to copy; Get() is null once the
+// A weak reference to an Object-derived T, to an interface that only
+// Object-derived classes implement, or to a SceneTransform (which reads null
+// once its scene object is deleted). Cheap to copy; Get() is null once the
 // target was deleted.
 template <typename T>
 class Ref {
@@ -87,8 +88,12 @@ private:
     static const Object* AsObject(const T* target) {
         if constexpr (std::is_base_of_v<Object, T>) {
             return target;
-        } else {
+        } else if constexpr (std::is_polymorphic_v<T>) {
             return dynamic_cast<const Object*>(target);
+        } else {
+            // A scene object's transform (not an Object itself) lives exactly
+            // as long as its object, so the object's token is watched.
+            return target ? static_cast<const Object*>(&target->Owner()) : nullptr;
         }
     }
 

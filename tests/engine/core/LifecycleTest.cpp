@@ -174,6 +174,25 @@ TEST(Lifecycle, ARefThroughAnInterfaceGoesWithItsComponent) {
     EXPECT_EQ(engine::Ref<Pressable>(&plain).Get(), nullptr);
 }
 
+// A transform is no Object of its own: its Ref follows its scene object, so a
+// designer-set pivot or anchor in another object reads null once that goes.
+TEST(Lifecycle, RefToATransformFollowsItsObject) {
+    Runtime rt;
+    SceneObject* parent = rt.CreateObject("parent");
+    SceneObject* anchor = rt.CreateObject("anchor");
+    anchor->SetParent(parent);
+    engine::Ref<engine::SceneTransform> ref(&anchor->Transform());
+    engine::Ref<engine::SceneTransform> other(&rt.CreateObject("other")->Transform());
+    rt.Frame(0.01f);
+    ASSERT_EQ(ref.Get(), &anchor->Transform());
+    rt.Destroy(parent);
+    EXPECT_FALSE(ref.IsAlive()) << "marked with its parent";
+    rt.Frame(0.01f);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_TRUE(other.IsAlive());
+    EXPECT_EQ(engine::Ref<engine::SceneTransform>(nullptr).Get(), nullptr);
+}
+
 TEST(Lifecycle, DestroyOneComponent) {
     Journal j;  // outlives the runtime, whose teardown still reports
     Runtime rt;
