@@ -290,7 +290,7 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
     std::set<const Item*> placed;
     const std::vector<ItemPlacementGenerator*> generators = runtime.FindObjectsOfType<ItemPlacementGenerator>(true);
     for (ItemPlacementGenerator* gen : generators)
-        for (Item* it : gen->Items()) placed.insert(it);
+        for (const engine::Ref<Item>& it : gen->Items()) placed.insert(it.Get());
     Item* held = player->GetComponent<Inventory>() ? player->GetComponent<Inventory>()->Item() : nullptr;
     for (Item* it : runtime.FindObjectsOfType<Item>(true)) {
         if (it == held) continue;
@@ -305,13 +305,14 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
     // The generators' lists in their stored order (PlacementFor shuffles them).
     for (ItemPlacementGenerator* gen : generators) {
         Placement p;
-        for (Item* it : gen->Items()) {
+        for (const engine::Ref<Item>& ref : gen->Items()) {
+            Item* it = ref.Get();
             int index = -1;
             for (size_t i = 0; i < _items.size(); ++i)
                 if (_items[i].item.Get() == it) index = int(i);
             p.items.push_back(index);
         }
-        for (Stash* st : gen->Stashes()) p.stashes.push_back(st ? st->Owner().Transform().Position() : Vec3(0.0f));
+        for (const engine::Ref<Stash>& st : gen->Stashes()) p.stashes.push_back(st ? st->Owner().Transform().Position() : Vec3(0.0f));
         _placements.push_back(std::move(p));
     }
     for (size_t i = 0; i < _handlers.size(); ++i) {

@@ -25,5 +25,5 @@ protected:
     void Awake() override;
 
 private:
-    engine::Rigidbody* _rigidbody = nullptr;
+    engine::Rigidbody* _rigidbody = nullptr;  // on this object
 };

@@ -19,7 +19,7 @@ void CarConstructor::Reflect(engine::TypeBuilder<CarConstructor>& t) {
 
 void CarConstructor::OnEnable() {
     _itemLabel = GameServices::Translate(*this, _itemLabelLocalizedString);
-    for (ItemHandler* lock : _locks)
+    for (const engine::Ref<ItemHandler>& lock : _locks)
         if (lock) _subscriptions.push_back(lock->ItemUsedEvent.Subscribe([this] { OnItemInstalled(); }));
 }
 
@@ -31,7 +31,7 @@ void CarConstructor::Interact() {
 }
 
 bool CarConstructor::CheckLocks() const {
-    for (const ItemHandler* lock : _locks)
+    for (const engine::Ref<ItemHandler>& lock : _locks)
         if (lock && lock->IsLocked()) return true;
     return false;
 }

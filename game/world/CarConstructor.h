@@ -39,7 +39,7 @@ private:
     // Moves the car onto the interaction layer.
     void OnSeatInstalled();
 
-    std::vector<ItemHandler*> _locks;
+    std::vector<engine::Ref<ItemHandler>> _locks;
     std::string _itemLabel;
     std::string _itemLabelLocalizedString;
     bool _canEscape = false;

@@ -82,7 +82,7 @@ void Door::EnemyAutoClose() {
 }
 
 bool Door::CheckLocks() const {
-    for (const ItemHandler* lock : _locks)
+    for (const engine::Ref<ItemHandler>& lock : _locks)
         if (lock && lock->IsLocked()) return true;
     return false;
 }

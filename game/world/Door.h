@@ -71,7 +71,7 @@ private:
     engine::SoundClipPtr _isLockedSound;
     std::string _lockInfo;
     std::string _lockInfoLocalizedString;
-    std::vector<ItemHandler*> _locks;
+    std::vector<engine::Ref<ItemHandler>> _locks;
     bool _canEnemyUnlock = false;
     // Close when the enemy enters the trigger volume.
     bool _autoCloseBefore = true;

@@ -35,6 +35,6 @@ protected:
 private:
     void Refresh();
 
-    engine::NavMeshGate* _gate = nullptr;
+    engine::Ref<engine::NavMeshGate> _gate;
     Door* _door = nullptr;  // on the same object
 };

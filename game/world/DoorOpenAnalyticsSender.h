@@ -23,5 +23,5 @@ protected:
     void Update() override;
 
 private:
-    Door* _door = nullptr;
+    engine::Ref<Door> _door;
 };

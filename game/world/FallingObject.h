@@ -31,7 +31,7 @@ protected:
 
 private:
     bool _inProcess = false;
-    engine::Rigidbody* _rigidbody = nullptr;
+    engine::Rigidbody* _rigidbody = nullptr;  // on this object
     engine::Tween _rotateBack;
     engine::Tween _moveBack;
 };

@@ -10,11 +10,12 @@ void FallingObjectPlaceholder::Reflect(engine::TypeBuilder<FallingObjectPlacehol
 }
 
 void FallingObjectPlaceholder::Start() {
-    _fallingObjects = GetComponentsInChildren<FallingObject>();
+    const std::vector<FallingObject*> found = GetComponentsInChildren<FallingObject>();
+    _fallingObjects.assign(found.begin(), found.end());
     if (_fallingObjects.empty()) engine::Log::Error("Need add a FallingObject: " + Owner().Name());
 }
 
 void FallingObjectPlaceholder::PutItBack() {
-    for (FallingObject* object : _fallingObjects)
+    for (const engine::Ref<FallingObject>& object : _fallingObjects)
         if (object) object->GetBack();
 }

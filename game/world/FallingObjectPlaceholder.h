@@ -20,12 +20,12 @@ public:
     // GetBack on every gathered falling object, in order.
     void PutItBack();
 
-    const std::vector<FallingObject*>& FallingObjects() const { return _fallingObjects; }
+    const std::vector<engine::Ref<FallingObject>>& FallingObjects() const { return _fallingObjects; }
 
 protected:
     // Gathers the falling objects on this object and its active descendants.
     void Start() override;
 
 private:
-    std::vector<FallingObject*> _fallingObjects;
+    std::vector<engine::Ref<FallingObject>> _fallingObjects;
 };

@@ -38,11 +38,11 @@ public:
     void EnemyPulls();
 
     // Player position after interact with hide place.
-    engine::SceneTransform* enterPlace = nullptr;
+    engine::Ref<engine::SceneTransform> enterPlace;
     // The position the player moves to after leaving hide place.
-    engine::SceneTransform* outPlace = nullptr;
+    engine::Ref<engine::SceneTransform> outPlace;
     // The position the enemy moves to when he wants to get the player out of hide place.
-    engine::SceneTransform* enemyPosition = nullptr;
+    engine::Ref<engine::SceneTransform> enemyPosition;
     // Set enemy Animator int value.
     int enemyAnimationState = 0;
     // The name of the animation that will be played when the enemy removes the player from hide place.
@@ -56,7 +56,7 @@ public:
     // Player leave hide place sound.
     engine::SoundClipPtr unhideSound;
     // Animation for hide place object (for example, chest cap open/close).
-    engine::ClipPlayer* hidePlaceAnimation = nullptr;
+    engine::Ref<engine::ClipPlayer> hidePlaceAnimation;
     // Animation hide name.
     std::string hidePlaceHideAnimationName;
     // Animation unhide name.

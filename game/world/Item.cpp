@@ -54,7 +54,7 @@ void Item::Drop(const engine::Vec3& pushDir) {
 void Item::BackToDropPosition() { Transform().SetPosition(_lastDropPosition); }
 
 void Item::SetLayer(int layer) {
-    for (engine::SceneObject* model : _models)
+    for (const engine::Ref<engine::SceneObject>& model : _models)
         if (model) model->SetLayer(layer);
 }
 

@@ -66,14 +66,14 @@ private:
     engine::Vec3 _handPositionOffset{0.0f};
     engine::Vec3 _handRotationOffset{0.0f};  // Euler degrees
     // The visible parts: only these change layer between hand and world.
-    std::vector<engine::SceneObject*> _models;
+    std::vector<engine::Ref<engine::SceneObject>> _models;
     // For Random placement.
     ::StashType _stashType = ::StashType::Small;
     engine::Vec3 _placementPositionOffset{0.0f};
     engine::Vec3 _placementRotationOffset{0.0f};  // Euler degrees
 
     engine::Vec3 _lastDropPosition{0.0f};
-    engine::Rigidbody* _rigidbody = nullptr;
+    engine::Rigidbody* _rigidbody = nullptr;  // on this object
     engine::Tween _tweenMove;
     engine::Tween _tweenRotate;
 };

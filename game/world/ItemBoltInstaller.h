@@ -19,8 +19,8 @@ protected:
     void Use(Item* item) override;
 
 private:
-    engine::SceneObject* _notInstalledView = nullptr;
-    engine::SceneObject* _installedView = nullptr;
+    engine::Ref<engine::SceneObject> _notInstalledView;
+    engine::Ref<engine::SceneObject> _installedView;
     engine::Tween _spin;
     engine::Tween _move;
 };

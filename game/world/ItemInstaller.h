@@ -20,8 +20,8 @@ protected:
     void Use(Item* item) override;
 
 private:
-    engine::SceneObject* _notInstalledView = nullptr;
-    engine::SceneObject* _installedView = nullptr;
+    engine::Ref<engine::SceneObject> _notInstalledView;
+    engine::Ref<engine::SceneObject> _installedView;
     bool _rateUsAfterUsed = true;
     engine::Tween _rotate;
     engine::Tween _move;

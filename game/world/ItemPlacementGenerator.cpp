@@ -31,6 +31,9 @@ void ItemPlacementGenerator::PlaceItems() {
 }
 
 void ItemPlacementGenerator::RefreshLists() {
-    _stashes = _stashesParent ? _stashesParent->GetComponentsInChildren<Stash>(false) : std::vector<Stash*>{};
-    _items = _itemsParent ? _itemsParent->GetComponentsInChildren<Item>(true) : std::vector<Item*>{};
+    const std::vector<Stash*> stashes =
+        _stashesParent ? _stashesParent->GetComponentsInChildren<Stash>(false) : std::vector<Stash*>{};
+    const std::vector<Item*> items = _itemsParent ? _itemsParent->GetComponentsInChildren<Item>(true) : std::vector<Item*>{};
+    _stashes.assign(stashes.begin(), stashes.end());
+    _items.assign(items.begin(), items.end());
 }

@@ -29,15 +29,15 @@ public:
     // A level-building step; play uses the lists stored with the level.
     void RefreshLists();
 
-    const std::vector<Stash*>& Stashes() const { return _stashes; }
-    const std::vector<Item*>& Items() const { return _items; }
+    const std::vector<engine::Ref<Stash>>& Stashes() const { return _stashes; }
+    const std::vector<engine::Ref<Item>>& Items() const { return _items; }
 
 protected:
     void Start() override;
 
 private:
-    engine::SceneObject* _stashesParent = nullptr;
-    engine::SceneObject* _itemsParent = nullptr;
-    std::vector<Stash*> _stashes;
-    std::vector<Item*> _items;
+    engine::Ref<engine::SceneObject> _stashesParent;
+    engine::Ref<engine::SceneObject> _itemsParent;
+    std::vector<engine::Ref<Stash>> _stashes;
+    std::vector<engine::Ref<Item>> _items;
 };

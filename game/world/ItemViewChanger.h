@@ -17,6 +17,6 @@ protected:
     void Use(Item* item) override;
 
 private:
-    engine::SceneObject* _notUsedView = nullptr;
-    engine::SceneObject* _usedView = nullptr;
+    engine::Ref<engine::SceneObject> _notUsedView;
+    engine::Ref<engine::SceneObject> _usedView;
 };

@@ -24,7 +24,7 @@ private:
     void Unlock();
     void Drop();
 
-    engine::SceneTransform* _shackle = nullptr;
+    engine::Ref<engine::SceneTransform> _shackle;
     engine::Rigidbody* _rigidbody = nullptr;  // the padlock's own body
     engine::Tween _shackleTween;
     engine::TweenSequence _vanishTimer;

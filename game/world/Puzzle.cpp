@@ -17,7 +17,8 @@ void Puzzle::Reflect(engine::TypeBuilder<Puzzle>& t) {
 void Puzzle::Start() {
     if (randomize && !CheckBlocks()) {
         for (int step = 0; step < 500; ++step) {
-            PuzzleBlock* block = blocks.empty() ? nullptr : blocks[size_t(engine::Random::Below(int(blocks.size())))];
+            PuzzleBlock* block =
+                blocks.empty() ? nullptr : blocks[size_t(engine::Random::Below(int(blocks.size())))].Get();
             if (block && IsNextToEmpty(*block)) Swap(*block);
         }
     }

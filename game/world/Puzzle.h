@@ -28,9 +28,9 @@ public:
     void LoadState();
 
     // Puzzle Settings: the invisible block that marks the empty slot.
-    PuzzleBlock* emptyPuzzle = nullptr;
+    engine::Ref<PuzzleBlock> emptyPuzzle;
     // All puzzle blocks, in solved order: entry i belongs in slot i.
-    std::vector<PuzzleBlock*> blocks;
+    std::vector<engine::Ref<PuzzleBlock>> blocks;
     // Event that will occur after solving the puzzle.
     engine::SceneEvent SolvedEvent;
     // Sets all puzzles to a random position at the start of the game.

@@ -18,7 +18,7 @@ public:
     void PuzzleMoveBlock();
 
     // The board this block belongs to.
-    Puzzle* puzzle = nullptr;
+    engine::Ref<Puzzle> puzzle;
     // Puzzle ID: the index of the slot the block currently occupies.
     int ID = 0;
 };

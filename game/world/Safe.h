@@ -18,6 +18,6 @@ protected:
     void Use(Item* item) override;
 
 private:
-    engine::SceneTransform* _handle = nullptr;
+    engine::Ref<engine::SceneTransform> _handle;
     engine::Tween _handleTween;
 };

@@ -37,7 +37,7 @@ private:
     void OnItemUsed();
     void OpenDoor();
 
-    std::vector<ItemHandler*> _locks;
+    std::vector<engine::Ref<ItemHandler>> _locks;
     engine::Vec3 _openedRotation{0.0f};  // Euler degrees
     engine::SoundClipPtr _openSound;
     float _duration = 3.0f;  // seconds of the swing

@@ -24,5 +24,5 @@ protected:
 
 private:
     ::StashType _stashType = ::StashType::Small;
-    engine::SceneObject* _footing = nullptr;
+    engine::Ref<engine::SceneObject> _footing;
 };

@@ -30,8 +30,8 @@ protected:
 private:
     void BreakWall();
 
-    engine::SceneObject* _originalView = nullptr;
-    engine::SceneObject* _breakedView = nullptr;
+    engine::Ref<engine::SceneObject> _originalView;
+    engine::Ref<engine::SceneObject> _breakedView;
     std::vector<engine::SoundClipPtr> _breakClips;
     engine::OcclusionPortal* _occlusionPortal = nullptr;  // on the same object, may be absent
     int _usageCount = 3;

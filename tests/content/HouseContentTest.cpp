@@ -170,7 +170,7 @@ TEST(HouseContent, ItemsHandlersAndStashes) {
         EXPECT_GT(g->Stashes().size(), g->Items().size()) << g->Owner().Path();
         stashes += g->Stashes().size();
         placed += g->Items().size();
-        for (Item* item : g->Items()) {
+        for (const engine::Ref<Item>& item : g->Items()) {
             ASSERT_NE(item, nullptr);
             ASSERT_NE(item->Transform().Parent(), nullptr);
             EXPECT_NE(item->Transform().Parent()->Owner().GetComponent<Stash>(), nullptr)
@@ -210,7 +210,7 @@ TEST(HouseContent, DoorsAndHidePlaces) {
         postures[house.Field(*place, "_bodyPostureType").get<std::string>()]++;
         for (const char* pose : {"enterPlace", "outPlace", "enemyPosition"})
             EXPECT_FALSE(house.Field(*place, pose).is_null()) << place->Owner().Path() << " has no " << pose;
-        for (engine::SceneTransform* pose : {place->outPlace, place->enemyPosition}) {
+        for (engine::SceneTransform* pose : {place->outPlace.Get(), place->enemyPosition.Get()}) {
             ASSERT_NE(pose, nullptr);
             engine::NavMeshHit hit;
             const Vec3 p = pose->Position();

@@ -175,7 +175,7 @@ struct Shelf {
 TEST(FallingObject, GetBackGlidesHome) {
     Shelf s;
     // Only the active objects are gathered, in hierarchy order.
-    EXPECT_EQ(s.placeholder->FallingObjects(), (std::vector<FallingObject*>{s.cup, s.book}));
+    EXPECT_EQ(s.placeholder->FallingObjects(), (std::vector<engine::Ref<FallingObject>>{s.cup, s.book}));
     s.cupBody->isKinematic = false;
     s.cup->Transform().SetLocalPosition({0.0f, -1.0f, 0.5f});
     s.cup->Transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});

@@ -198,5 +198,5 @@ TEST(ItemPlacementGenerator, RefreshListsFindsActiveStashesAndAllItems) {
     w.Build();
     generator->RefreshLists();
     EXPECT_EQ(generator->Stashes().size(), 1u);
-    EXPECT_EQ(generator->Items(), (std::vector<Item*>{lying, hidden}));
+    EXPECT_EQ(generator->Items(), (std::vector<engine::Ref<Item>>{lying, hidden}));
 }
