@@ -377,7 +377,7 @@ void Enemy::CatchingPlayer() {
 
     if (_catchPlayerState == 3) {
         ResetAllTimers();
-        HidePlace* place = playerHidePlace;
+        HidePlace* place = playerHidePlace.Get();
         if (place && _player->HidePlace() == place) {
             if (place->BodyPostureType() == BodyPostureType::Lying) {
                 // Attacked where he lies: from the place's enemy pose, the head on his eyes.
@@ -405,7 +405,7 @@ void Enemy::CatchingPlayer() {
             }
         } else {
             SetAgentEnabled(true);
-            playerHidePlace = nullptr;
+            playerHidePlace.Reset();
             _catchPlayerState = 0;
         }
     }
@@ -437,7 +437,7 @@ void Enemy::CheckHidePlace() {
     if (!playerHidePlace || searchState == 2 || WaitingAtHidePlace()) return;
     HidePlace* inside = _player->HidePlace();
     if (!inside || seePlayer || inside != playerHidePlace || !playerHidePlace->enemyPosition) {
-        playerHidePlace = nullptr;
+        playerHidePlace.Reset();
         return;
     }
 
@@ -452,7 +452,7 @@ void Enemy::CheckHidePlace() {
             _catchPlayerState = 3;  // the pull-out runs in the next physics step
         } else {
             SetAgentEnabled(true);
-            playerHidePlace = nullptr;
+            playerHidePlace.Reset();
         }
     });
     searchState = 2;

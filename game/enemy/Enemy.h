@@ -67,7 +67,7 @@ public:
     int WayPointID() const { return _wpID; }
     int PointIndex() const { return pointIndex; }
     const engine::Vec3& LastSawPoint() const { return _lastSawPoint; }
-    HidePlace* PlayerHidePlace() const { return playerHidePlace; }
+    HidePlace* PlayerHidePlace() const { return playerHidePlace.Get(); }
     float DistanceToPlayer() const { return _distanceToPlayer; }
     float Magnitude() const { return _magnitude; }
     float WalkSpeed() const { return walkSpeed; }
@@ -120,7 +120,7 @@ private:
 
     // --- designer-set ---------------------------------------------------------
     // Origin of the sight and door rays; its forward is the gaze.
-    engine::SceneTransform* _head = nullptr;
+    engine::Ref<engine::SceneTransform> _head;
     // What the sight ray can hit: the player's layer and every obstacle layer.
     engine::LayerMask _searchLayers;
     // What the door ray can hit (normally Interact).
@@ -141,7 +141,7 @@ private:
     std::vector<engine::SoundClipPtr> footSteps;
     engine::SoundClipPtr catchSound;
     engine::SoundClipPtr hitSound;
-    std::vector<engine::SceneTransform*> _wayPoints;
+    std::vector<engine::Ref<engine::SceneTransform>> _wayPoints;
     // The wait in front of a hide place before pulling the player out.
     float _wayPointWaitTime = 4.0f;
 
@@ -152,9 +152,9 @@ private:
     int _catchPlayerState = 0;
     // The last known player position; zero = no point.
     engine::Vec3 _lastSawPoint{0.0f};
-    engine::AudioSource* _audioSource = nullptr;
-    engine::NavMeshAgent* _agent = nullptr;
-    engine::Animator* _animator = nullptr;
+    engine::AudioSource* _audioSource = nullptr;  // on this object
+    engine::NavMeshAgent* _agent = nullptr;  // on this object
+    engine::Animator* _animator = nullptr;  // on this object
     float _distanceToPlayer = 0.0f;
     // Agent speed in the last step in which the agent was enabled.
     float _magnitude = 0.0f;
@@ -166,11 +166,11 @@ private:
     // 0 free, 1 waiting at the last known point, 2 waiting in front of a hide place.
     int searchState = 0;
     // The hide place the enemy saw the player enter.
-    HidePlace* playerHidePlace = nullptr;
+    engine::Ref<HidePlace> playerHidePlace;
     // The last waypoint chosen; survives resets so that the next choice differs.
     int pointIndex = -1;
 
-    IKControl* _ikControl = nullptr;
+    IKControl* _ikControl = nullptr;  // on this object
     engine::Subscription _callEnemySubscription;
     engine::Subscription _enteredHidePlaceSubscription;
     bool _reportedMissing = false;

@@ -21,7 +21,7 @@ public:
     // Whether the head look is applied.
     bool ikActive = false;
     // What to look at: the player's CameraTarget, fetched before the first frame.
-    engine::SceneTransform* lookObj = nullptr;
+    engine::Ref<engine::SceneTransform> lookObj;
 
 protected:
     void Start() override;

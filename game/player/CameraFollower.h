@@ -18,6 +18,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    engine::SceneTransform* _target = nullptr;
+    engine::Ref<engine::SceneTransform> _target;
     float _lerpRate = 10.0f;
 };

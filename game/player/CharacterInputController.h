@@ -24,5 +24,5 @@ protected:
     void Update() override;
 
 private:
-    IControllable* _controllable = nullptr;
+    IControllable* _controllable = nullptr;  // on this object
 };

@@ -52,9 +52,9 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    engine::SceneObject* _mobileControll = nullptr;
-    FixedTouchField* _touchField = nullptr;
-    engine::Joystick* _joystick = nullptr;
+    engine::Ref<engine::SceneObject> _mobileControll;
+    engine::Ref<FixedTouchField> _touchField;
+    engine::Ref<engine::Joystick> _joystick;
     bool _keyboardInput = false;
     bool _cursorLocked = false;
     bool _cursorInputForLook = false;

@@ -84,8 +84,8 @@ private:
     float _rotationVelocity = 0.0f;
     float _verticalVelocity = 0.0f;
 
-    engine::SceneTransform* _cameraTarget = nullptr;
-    engine::CharacterController* _characterController = nullptr;
+    engine::Ref<engine::SceneTransform> _cameraTarget;
+    engine::CharacterController* _characterController = nullptr;  // on this object
     engine::Ref<CustomInputs> _input;
     // On this object: destroyed with it.
     Player* _player = nullptr;

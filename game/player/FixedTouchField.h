@@ -41,7 +41,7 @@ private:
     void Output(const engine::Vec2& direction);
 
     // Its scale factor converts pointer movement from screen pixels to canvas units.
-    engine::Canvas* _canvas = nullptr;
+    engine::Ref<engine::Canvas> _canvas;
     float _magnitudeMultiplier = 0.15f;
     bool _invertXOutputValue = false;
     bool _invertYOutputValue = true;

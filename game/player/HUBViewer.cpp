@@ -10,8 +10,8 @@
 namespace {
 
 // A hidden image is a disabled image component.
-bool Shown(const engine::Image* image) { return image && image->Enabled(); }
-void Show(engine::Image* image, bool shown) {
+bool Shown(const engine::Ref<engine::Image>& image) { return image && image->Enabled(); }
+void Show(const engine::Ref<engine::Image>& image, bool shown) {
     if (image) image->SetEnabled(shown);
 }
 

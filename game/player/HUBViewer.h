@@ -35,12 +35,12 @@ private:
     void OnAbilityToInteractChanged(bool canInteract, const std::string& label);
     void OnItemPickedUp(bool isUp);
 
-    engine::Text* _interactText = nullptr;
-    engine::Image* _standImage = nullptr;
-    engine::Image* _crouchImage = nullptr;
-    engine::Image* _unhideImage = nullptr;
-    engine::Image* _interactImage = nullptr;
-    engine::Image* _dropImage = nullptr;
+    engine::Ref<engine::Text> _interactText;
+    engine::Ref<engine::Image> _standImage;
+    engine::Ref<engine::Image> _crouchImage;
+    engine::Ref<engine::Image> _unhideImage;
+    engine::Ref<engine::Image> _interactImage;
+    engine::Ref<engine::Image> _dropImage;
 
     engine::Subscription _entered, _exited, _crouched, _standUp, _ability, _pickedUp;
 };

@@ -23,7 +23,7 @@ public:
     // true when an item came into the hand, false when the hand became empty.
     static inline engine::Event<bool> ItemPickedUpEvent;
 
-    engine::SceneTransform* Hand() const { return _hand; }
+    engine::SceneTransform* Hand() const { return _hand.Get(); }
     ::Item* Item() const { return _item.Get(); }
 
     // Takes `item` into the hand, dropping a held one first.
@@ -35,6 +35,6 @@ public:
 
 private:
     // The anchor in front of the camera; carried items become its children.
-    engine::SceneTransform* _hand = nullptr;
+    engine::Ref<engine::SceneTransform> _hand;
     engine::Ref<::Item> _item;
 };

@@ -124,7 +124,7 @@ void Player::Hide(::HidePlace& hidePlace) {
     _hidePlace = &hidePlace;
     _lockedMovement = true;
     engine::TweenManager& tweens = GameServices::Tweens(*this);
-    if (engine::SceneTransform* enter = hidePlace.enterPlace) {
+    if (engine::SceneTransform* enter = hidePlace.enterPlace.Get()) {
         tweens.Move(Transform(), enter->Position(), 0.5f);
         tweens.Rotate(Transform(), enter->Rotation(), 0.5f);
     }
@@ -135,13 +135,13 @@ void Player::Hide(::HidePlace& hidePlace) {
 
 void Player::Unhide() {
     if (!_hidePlace) return;
-    if (engine::SceneTransform* out = _hidePlace->outPlace)
+    if (engine::SceneTransform* out = _hidePlace->outPlace.Get())
         Transform().SetPositionAndRotation(out->Position(), out->Rotation());
     if (_cameraTarget) _cameraTarget->SetLocalRotation(engine::math::Identity());
     _lockedMovement = false;
     if (_hidePlace->BodyPostureType() == ::BodyPostureType::Sitting) StandUp(true);
     ExitedHidePlaceEvent.Raise();
-    _hidePlace = nullptr;
+    _hidePlace.Reset();
 }
 
 // The place is made free again for after the respawn; the player is not moved.
@@ -149,7 +149,7 @@ void Player::ReleaseHidePlace() {
     if (!_hidePlace) return;
     _hidePlace->EnemyPulls();
     ExitedHidePlaceEvent.Raise();
-    _hidePlace = nullptr;
+    _hidePlace.Reset();
 }
 
 void Player::CatchPlayer(int state) {
@@ -188,7 +188,7 @@ void Player::OnHidePlaceExit() {
 
 // Deactivation is how the level logic respawns a caught player.
 void Player::OnDisable() {
-    _hidePlace = nullptr;
+    _hidePlace.Reset();
     _isLocked = false;
     _lockedMovement = false;
     if (_cameraTarget) _cameraTarget->SetLocalRotation(engine::math::Identity());

@@ -44,9 +44,9 @@ public:
     static inline engine::Event<bool, const std::string&> AbilityToInteractChangedEvent;
 
     bool IsCrouch() const { return _isCrouch; }
-    ::HidePlace* HidePlace() const { return _hidePlace; }
-    engine::SceneTransform* PlayerEyesCamera() const { return _playerEyesCamera; }
-    engine::SceneTransform* CameraTarget() const { return _cameraTarget; }
+    ::HidePlace* HidePlace() const { return _hidePlace.Get(); }
+    engine::SceneTransform* PlayerEyesCamera() const { return _playerEyesCamera.Get(); }
+    engine::SceneTransform* CameraTarget() const { return _cameraTarget.Get(); }
     bool IsGrounded() const;
     bool IsLocked() const { return _isLocked; }
     bool IsMovementLocked() const { return _lockedMovement; }
@@ -86,16 +86,16 @@ private:
     bool _isLocked = false;
     bool _lockedMovement = false;
     // Active exactly in dark mode.
-    engine::SceneObject* _flashLight = nullptr;
+    engine::Ref<engine::SceneObject> _flashLight;
     // Pitch pivot of the view.
-    engine::SceneTransform* _cameraTarget = nullptr;
+    engine::Ref<engine::SceneTransform> _cameraTarget;
     // It must be the camera: origin and direction of the probe and of a throw.
-    engine::SceneTransform* _playerEyesCamera = nullptr;
+    engine::Ref<engine::SceneTransform> _playerEyesCamera;
     float _interactDistance = 2.0f;
     engine::LayerMask _interactLayers;
 
-    MyFPSController::FPSController* _fpsController = nullptr;
-    Inventory* _inventory = nullptr;
+    MyFPSController::FPSController* _fpsController = nullptr;  // on this object
+    Inventory* _inventory = nullptr;  // on this object
     bool _isCrouch = false;
-    ::HidePlace* _hidePlace = nullptr;
+    engine::Ref<::HidePlace> _hidePlace;
 };

@@ -452,7 +452,7 @@ TEST(Enemy, IKControlTurnsTheHeadOntoThePlayersView) {
         f.Place({0.0f, 0.0f, -5.0f}, 0.0f);
         f.PlacePlayer({1.5f, 0.0f, -2.0f}, 0.0f);
         Step(f);
-        ASSERT_EQ(f.ik->lookObj, f.cameraTarget);
+        ASSERT_EQ(f.ik->lookObj.Get(), f.cameraTarget);
         f.ik->ikActive = active;
         f.Frame(3);
         const float toView = math::Angle(f.head->Forward(), f.cameraTarget->Position() - f.head->Position());
