@@ -61,10 +61,10 @@ protected:
 private:
     void ShowRules();
 
-    engine::Text* _difficultyRulesText = nullptr;
-    engine::Toggle* _darkModeToggle = nullptr;
-    engine::SceneObject* _ghostPlayButton = nullptr;
-    engine::SceneObject* _normalPlayButton = nullptr;
+    engine::Ref<engine::Text> _difficultyRulesText;
+    engine::Ref<engine::Toggle> _darkModeToggle;
+    engine::Ref<engine::SceneObject> _ghostPlayButton;
+    engine::Ref<engine::SceneObject> _normalPlayButton;
 
     int _levelIndex = 0;
     std::vector<DifficultyLevel> _levels;

@@ -41,18 +41,18 @@ public:
     bool hideCursor = false;
 
     // UI settings, not read.
-    engine::ClipPlayer* fadeScreen = nullptr;
-    engine::ClipPlayer* bloodScreen = nullptr;
-    engine::ClipPlayer* lifesCountScreen = nullptr;
+    engine::Ref<engine::ClipPlayer> fadeScreen;
+    engine::Ref<engine::ClipPlayer> bloodScreen;
+    engine::Ref<engine::ClipPlayer> lifesCountScreen;
     std::string bloodPulsingAnimName;
     std::string bloodFadeAnimName;
     std::string fadeOutAnimName;
     std::string fadeInAnimName;
-    engine::SceneObject* gameControllPanel = nullptr;
+    engine::Ref<engine::SceneObject> gameControllPanel;
     // Shown while paused.
-    engine::SceneObject* pausePanel = nullptr;
-    engine::Slider* volumeSlider = nullptr;
-    engine::Slider* sensitivitySlider = nullptr;
+    engine::Ref<engine::SceneObject> pausePanel;
+    engine::Ref<engine::Slider> volumeSlider;
+    engine::Ref<engine::Slider> sensitivitySlider;
 
 protected:
     void Awake() override { Instance = this; }

@@ -61,14 +61,14 @@ private:
     engine::Routine LoadingAsyncScene(int sceneIndex);
     engine::Routine UnloadingAsyncScene(int unloadIndex);
 
-    engine::Canvas* _mainMenuCanvas = nullptr;
+    engine::Ref<engine::Canvas> _mainMenuCanvas;
     // The main scene's ears; off while the level (which brings its own) is loaded.
-    engine::AudioListener* _audioListener = nullptr;
-    engine::Canvas* _loadingScreen = nullptr;
-    engine::Text* _debugText = nullptr;
-    engine::Text* _versionText = nullptr;
+    engine::Ref<engine::AudioListener> _audioListener;
+    engine::Ref<engine::Canvas> _loadingScreen;
+    engine::Ref<engine::Text> _debugText;
+    engine::Ref<engine::Text> _versionText;
     // Optional: the loading screen's bar, following the load's progress.
-    ProgressBarDrawer* _loadingProgressBar = nullptr;
+    engine::Ref<ProgressBarDrawer> _loadingProgressBar;
     std::unique_ptr<SdkInitializer> _sdkInitializer;
     bool _booted = false;
 };

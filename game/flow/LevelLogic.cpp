@@ -59,10 +59,8 @@ void LevelLogic::Awake() { Instance = this; }
 
 void LevelLogic::OnEnable() {
     _secondTicked = AnalyticsManager::SecondTickedEvent.Add([this] { OnSecondTicked(); });
-    for (engine::Button* button : _mainMenuExitButtons)
-        if (button)
-            _exitListeners.emplace_back(engine::Ref<engine::Button>(button),
-                                        button->onClick.AddListener([this] { MainMenuExit(); }));
+    for (const engine::Ref<engine::Button>& button : _mainMenuExitButtons)
+        if (button) _exitListeners.emplace_back(button, button->onClick.AddListener([this] { MainMenuExit(); }));
 }
 
 void LevelLogic::OnDisable() {
@@ -104,7 +102,7 @@ void LevelLogic::PauseOnReturn() {
     if (!control) control = GameControll::Instance.Get();
     if (!control || control->IsPaused()) return;
     auto shown = [](const engine::SceneObject* panel) { return panel && panel->ActiveInHierarchy(); };
-    if (shown(_gotchaPanel) || shown(_gameOverPanel) || shown(_gameWinPanel)) return;
+    if (shown(_gotchaPanel.Get()) || shown(_gameOverPanel.Get()) || shown(_gameWinPanel.Get())) return;
     control->PauseGame();
 }
 
@@ -213,7 +211,7 @@ void LevelLogic::MainMenuExit() {
 void LevelLogic::DangerAmbientFadeOut(float duration) {
     if (!dangerAmbient) return;
     engine::TweenManager& tweens = GameServices::Tweens(*this);
-    tweens.KillTarget(dangerAmbient);
+    tweens.KillTarget(dangerAmbient.Get());
     tweens.ToProperty(*dangerAmbient, &engine::AudioSource::Volume, &engine::AudioSource::SetVolume, 0.0f, duration)
         .SetUpdate(true);
 }

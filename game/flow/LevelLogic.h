@@ -88,21 +88,21 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    engine::Text* _lifeCountText = nullptr;
+    engine::Ref<engine::Text> _lifeCountText;
     int _lifeCount = 0;
-    engine::Text* _lockInfoText = nullptr;
-    engine::CanvasGroup* _lockInfoPanel = nullptr;
-    Enemy* _enemy = nullptr;
-    engine::SceneTransform* _playerSpawnPoint = nullptr;
-    engine::SceneTransform* _enemySpawnPoint = nullptr;
-    engine::AudioSource* dangerAmbient = nullptr;
-    engine::SceneObject* _gameWinPanel = nullptr;
-    engine::SceneObject* _gameOverPanel = nullptr;
-    engine::SceneObject* _gotchaPanel = nullptr;
-    std::vector<engine::Button*> _mainMenuExitButtons;
-    engine::ClipPlayer* fadeScreen = nullptr;
-    engine::ClipPlayer* bloodScreen = nullptr;
-    engine::ClipPlayer* lifesCountScreen = nullptr;
+    engine::Ref<engine::Text> _lockInfoText;
+    engine::Ref<engine::CanvasGroup> _lockInfoPanel;
+    engine::Ref<Enemy> _enemy;
+    engine::Ref<engine::SceneTransform> _playerSpawnPoint;
+    engine::Ref<engine::SceneTransform> _enemySpawnPoint;
+    engine::Ref<engine::AudioSource> dangerAmbient;
+    engine::Ref<engine::SceneObject> _gameWinPanel;
+    engine::Ref<engine::SceneObject> _gameOverPanel;
+    engine::Ref<engine::SceneObject> _gotchaPanel;
+    std::vector<engine::Ref<engine::Button>> _mainMenuExitButtons;
+    engine::Ref<engine::ClipPlayer> fadeScreen;
+    engine::Ref<engine::ClipPlayer> bloodScreen;
+    engine::Ref<engine::ClipPlayer> lifesCountScreen;
     std::string bloodPulsingAnimName;
     std::string bloodFadeAnimName;
     std::string fadeOutAnimName;

@@ -38,13 +38,13 @@ protected:
 private:
     engine::Routine TutorialRoutine();
 
-    engine::SceneObject* _brickFX = nullptr;
+    engine::Ref<engine::SceneObject> _brickFX;
     // The image of the HUD's drop button; switched off, it hides the button.
-    engine::Image* _dropButton = nullptr;
-    engine::SceneObject* _mouseTrapFX = nullptr;
-    engine::SceneObject* _mouseTrap = nullptr;
-    engine::SceneObject* _padlockFX = nullptr;
-    Padlock* _padlock = nullptr;
+    engine::Ref<engine::Image> _dropButton;
+    engine::Ref<engine::SceneObject> _mouseTrapFX;
+    engine::Ref<engine::SceneObject> _mouseTrap;
+    engine::Ref<engine::SceneObject> _padlockFX;
+    engine::Ref<Padlock> _padlock;
     bool _itemPickedUp = false;
 
     uint64_t _pickedUpHandler = 0;
