@@ -25,8 +25,8 @@ protected:
     void Update() override;
 
 private:
-    engine::Image* _healthBarImage = nullptr;
+    engine::Ref<engine::Image> _healthBarImage;
     float _reduceSpeed = 2.0f;
     float _target = 1.0f;
-    engine::Camera* _mainCamera = nullptr;
+    engine::Ref<engine::Camera> _mainCamera;
 };

@@ -26,6 +26,6 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Button* _telegramButton = nullptr;
+    engine::Ref<engine::Button> _telegramButton;
     uint64_t _listener = 0;
 };

@@ -31,6 +31,6 @@ protected:
 private:
     std::string _appID;
     std::string _eventName;
-    engine::Button* _toMarket = nullptr;
+    engine::Button* _toMarket = nullptr;  // on this object
     uint64_t _listener = 0;
 };

@@ -21,7 +21,7 @@ void PausePanel::OnEnable() {
     GetRuntime().Time().SetTimeScale(0.0f);
     if (_showAdBanner && AdsMain::Agent) AdsMain::Agent->ShowBannerAd();
     if (_button) {
-        engine::SceneObject* button = _button;
+        engine::SceneObject* button = _button.Get();
         _timer.Kill();
         _timer = GameServices::Tweens(*this)
                      .Sequence()

@@ -23,7 +23,7 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::SceneObject* _button = nullptr;
+    engine::Ref<engine::SceneObject> _button;
     float _delayActivate = 1.5f;
     bool _needLockCursor = false;
     bool _needUnlockCursor = false;

@@ -4,7 +4,7 @@
 #include "engine/scene/TypeBuilder.h"
 
 namespace {
-void ShowOnce(engine::SceneObject* popUp) {
+void ShowOnce(const engine::Ref<engine::SceneObject>& popUp) {
     if (popUp && !popUp->ActiveSelf()) popUp->SetActive(true);
 }
 }  // namespace

@@ -27,7 +27,7 @@ protected:
     void Awake() override { Instance = this; }
 
 private:
-    engine::SceneObject* _rateUsPopUp = nullptr;
-    engine::SceneObject* _rateUsThanksPopUp = nullptr;
-    engine::SceneObject* _adsErrorPopUp = nullptr;
+    engine::Ref<engine::SceneObject> _rateUsPopUp;
+    engine::Ref<engine::SceneObject> _rateUsThanksPopUp;
+    engine::Ref<engine::SceneObject> _adsErrorPopUp;
 };

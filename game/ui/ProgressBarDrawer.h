@@ -27,8 +27,8 @@ protected:
     void Update() override;
 
 private:
-    engine::RectTransform* _barMaskRectTransform = nullptr;
-    engine::RawImage* _barRawImage = nullptr;
+    engine::Ref<engine::RectTransform> _barMaskRectTransform;
+    engine::Ref<engine::RawImage> _barRawImage;
     float _speed = 0.0f;
     float _width = 600.0f;
     float _barMaskWidth = 0.0f;

@@ -39,7 +39,7 @@ private:
     engine::Routine Fade(float target, std::function<void()> afterFade);
 
     float _fadeDuration = 1.0f;
-    engine::CanvasGroup* _canvasGroup = nullptr;
+    engine::CanvasGroup* _canvasGroup = nullptr;  // on this object
     float _fadeSpeed = 1.0f;
     bool _isFading = false;
 };

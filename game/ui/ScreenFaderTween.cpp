@@ -17,7 +17,7 @@ void ScreenFaderTween::FadeOut(std::function<void()> afterFade) { Fade(1.0f, 0.0
 void ScreenFaderTween::Fade(float from, float to, std::function<void()> afterFade) {
     if (!_canvasGroup) return;
     engine::TweenManager& tweens = GameServices::Tweens(*this);
-    tweens.KillTarget(_canvasGroup);
+    tweens.KillTarget(_canvasGroup.Get());
     _canvasGroup->alpha = from;
     tweens.ToField(*_canvasGroup, &engine::CanvasGroup::alpha, to, _fadeDuration)
         .SetUpdate(true)
@@ -27,5 +27,5 @@ void ScreenFaderTween::Fade(float from, float to, std::function<void()> afterFad
 }
 
 void ScreenFaderTween::OnDestroy() {
-    if (_canvasGroup) GameServices::Tweens(*this).KillTarget(_canvasGroup);
+    if (_canvasGroup) GameServices::Tweens(*this).KillTarget(_canvasGroup.Get());
 }

@@ -29,5 +29,5 @@ private:
     void Fade(float from, float to, std::function<void()> afterFade);
 
     float _fadeDuration = 1.0f;
-    engine::CanvasGroup* _canvasGroup = nullptr;
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
 };

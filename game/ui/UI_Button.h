@@ -53,13 +53,13 @@ protected:
 
     bool _enableIcon = false;
     bool _enableText = true;
-    engine::Text* _tmpText = nullptr;
+    engine::Ref<engine::Text> _tmpText;
     // Its parent object is what is shown or hidden.
-    engine::Image* _iconImage = nullptr;
+    engine::Ref<engine::Image> _iconImage;
     bool _useClickSound = false;
     engine::SoundClipPtr _clickSound;
-    engine::AudioSource* _soundSource = nullptr;
-    engine::CanvasGroup* _canvasGroup = nullptr;
+    engine::Ref<engine::AudioSource> _soundSource;
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
     std::string _iconSprite;
     std::string _buttonText = "Button";
     bool _isInteractable = true;

@@ -25,5 +25,5 @@ protected:
 
 private:
     std::vector<engine::SoundClipPtr> _clips;
-    engine::AudioSource* _audioSource = nullptr;
+    engine::AudioSource* _audioSource = nullptr;  // on this object
 };

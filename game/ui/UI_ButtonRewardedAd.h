@@ -41,8 +41,8 @@ private:
     void ApplyReward();
 
     engine::Color _notActiveColor{0.5f, 0.5f, 0.5f, 1.0f};
-    engine::Image* _background = nullptr;
-    engine::SceneTransform* _loading = nullptr;
+    engine::Ref<engine::Image> _background;
+    engine::Ref<engine::SceneTransform> _loading;
     std::string _rewardKey = "reward_1";
     engine::Color _activeColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Ref<AdsMain> _adsMain;

@@ -38,5 +38,5 @@ private:
     float _zoomTime = 0.25f;
     bool _unscaled = true;
     bool _punch = true;
-    engine::RectTransform* _rectTransform = nullptr;
+    engine::RectTransform* _rectTransform = nullptr;  // on this object
 };

@@ -17,7 +17,7 @@ void UI_Viewer::Reflect(engine::TypeBuilder<UI_Viewer>& t) {
 // A new score takes over from a count still running.
 void UI_Viewer::OnScoreChanged(int oldValue, int newValue) {
     if (!_scoreText) return;
-    engine::Text* label = _scoreText;
+    engine::Text* label = _scoreText.Get();  // the tween is linked to it: dies with it
     _scoreTween.Kill();
     auto shown = std::make_shared<float>(float(oldValue));
     label->SetText(WithThousandsSeparators(oldValue));

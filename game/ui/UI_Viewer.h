@@ -23,8 +23,8 @@ public:
     static std::string WithThousandsSeparators(long long value);
 
 private:
-    engine::Text* _scoreText = nullptr;
-    engine::Text* _dynamiteCountText = nullptr;
-    engine::Text* _uniqueBlockCountText = nullptr;
+    engine::Ref<engine::Text> _scoreText;
+    engine::Ref<engine::Text> _dynamiteCountText;
+    engine::Ref<engine::Text> _uniqueBlockCountText;
     engine::Tween _scoreTween;
 };
