@@ -31,7 +31,8 @@ public:
         CreatePool(count);
     }
 
-    T& Prefab() const { return *_prefab; }
+    // Null once the template's object is gone.
+    T* Prefab() const { return _prefab.Get(); }
     engine::SceneTransform* Container() const { return _container.Get() ? &_container->Transform() : nullptr; }
 
     // Whether a spawn may grow the pool when nothing is free.
@@ -89,6 +90,7 @@ private:
     }
     T* CreateObject(bool activate) {
         engine::SceneObject* parent = _container.Get();
+        if (!_prefab) return nullptr;  // the template went with its scene: no more copies
         engine::SceneObject* copy = engine::Instantiate(_prefab->Owner(), parent);
         if (!copy) return nullptr;  // logged by Instantiate
         copy->SetActive(activate);
@@ -112,7 +114,7 @@ private:
         return false;
     }
 
-    T* _prefab;
+    engine::Ref<T> _prefab;
     engine::Ref<engine::SceneObject> _container;
     std::vector<engine::Ref<T>> _pool;
 };

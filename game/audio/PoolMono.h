@@ -10,7 +10,7 @@ public:
     PoolMono(T& prefab, int count) : _pool(prefab, count) {}
     PoolMono(T& prefab, int count, engine::SceneTransform* container) : _pool(prefab, count, container) {}
 
-    T& Prefab() const { return _pool.Prefab(); }
+    T* Prefab() const { return _pool.Prefab(); }
     engine::SceneTransform* Container() const { return _pool.Container(); }
     bool AutoExpand() const { return _pool.AutoExpand; }
     void SetAutoExpand(bool autoExpand) { _pool.AutoExpand = autoExpand; }

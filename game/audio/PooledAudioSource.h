@@ -29,5 +29,5 @@ protected:
 
 private:
     bool _autoDisable = false;
-    engine::AudioSource* _audioSource = nullptr;
+    engine::AudioSource* _audioSource = nullptr;  // on this object
 };

@@ -43,9 +43,9 @@ protected:
     void Start() override;
 
 private:
-    engine::AudioSource* _musicSource = nullptr;
-    engine::AudioSource* _soundSource = nullptr;
+    engine::Ref<engine::AudioSource> _musicSource;
+    engine::Ref<engine::AudioSource> _soundSource;
     // The emitter copied for the pool (kept inactive in the scene).
-    PooledAudioSource* _audioSourcePrefab = nullptr;
+    engine::Ref<PooledAudioSource> _audioSourcePrefab;
     std::unique_ptr<PoolBase<PooledAudioSource>> _poolAudioSources;
 };

@@ -115,7 +115,7 @@ TEST(PoolBase, SpawnsInCreationOrderAndGrowsOnlyWhenAllowed) {
                                      &container->Transform());
     ASSERT_EQ(pool.Pool().size(), 2u);
     EXPECT_EQ(pool.Container(), &container->Transform());
-    EXPECT_EQ(&pool.Prefab(), w.emitterTemplate->GetComponent<PooledAudioSource>());
+    EXPECT_EQ(pool.Prefab(), w.emitterTemplate->GetComponent<PooledAudioSource>());
     for (Component* c : pool.Pool()) {
         EXPECT_FALSE(c->Owner().ActiveSelf());
         EXPECT_EQ(c->Owner().Parent(), container);
@@ -139,6 +139,20 @@ TEST(PoolBase, SpawnsInCreationOrderAndGrowsOnlyWhenAllowed) {
     EXPECT_EQ(pool.Pool().size(), 3u);
     pool.DespawnAll();
     EXPECT_TRUE(pool.SpawnedList().empty());
+}
+
+// The template lives in a scene: once it is gone, a spawn that finds nothing
+// free returns none instead of copying freed memory.
+TEST(PoolBase, ATemplateThatIsGoneMakesNoMoreCopies) {
+    WorldFixture w;
+    w.Build();
+    PoolBase<PooledAudioSource> pool(*w.emitterTemplate->GetComponent<PooledAudioSource>(), 1);
+    ASSERT_NE(pool.Spawn(true), nullptr);  // the one copy, now in use
+    w.f.runtime.Destroy(w.emitterTemplate);
+    w.Frame();
+    EXPECT_EQ(pool.Prefab(), nullptr);
+    EXPECT_EQ(pool.Spawn(true), nullptr);
+    EXPECT_EQ(pool.Pool().size(), 1u);
 }
 
 TEST(PoolMono, SameSpawnRulesWithoutThePoolView) {
