@@ -96,7 +96,7 @@ private:
     int _viewedRewarded() const;
     void _viewedRewarded(int value);
 
-    engine::SceneObject* _adsInfoPanel = nullptr;
+    engine::Ref<engine::SceneObject> _adsInfoPanel;
     std::unique_ptr<IAdsMediator> _ads;
     bool _isRewardedFinished = false;
     bool _isInterstitialFinished = false;

@@ -47,7 +47,7 @@ private:
 
     sdk::remoteconfig::RemoteConfig& _remoteConfig;
     sdk::MainThreadQueue& _queue;
-    sdk::App* _sdkApp = nullptr;
+    sdk::App* _sdkApp = nullptr;  // the process's SDK app: outlives every scene
     bool _isSdkInitialized = false;
     bool _isRemoteConfigActivated = false;
     // Continuations hold it weakly: they do nothing once this is gone.

@@ -29,11 +29,11 @@ protected:
     void Start() override;
 
 private:
-    engine::SceneObject* _devButton = nullptr;
-    engine::Toggle* _ghostModeToggle = nullptr;
-    engine::Toggle* _devItemsToggle = nullptr;
-    engine::Toggle* _highQualityToggle = nullptr;
-    engine::SceneObject* _devItems = nullptr;
-    engine::SceneObject* _highQuality = nullptr;
+    engine::Ref<engine::SceneObject> _devButton;
+    engine::Ref<engine::Toggle> _ghostModeToggle;
+    engine::Ref<engine::Toggle> _devItemsToggle;
+    engine::Ref<engine::Toggle> _highQualityToggle;
+    engine::Ref<engine::SceneObject> _devItems;
+    engine::Ref<engine::SceneObject> _highQuality;
     bool _devItemsShown = false;
 };

@@ -36,7 +36,7 @@ private:
     void MeasuringStep();
     void Evaluate();
 
-    engine::Component* _context;
+    engine::Component* _context;  // the component that owns this object
     float _minFps = 48.0f;
     float _maxFps = 55.0f;
     float _minDPI = 0.45f;
@@ -50,5 +50,5 @@ private:
     float _timeLeft = 0.0f;
     float _currentFPS = 0.0f;
     engine::RoutineHandle _countdown;
-    engine::RenderPipelineSettings* _pipeline = nullptr;
+    engine::RenderPipelineSettings* _pipeline = nullptr;  // the renderer's (an engine module)
 };

@@ -34,7 +34,7 @@ protected:
 private:
     void Evaluate();
 
-    engine::RenderPipelineSettings* _pipeline = nullptr;
+    engine::RenderPipelineSettings* _pipeline = nullptr;  // the renderer's (an engine module)
     float timer = 0.0f;
     float deltaTime = 0.0f;
 };

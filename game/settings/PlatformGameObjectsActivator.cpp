@@ -17,8 +17,8 @@ void PlatformGameObjectsActivator::Start() {
 }
 
 void PlatformGameObjectsActivator::Apply(bool mobile) {
-    for (engine::SceneObject* o : _mobileObjects)
+    for (const engine::Ref<engine::SceneObject>& o : _mobileObjects)
         if (o) o->SetActive(mobile);
-    for (engine::SceneObject* o : _desktopObjects)
+    for (const engine::Ref<engine::SceneObject>& o : _desktopObjects)
         if (o) o->SetActive(!mobile);
 }

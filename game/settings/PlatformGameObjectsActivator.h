@@ -24,6 +24,6 @@ protected:
     void Start() override;
 
 private:
-    std::vector<engine::SceneObject*> _desktopObjects;
-    std::vector<engine::SceneObject*> _mobileObjects;
+    std::vector<engine::Ref<engine::SceneObject>> _desktopObjects;
+    std::vector<engine::Ref<engine::SceneObject>> _mobileObjects;
 };

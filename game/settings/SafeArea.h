@@ -25,7 +25,7 @@ protected:
     void Awake() override;
 
 private:
-    engine::RectTransform* _rectTransform = nullptr;
+    engine::RectTransform* _rectTransform = nullptr;  // on this object
     // Screen pixels, origin bottom-left.
     engine::Rect _safeArea;
 };

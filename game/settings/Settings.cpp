@@ -86,10 +86,10 @@ void Settings::Start() {
             _connections.push_back(
                 {engine::Ref<engine::Slider>(slider), slider->onValueChanged.AddListener([this, handler](const float& v) { (this->*handler)(v); })});
     };
-    restore(_qualityLevel, "QualityLevel", 1.0f, &Settings::OnChangedQualityLevel);
-    restore(_musicVolumeSlider, "MusicVolume", 0.7f, &Settings::OnChangedMusicVolume);
-    restore(_soundVolumeSlider, "SoundVolume", 1.0f, &Settings::OnChangedSoundVolume);
-    restore(_sensitivity, "Sensitivity", 1.0f, &Settings::OnChangedSensitivity);
+    restore(_qualityLevel.Get(), "QualityLevel", 1.0f, &Settings::OnChangedQualityLevel);
+    restore(_musicVolumeSlider.Get(), "MusicVolume", 0.7f, &Settings::OnChangedMusicVolume);
+    restore(_soundVolumeSlider.Get(), "SoundVolume", 1.0f, &Settings::OnChangedSoundVolume);
+    restore(_sensitivity.Get(), "Sensitivity", 1.0f, &Settings::OnChangedSensitivity);
 
     // The ads volume and the vibration switch come back as the player left
     // them; restoring is not a change, so nothing is announced or stored.

@@ -101,23 +101,23 @@ private:
     void ApplyLighting();
     void ShowLanguage();
 
-    engine::Camera* _camera = nullptr;
-    engine::SceneObject* _light = nullptr;
-    engine::Slider* _musicVolumeSlider = nullptr;
-    engine::Slider* _soundVolumeSlider = nullptr;
-    engine::Slider* _sensitivity = nullptr;
+    engine::Ref<engine::Camera> _camera;
+    engine::Ref<engine::SceneObject> _light;
+    engine::Ref<engine::Slider> _musicVolumeSlider;
+    engine::Ref<engine::Slider> _soundVolumeSlider;
+    engine::Ref<engine::Slider> _sensitivity;
     bool _canUseDynamicDPI = true;
-    engine::Slider* _qualityLevel = nullptr;
+    engine::Ref<engine::Slider> _qualityLevel;
     // Set from the store at start; their handlers are bound in the scene.
-    engine::Slider* _adsVolumeSlider = nullptr;
-    engine::Toggle* _vibroToggle = nullptr;
+    engine::Ref<engine::Slider> _adsVolumeSlider;
+    engine::Ref<engine::Toggle> _vibroToggle;
     engine::Ref<engine::Toggle> _captionsToggle;
     engine::Ref<engine::Slider> _brightnessSlider;
     engine::Ref<engine::SceneObject> _brightnessPanel;
     engine::Ref<engine::SceneObject> _brightnessTarget;  // the symbol in front of the menu camera
     engine::Ref<engine::SceneObject> _brightnessHides;   // the menu's controls, hidden while it is open
     // Shows the current language's own name.
-    engine::Text* _languageText = nullptr;
+    engine::Ref<engine::Text> _languageText;
 
     std::vector<std::string> _qualityLevels;
     bool _isAdsVolumeChanged = false;
