@@ -114,6 +114,7 @@ private:
     engine::TypeRegistry _types;
     engine::Platform _platform;
     std::unique_ptr<engine::Runtime> _runtime;
+    // Modules of _runtime (it owns them): they live exactly as long as it.
     engine::Services* _services = nullptr;
     engine::SceneManager* _scenes = nullptr;
     engine::UiSystem* _ui = nullptr;

@@ -131,6 +131,7 @@ private:
     int _logListener = -1;
     std::vector<ScenarioProbe::Event> _events;  // analytics events since the runner was made
 
+    // The host being run and its input, set for the length of Run() only.
     GameHost* _host = nullptr;
     engine::Input* _input = nullptr;
     std::unique_ptr<ScenarioProbe> _probe;

@@ -71,7 +71,7 @@ private:
     engine::Runtime& _runtime;
     engine::SceneManager& _scenes;
     const engine::TypeRegistry& _types;
-    const std::vector<Event>* _events = nullptr;
+    const std::vector<Event>* _events = nullptr;  // the runner's list; the runner owns this probe
 };
 
 }  // namespace app

@@ -735,15 +735,15 @@ void AutoplayBot::PlayPuzzle(Puzzle& puzzle) {
         }
     }
     autoplay::PuzzleBoard state;
-    const std::vector<PuzzleBlock*>& blocks = puzzle.blocks;
+    const std::vector<engine::Ref<PuzzleBlock>>& blocks = puzzle.blocks;
     state.slots.resize(blocks.size() + 1);
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i] || blocks[i]->ID < 0 || blocks[i]->ID >= int(state.slots.size())) return;
         state.slots[size_t(blocks[i]->ID)] = blocks[i]->Transform().LocalPosition();
         state.blockSlot.push_back(blocks[i]->ID);
     }
-    PuzzleBlock* empty = puzzle.emptyPuzzle;
-    if (empty->ID < 0 || empty->ID >= int(state.slots.size())) return;
+    PuzzleBlock* empty = puzzle.emptyPuzzle.Get();
+    if (!empty || empty->ID < 0 || empty->ID >= int(state.slots.size())) return;
     state.slots[size_t(empty->ID)] = empty->Transform().LocalPosition();
     state.emptySlot = empty->ID;
     const auto moves = autoplay::SolvePuzzle(state);

@@ -150,7 +150,7 @@ private:
 
     GameHost& _host;
     AutoplaySettings _settings;
-    engine::Input* _input = nullptr;
+    engine::Input* _input = nullptr;  // the host's platform input: outlives the bot's run
     Phase _phase = Phase::Menu;
     bool _won = false;
     bool _debug = false;
@@ -188,7 +188,7 @@ private:
     int64_t _progressFrame = 0;
     int _wiggle = 0;
     engine::Vec2 _wiggleDir{0.0f};
-    engine::SceneObject* _standTarget = nullptr;
+    engine::Ref<engine::SceneObject> _standTarget;
     std::vector<engine::Vec3> _stands;
     int _standIndex = 0;
     int64_t _aimFrame = -1;      // since when the target is in reach without the probe on it

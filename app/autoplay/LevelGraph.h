@@ -240,6 +240,7 @@ private:
                                const engine::SceneObject* target = nullptr) const;
     std::string Occluder(const engine::Vec3& position, const engine::SceneObject* target) const;
 
+    // The game's runtime and type registry: they outlive every level the graph reads.
     engine::Runtime* _runtime = nullptr;
     const engine::TypeRegistry* _types = nullptr;
     std::vector<GraphItem> _items;
@@ -264,7 +265,6 @@ private:
     // Bakes.
     engine::NavMeshBuildSettings _settings;
     engine::LayerMask _walkable, _obstacles;
-    std::vector<const engine::Collider*> _staticColliders;  // the level's geometry minus the barriers
     std::shared_ptr<engine::NavMesh> _regionMesh;
     std::shared_ptr<engine::NavMesh> _walkMesh;
     std::vector<bool> _walkShut;

@@ -131,6 +131,7 @@ private:
 
     Scaling _scaling;
     engine::Canvas* _canvas = nullptr;  // on this object
+    // The overlay's own objects, made by Build() under its object: deleted with it.
     engine::SceneObject* _consent = nullptr;
     engine::SceneObject* _houseAd = nullptr;
     engine::SceneObject* _banner = nullptr;

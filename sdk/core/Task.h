@@ -75,7 +75,7 @@ private:
     template <typename> friend class Task;
 
     struct Pending {
-        MainThreadQueue* queue;
+        MainThreadQueue* queue;  // the caller's queue: a queue outlives the tasks posted to it
         Continuation continuation;
         std::shared_ptr<TaskSource<>> done;
     };
