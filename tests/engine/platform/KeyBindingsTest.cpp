@@ -66,7 +66,9 @@ TEST(KeyBindings, ANewKeyIsBoundATakenOneSwappedAFixedOneRefused) {
         SCOPED_TRACE(c.name);
         DefaultsAfter reset;
         EXPECT_EQ(DesktopControls::BindKey(c.action, c.key), c.result);
-        if (c.result != R::Refused) EXPECT_EQ(Of(c.action).key, c.key);
+        if (c.result != R::Refused) {
+            EXPECT_EQ(Of(c.action).key, c.key);
+        }
         EXPECT_EQ(c.alternate ? Of(c.other).alternate : Of(c.other).key, c.otherKey);
         ExpectConsistent();
     }

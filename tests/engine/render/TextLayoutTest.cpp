@@ -89,7 +89,9 @@ TEST(TextLayoutTest, LinesBreakAtSpacesAndInsideAWordOnlyWhenItAloneIsTooWide) {
     for (const Case& c : cases) {
         const auto a = layout.Arrange(Ui(), c.text, {c.width, 0.0f}, style);
         const std::u32string text = TextLayout::DecodeUtf8(c.text);
-        if (c.width > 1.0f) EXPECT_EQ(LineTexts(a, text), c.lines) << c.text << " at " << c.width;
+        if (c.width > 1.0f) {
+            EXPECT_EQ(LineTexts(a, text), c.lines) << c.text << " at " << c.width;
+        }
         EXPECT_EQ(a.brokeInsideWord, c.brokeInsideWord) << c.text;
     }
     // A word wider than the box breaks between characters and loses none.
