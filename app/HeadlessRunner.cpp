@@ -129,6 +129,7 @@ void HeadlessRunner::Feed(const engine::InputEvent& e) {
         // The platform's own state, so that the game goes into the background and comes back as it did.
         case Type::Focus: _host->Platform().SetFocusLost(e.value != 0.0f); break;
         case Type::Minimise: _host->Platform().SetMinimised(e.value != 0.0f); break;
+        case Type::ScreenResized: _host->Platform().SetHeadlessScreenSize(int(e.position.x), int(e.position.y)); break;
     }
 }
 

@@ -527,13 +527,14 @@ private:
             {"releaseAll", Type::ReleaseAll}, {"mouseMotion", Type::MouseMotion}, {"mouseCapture", Type::MouseCapture},
             {"padDown", Type::PadButtonDown}, {"padUp", Type::PadButtonUp}, {"padAxis", Type::PadAxisSet},
             {"padAdded", Type::PadAdded},     {"padRemoved", Type::PadRemoved}, {"focusLost", Type::Focus},
-            {"focusRegained", Type::Focus},   {"minimised", Type::Minimise},    {"restored", Type::Minimise}};
+            {"focusRegained", Type::Focus},   {"minimised", Type::Minimise},    {"restored", Type::Minimise},
+            {"screenSize", Type::ScreenResized}};
         if (!e.is_array() || e.empty() || !e[0].is_string() || !kTypes.count(e[0].get<std::string>()))
             Fail(where, field,
                  "expected an event [\"keyDown\", \"W\"], [\"mouseMove\", x, y], [\"fingerDown\", id, x, y], ... "
                  "(kinds: keyDown, keyUp, mouseDown, mouseUp, mouseMove, mouseMotion, mouseCapture, fingerDown, "
                  "fingerMove, fingerUp, fingerCancel, releaseAll, padDown, padUp, padAxis, padAdded, padRemoved, "
-                 "focusLost, focusRegained, minimised, restored), got " +
+                 "focusLost, focusRegained, minimised, restored, screenSize), got " +
                      Shown(e));
         engine::InputEvent out;
         out.type = kTypes.at(e[0].get<std::string>());
@@ -586,6 +587,17 @@ private:
             case Type::ReleaseAll:
             case Type::PadAdded:
             case Type::PadRemoved: arity(1, "no arguments"); break;
+            case Type::ScreenResized: {
+                arity(3, "[kind, width, height]");
+                auto side = [&](size_t i, int64_t least) {
+                    if (!e[i].is_number_integer() || e[i].get<int64_t>() < least || e[i].get<int64_t>() > 16384)
+                        Fail(where, field + "[" + std::to_string(i) + "]",
+                             "expected a screen side in pixels (" + std::to_string(least) + " to 16384), got " + Shown(e[i]));
+                    return float(e[i].get<int64_t>());
+                };
+                out.position = {side(1, 1), side(2, 1)};
+                break;
+            }
             case Type::Focus:
             case Type::Minimise:
                 arity(1, "no arguments");
@@ -821,6 +833,7 @@ Json InputEventJson(const engine::InputEvent& e) {
         case Type::PadRemoved: return Json::array({"padRemoved"});
         case Type::Focus: return Json::array({e.value != 0.0f ? "focusLost" : "focusRegained"});
         case Type::Minimise: return Json::array({e.value != 0.0f ? "minimised" : "restored"});
+        case Type::ScreenResized: return Json::array({"screenSize", int64_t(e.position.x), int64_t(e.position.y)});
     }
     return Json::array();
 }

@@ -279,6 +279,11 @@ void Input::FocusChanged(bool lost) {
     if (lost) ReleaseAll();
 }
 
+void Input::ScreenResized(int width, int height) {
+    const Notice notice(*this, {InputEvent::Type::ScreenResized, Key::Unknown, MouseButton::Left, 0,
+                                Vec2(static_cast<float>(width), static_cast<float>(height))});
+}
+
 void Input::MinimisedChanged(bool minimised) {
     InputEvent e{InputEvent::Type::Minimise};
     e.value = minimised ? 1.0f : 0.0f;

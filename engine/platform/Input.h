@@ -85,13 +85,14 @@ PadButton PadButtonFromName(std::string_view name);
 struct InputEvent {
     enum class Type {
         KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, FingerCancel, ReleaseAll,
-        MouseMotion, MouseCapture, PadButtonDown, PadButtonUp, PadAxisSet, PadAdded, PadRemoved, Focus, Minimise
+        MouseMotion, MouseCapture, PadButtonDown, PadButtonUp, PadAxisSet, PadAdded, PadRemoved, Focus, Minimise,
+        ScreenResized
     };
     Type type = Type::KeyDown;
     Key key = Key::Unknown;                    // KeyDown, KeyUp
     MouseButton button = MouseButton::Left;    // MouseDown, MouseUp
     int64_t finger = 0;                        // the Finger events' device finger
-    Vec2 position{0.0f};                       // mouse and finger events; MouseMotion's delta
+    Vec2 position{0.0f};                       // mouse and finger events; MouseMotion's delta; ScreenResized's size
     PadButton padButton = PadButton::A;        // PadButtonDown, PadButtonUp
     PadAxis padAxis = PadAxis::LeftX;          // PadAxisSet
     // PadAxisSet's value; MouseCapture: 1 captured, 0 not; Focus: 1 lost, 0 regained; Minimise: 1 minimised, 0 restored.
@@ -140,6 +141,9 @@ public:
     // the input); a loss, or being minimised, is a ReleaseAll.
     void FocusChanged(bool lost);
     void MinimisedChanged(bool minimised);
+    // The screen took a new size in pixels (the window resized, full screen
+    // switched): later positions are in it. Only reported.
+    void ScreenResized(int width, int height);
     // Game controllers (every connected one feeds the same state).
     void PadAdded();
     void PadRemoved();

@@ -135,8 +135,17 @@ void Platform::ApplyPointerCapture() {
 
 void Platform::UpdateScreen() {
     if (!_window) return;
+    if (_window->DrawableWidth() != _screen.Width() || _window->DrawableHeight() != _screen.Height())
+        _input.ScreenResized(_window->DrawableWidth(), _window->DrawableHeight());
     _screen.SetSize(_window->DrawableWidth(), _window->DrawableHeight());
     _screen.SetDpi(_window->Dpi());
+}
+
+void Platform::SetHeadlessScreenSize(int width, int height) {
+    if (_window || (width == _screen.Width() && height == _screen.Height())) return;
+    _input.ScreenResized(width, height);
+    _screen.SetSize(width, height);
+    _resizePending = true;
 }
 
 void Platform::SetFocusLost(bool lost) {
@@ -261,6 +270,8 @@ Platform::FrameEvents Platform::PumpEvents(float unscaledDeltaTime) {
     }
     ApplyPointerCapture();  // focus may have come or gone
     for (InputSource* source : _sources) source->Poll(_input, _input.Sink(), unscaledDeltaTime);
+    if (_resizePending) events.resized = true;
+    _resizePending = false;
     events.focusLost = _focusLost;
     events.minimised = _minimised;
     events.focusChanged = _focusLost != focusLostBefore;

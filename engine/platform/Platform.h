@@ -79,6 +79,9 @@ public:
     // frame's start and the end of its sources' poll, as the events come.
     void SetFocusLost(bool lost);
     void SetMinimised(bool minimised);
+    // Headless only: the screen takes this size, reported as a resize in the
+    // frame's events, as a window's resize is (a replay's resized window).
+    void SetHeadlessScreenSize(int width, int height);
 
     // Waits up to `seconds` for a window event (left in the queue for the
     // next PumpEvents); true when one is there. Headless: sleeps, false.
@@ -117,6 +120,7 @@ private:
     bool _captureFailureLogged = false;
     bool _minimised = false;
     bool _eventsStarted = false;
+    bool _resizePending = false;  // SetHeadlessScreenSize in this frame
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/settings/Settings.h"
 
 namespace {
@@ -433,17 +434,18 @@ namespace {
 // the table with the mouse, walk up to it with the pad's left stick, look
 // down at the brick with the mouse, pick it up with the pad's A; then the
 // triggers, the right stick's look there and back, a key, a click, the pad
-// pulled out, and the window's focus lost and regained.
+// pulled out, the window's focus lost and regained (the game pauses), the
+// window resized and the pause's resume button clicked where it shows then.
 class Hands final : public engine::InputSource {
 public:
-    // `ready`: the level's view is free to turn (the fade from black is over).
-    explicit Hands(std::function<bool()> ready) : _ready(std::move(ready)) {}
+    explicit Hands(app::GameHost& host) : _host(host) {}
     ~Hands() override { Unplug(); }
     int Frame() const { return _frame; }
     bool PadUsed() const { return _padUsed; }
+    bool Resumed() const { return _resumed; }
 
     void Poll(const engine::Input& input, engine::PointerSink*, float) override {
-        if (_frame < 0 && !(input.MouseCaptured() && _ready())) return;
+        if (_frame < 0 && !(input.MouseCaptured() && Ready())) return;
         const int f = ++_frame;
         if (f == 1) Plug();
         // Look-field pixels are canvas units: the 640x360 window's pixel counts twice a 1280x720 one's.
@@ -467,10 +469,34 @@ public:
         if (f == 310) Unplug();
         if (f == 320) Window(SDL_WINDOWEVENT_FOCUS_LOST);  // away to another window: the game pauses on return
         if (f == 330) Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (f == 340) Resize(800, 450);
+        if (f >= 350 && !_resumed && _host.Platform().GetScreen().Width() == 800) ClickResume();
     }
-    static constexpr int kScriptFrames = 330;
+    static constexpr int kScriptFrames = 350;
 
 private:
+    // The fade from black is over: the view is free to turn.
+    bool Ready() const {
+        const engine::SceneObject* fade = _host.Scenes().FindById("hud_fade_screen");
+        const engine::CanvasGroup* group = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
+        return group && group->alpha == 0.0f && !group->blocksRaycasts;
+    }
+    static void Resize(int width, int height) {
+        for (Uint32 id = 1; id < 16; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_SetWindowSize(w, width, height);
+    }
+    // A click on the pause panel's resume button where the resized window shows it.
+    void ClickResume() {
+        engine::SceneObject* button = _host.Scenes().FindById("hud_pause_resume_button");
+        const engine::RectTransform* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect || !button->ActiveInHierarchy()) return;
+        const engine::Vec2 at = rect->WorldRect().Center();  // screen pixels, bottom-left origin
+        const int x = int(at.x), y = _host.Platform().GetScreen().Height() - int(at.y);
+        Click(SDL_MOUSEBUTTONDOWN, x, y);
+        Click(SDL_MOUSEBUTTONUP, x, y);
+        _resumed = true;
+    }
+
     void Plug() {
         // The test window may never have the focus, and without it the library drops controller events.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -515,16 +541,19 @@ private:
         e.window.event = event;
         SDL_PushEvent(&e);
     }
-    static void Click(Uint32 type) {
+    static void Click(Uint32 type, int x = 0, int y = 0) {
         SDL_Event e{};
         e.type = type;
+        e.button.x = x;
+        e.button.y = y;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
 
-    std::function<bool()> _ready;
+    app::GameHost& _host;
     int _frame = -1;
+    bool _resumed = false;
     int _index = -1;
     SDL_Joystick* _pad = nullptr;
     bool _padUsed = false;
@@ -546,7 +575,7 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
     scenario["steps"].push_back({{"name", "the brick picked up: the tutorial's second step"},
                                  {"waitUntil", {{"object", "house_tutorial_fx_trap"}, {"active", true}}},
                                  {"timeout", 15}});
-    scenario["steps"].push_back({{"wait", 3.0}});
+    scenario["steps"].push_back({{"wait", 4.0}});
     scenario["trace"] = {{"objects", {"player", "enemy", "level_logic", "house_tutorial_fx_brick",
                                       "house_tutorial_fx_trap", "hud_interact_button", "hud_pause_panel"}},
                          {"every", 10}};
@@ -585,21 +614,17 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
         head.traceEvery = runner->GetScenario().traceEvery;
         ASSERT_TRUE(recorder.Open((dir / "rec.json").string(), head, error)) << error;
         recorder.Attach(host.Platform().GetInput(), [&host] { return host.Runtime().Time().UnscaledDeltaTime(); });
-        Hands hands([&host] {
-            const engine::SceneObject* fade = host.Scenes().FindById("hud_fade_screen");
-            const engine::CanvasGroup* group = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
-            return group && group->alpha == 0.0f && !group->blocksRaycasts;
-        });
+        Hands hands(host);
         host.Platform().AddInputSource(&hands);
         EXPECT_EQ(runner->Run(host), 0);
         recorder.Finish("scenario");
         host.Platform().RemoveInputSource(&hands);
         runner.reset();  // its trace ends here, as the game's does, before the teardown logs the quit
         scriptFrames = hands.Frame();
-        padUsed = hands.PadUsed();
+        padUsed = hands.PadUsed() && hands.Resumed();
     }
     ASSERT_GT(scriptFrames, Hands::kScriptFrames) << "the level never took the pointer, or the play ended before the script";
-    EXPECT_TRUE(padUsed);
+    EXPECT_TRUE(padUsed) << "the pad was not driven, or the resume button never clicked";
 
     const app::ScenarioParseResult recording = app::LoadScenarioFile(dir / "rec.json");
     ASSERT_TRUE(recording.Ok()) << recording.error;
@@ -607,7 +632,7 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
     for (const app::ScenarioStep& s : recording.scenario.steps)
         for (const engine::InputEvent& e : s.events) kinds.insert(app::InputEventJson(e)[0].get<std::string>());
     for (const char* kind : {"mouseCapture", "mouseMotion", "padAdded", "padAxis", "padDown", "padUp", "padRemoved",
-                             "keyDown", "mouseDown", "focusLost", "focusRegained"})
+                             "keyDown", "mouseDown", "focusLost", "focusRegained", "screenSize"})
         EXPECT_TRUE(kinds.count(kind)) << kind << " is not in the recording";
 
     app::Options replay;
@@ -628,9 +653,13 @@ TEST(Record, APlayInAWindowWithMouseLookAndThePadReplaysHeadless) {
     ASSERT_GT(played.size(), 100u);
     ASSERT_EQ(played.size(), replayed.size());
     for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], replayed[i]) << "line " << i;
-    bool pausedOnReturn = false;
-    for (const Json& l : played)
-        if (l.value("object", "") == "hud_pause_panel" && l.value("active", false)) pausedOnReturn = true;
+    bool pausedOnReturn = false, shown = false;
+    for (const Json& l : played) {
+        if (l.value("object", "") != "hud_pause_panel") continue;
+        shown = l.value("active", false);
+        pausedOnReturn = pausedOnReturn || shown;
+    }
     EXPECT_TRUE(pausedOnReturn) << "the focus came back without the pause";
+    EXPECT_FALSE(shown) << "the resume button of the resized window was missed";
     if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
 }

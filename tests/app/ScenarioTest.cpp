@@ -199,6 +199,8 @@ TEST(Scenario, ABadFileNamesTheFileTheStepAndTheField) {
          "step 0, field 'input[0]': padRemoved takes no arguments"},
         {R"({"steps": [{"input": [["focusLost", true]], "frames": 1}]})",
          "step 0, field 'input[0]': focusLost takes no arguments"},
+        {R"({"steps": [{"input": [["screenSize", 800, 0]], "frames": 1}]})",
+         "step 0, field 'input[0][2]': expected a screen side in pixels (1 to 16384), got 0"},
     };
     for (const Case& c : cases) {
         const app::ScenarioParseResult r = app::ParseScenario(c.text, "bad.json");
