@@ -870,6 +870,7 @@ void AutoplayBot::Sense() {
         if (SceneObject* head = fields.Object(*enemy, "_head")) _enemyHead = head;
         if (auto j = fields.Read(*enemy, "enemyFOV"); j.is_array() && j.size() == 2) _enemyFov = j[1].get<float>();
         if (auto* source = enemy->GetComponent<engine::AudioSource>()) _footstepRange = source->MaxDistance();
+        _enemySpeed = std::max(0.5f, enemy->WalkSpeed());
         if (LevelLogic* logic = Live<LevelLogic>())
             if (SceneObject* o = fields.Object(*logic, "dangerAmbient")) _ambience = o;
     }
@@ -904,8 +905,12 @@ void AutoplayBot::Sense() {
     // The walking distance, a few times a second.
     if (t.ever && (_frame - t.pathFrame >= 10 || t.pathFrame < 0)) {
         engine::NavMeshPath path;
-        float length = glm::distance(me, t.at) * 1.5f;
-        if (_graph->WalkMesh().CalculatePath(t.at, me, &path) && path.status == engine::NavMeshPathStatus::Complete)
+        // From a hide place, the way out of it (he lies or stands off the floor inside).
+        Vec3 from = me;
+        if (HidePlace* place = player->HidePlace())
+            if (place->outPlace) from = place->outPlace->Position();
+        float length = glm::distance(from, t.at) * 1.5f;
+        if (_graph->WalkMesh().CalculatePath(t.at, from, &path) && path.status == engine::NavMeshPathStatus::Complete)
             length = path.Length();
         const float dt = float(_frame - t.pathFrame) * kStep;
         if (t.pathFrame >= 0 && dt > 0.0f && dt < 1.0f) t.closing = 0.6f * t.closing + 0.4f * (t.path - length) / dt;
@@ -972,9 +977,11 @@ void AutoplayBot::WatchCatch(Enemy& enemy) {
     _catchState = state;
 }
 
-// A hide place to run to: reachable, its way there does not pass the enemy,
-// and nearer to the player than to it. -1 when none within `maxPath` metres.
-int AutoplayBot::ChooseHidePlace(float maxPath) const {
+// A hide place to run to: reachable, and he gets in well before the enemy
+// could; `strict`: besides, its way there neither sets off towards the enemy
+// nor passes near it, and the place is no nearer to it than he is. -1 when
+// none lies within `maxPath` metres.
+int AutoplayBot::ChooseHidePlace(float maxPath, bool strict) const {
     const Vec3 me = Me()->Owner().Transform().Position();
     int chosen = -1;
     float best = maxPath;
@@ -984,6 +991,7 @@ int AutoplayBot::ChooseHidePlace(float maxPath) const {
         HidePlace* p = places[i].place.Get();
         if (!p || !p->CanUse() || p->InProcess() || !p->Owner().ActiveInHierarchy()) continue;
         if (p == _puzzleStand.Get()) continue;
+        if (auto f = _hideFailed.find(i); f != _hideFailed.end() && _frame - f->second < 60 * 30) continue;
         if (!_graph->WalkMesh().CalculatePath(me, places[i].out, &path) ||
             path.status != engine::NavMeshPathStatus::Complete)
             continue;
@@ -1004,15 +1012,15 @@ int AutoplayBot::ChooseHidePlace(float maxPath) const {
                 if (glm::length(first) > 0.3f && glm::length(there) > 0.3f)
                     towardsIt = glm::dot(glm::normalize(first), glm::normalize(there)) > 0.5f;
             }
-            if (towardsIt) continue;
+            if (towardsIt && strict) continue;
             // and the place itself no nearer to it by its way than he is.
             float them = glm::distance(_threat.at, places[i].out) * 1.5f;
             if (_graph->WalkMesh().CalculatePath(_threat.at, places[i].out, &theirs) &&
                 theirs.status == engine::NavMeshPathStatus::Complete)
                 them = theirs.Length();
-            if (them < std::min(_threat.path, 12.0f) + 1.0f) continue;
-            // It walks at most at two thirds of his pace: he must be in well before it comes.
-            if (length / 4.0f + 1.5f > them / 3.3f) continue;
+            if (strict && them < std::min(_threat.path, 12.0f) + 1.0f) continue;
+            // Its pace is plain from its footsteps: he must be in well before it comes.
+            if (length / 4.0f + 1.5f > them / _enemySpeed) continue;
         }
         if (length < best) {
             best = length;
@@ -1024,7 +1032,7 @@ int AutoplayBot::ChooseHidePlace(float maxPath) const {
 
 // The floor point about eight metres off that lies farthest from the enemy,
 // by a way that neither passes it nor stops at a closed door; false if none.
-bool AutoplayBot::ChooseFlight(const Vec3& it, float distance) {
+bool AutoplayBot::ChooseFlight(const Vec3& it, float distance, bool strict) {
     const Vec3 me = Me()->Owner().Transform().Position();
     float best = -1e9f;
     engine::NavMeshPath path;
@@ -1051,9 +1059,9 @@ bool AutoplayBot::ChooseFlight(const Vec3& it, float distance) {
             theirs.status == engine::NavMeshPathStatus::Complete)
             far = theirs.Length();
         const float mine = path.Length();
-        if (far < mine + 2.0f || far < std::min(_threat.path, distance * 1.5f)) continue;
+        if (strict && (far < mine + 2.0f || far < std::min(_threat.path, distance * 1.5f))) continue;
         float score = far - 0.5f * mine;
-        if (!Exposed(hit.position)) score += 4.0f;
+        if (!Exposed(hit.position)) score += 8.0f;
         // Keeping on the way he runs is worth a little.
         if (_fleeing || _retreating) score += 2.0f * glm::dot(glm::normalize(hit.position - me + Vec3(1e-4f)),
                                                              glm::normalize(_fleeTo - me + Vec3(1e-4f)));
@@ -1079,7 +1087,8 @@ bool AutoplayBot::HandleEnemy() {
     const Vec3 me = player->Owner().Transform().Position();
     const Vec3 it = t.at;
     const float distance = t.ever ? glm::distance(me, it) : 1e9f;
-    const bool recent = t.ever && Now() - t.knownAt < 1.0f;
+    // Where it went quiet (it waits a few seconds at each point of its round) is remembered a while.
+    const bool recent = t.ever && Now() - t.knownAt < 10.0f;
     if (player->HidePlace() && player->HidePlace() == _puzzleStand.Get()) return false;
     if (player->HidePlace()) {
         Stop();
@@ -1114,7 +1123,7 @@ bool AutoplayBot::HandleEnemy() {
     if (t.seen || t.chased) {
         if (!t.inItsView && !t.seen) {
             if (_hide < 0) {
-                _hide = ChooseHidePlace(8.0f);
+                _hide = ChooseHidePlace(8.0f, true);
                 if (_hide >= 0) {
                     Say("out of its sight: hiding in '" + _graph->HidePlaces()[size_t(_hide)].place->Owner().Name() + "'");
                     _standTarget = nullptr;
@@ -1125,7 +1134,7 @@ bool AutoplayBot::HandleEnemy() {
         if (_hide >= 0 && (t.inItsView || t.seen)) _hide = -1;
         if (!_fleeing || _frame - _fleeFrame > 60 || Horizontal(me, _fleeTo) < 0.8f) {
             const bool was = _fleeing;
-            _fleeing = ChooseFlight(it, std::max(distance, 1.0f));
+            _fleeing = ChooseFlight(it, std::max(distance, 1.0f), true);
             _fleeFrame = _frame;
             if (_fleeing && !was) Say("seen by the enemy (" + std::to_string(int(distance)) + " m): running");
             if (!_fleeing) return false;
@@ -1139,9 +1148,25 @@ bool AutoplayBot::HandleEnemy() {
     _fleeing = false;
     // Coming: near by the way it walks and not walking off, or in plain
     // sight not far off. Hide before it sees him.
-    const bool coming = recent && ((t.path < 15.0f && t.closing > 0.3f) || t.path < 8.0f || (t.visible && distance < 15.0f));
+    // Or the way ahead leads past it.
+    bool inTheWay = false;
+    if (recent && t.path < 20.0f && !_path.empty()) {
+        Vec3 from = me;
+        float length = 0.0f;
+        for (size_t i = 0; i < _path.size() && length < 12.0f && !inTheWay; ++i) {
+            const Vec3 ab = _path[i] - from;
+            const float u = std::clamp(glm::dot(it - from, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
+            const Vec3 q = from + ab * u;
+            inTheWay = Horizontal(q, it) < 5.0f && std::fabs(q.y - it.y) < 1.5f;
+            length += glm::length(ab);
+            from = _path[i];
+        }
+    }
+    const bool coming = recent && ((t.path < 11.0f && t.closing > 0.3f) || t.path < 7.0f || inTheWay ||
+                                   (t.visible && distance < 12.0f));
     if (coming && _hide < 0) {
-        _hide = ChooseHidePlace(16.0f);
+        _hide = ChooseHidePlace(16.0f, true);
+        if (_hide < 0) _hide = ChooseHidePlace(12.0f, false);
         if (_hide >= 0) {
             Say("the enemy is coming (" + std::to_string(int(t.path)) + " m): hiding in '" +
                 _graph->HidePlaces()[size_t(_hide)].place->Owner().Name() + "'");
@@ -1150,9 +1175,10 @@ bool AutoplayBot::HandleEnemy() {
         } else {
             // Nowhere to hide in time: keep away from it.
             if (!_retreating || _frame - _fleeFrame > 60 || Horizontal(me, _fleeTo) < 0.8f) {
-                _retreating = ChooseFlight(it, std::max(distance, 1.0f));
-                if (!_saidComing) Say("the enemy is coming (" + std::to_string(int(t.path)) + " m): " +
+                _retreating = ChooseFlight(it, std::max(distance, 1.0f), true);
+                if (!_saidComing && _frame - _saidComingFrame > 180) Say("the enemy is coming (" + std::to_string(int(t.path)) + " m): " +
                                       (_retreating ? "keeping away" : "keeping still"));
+                if (!_saidComing) _saidComingFrame = _frame;
                 _saidComing = true;
                 _fleeFrame = _frame;
             }
@@ -1170,8 +1196,9 @@ bool AutoplayBot::HandleEnemy() {
     if (!coming) _retreating = _saidComing = false;
     if (_hide < 0) return false;
     // Gone off again before he got there: back to work.
-    if (!coming && (!recent || t.path > 14.0f) && _frame - _hideFrame > 60) {
+    if (!coming && (!recent || (t.path > 16.0f && t.closing < 0.0f)) && _frame - _hideFrame > 120) {
         _hide = -1;
+        _hideStarted = -1;
         return false;
     }
     return GoHide();
@@ -1185,6 +1212,8 @@ bool AutoplayBot::GoHide() {
     }
     HidePlace* p = _graph->HidePlaces()[size_t(_hide)].place.Get();
     if (!p || !p->CanUse() || _frame - _hideFrame > 60 * 12) {
+        // Not in after a good while (taps that do nothing, a way that does not lead there): another next time.
+        if (p && _frame - _hideFrame > 60 * 12) _hideFailed[size_t(_hide)] = _frame;
         _hide = -1;
         _hideStarted = -1;
         return false;

@@ -117,8 +117,8 @@ private:
     bool Exposed(const engine::Vec3& floorPoint) const;
     std::string Activity() const;
     void WatchCatch(::Enemy& enemy);
-    int ChooseHidePlace(float maxPath) const;
-    bool ChooseFlight(const engine::Vec3& enemyAt, float distance);
+    int ChooseHidePlace(float maxPath, bool strict) const;
+    bool ChooseFlight(const engine::Vec3& enemyAt, float distance, bool strict);
     bool GoHide();
     // Walks towards a stand point of `target` and, once there, aims and taps;
     // returns true in the frame the tap is made.
@@ -206,6 +206,7 @@ private:
     bool _fleeing = false;
     bool _retreating = false;  // keeping away from it, unseen
     bool _saidComing = false;
+    int64_t _saidComingFrame = -1000;
     // What is known of the enemy (Sense).
     struct Threat {
         bool heard = false;      // its footsteps are audible now
@@ -227,7 +228,9 @@ private:
     engine::Ref<engine::SceneObject> _ambience;
     float _enemyFov = 60.0f;
     float _footstepRange = 20.0f;
+    float _enemySpeed = 3.3f;  // its walking pace (m/s)
     int _hideStarted = -1;
+    std::map<size_t, int64_t> _hideFailed;  // hide place -> the frame it was given up
     int64_t _hideFrame = 0;
     int64_t _leftHideFrame = -1000;
     // Catches and their causes.

@@ -88,7 +88,8 @@ std::vector<Json> FixtureHouse(bool withWheel) {
 // level's rig (player, enemy, HUD, scene set-up) and the fixture house.
 struct FixtureContent {
     fs::path dir;
-    explicit FixtureContent(bool withWheel, const std::vector<Json>& extra = {}) {
+    explicit FixtureContent(bool withWheel, const std::vector<Json>& extra = {}, Json enemyAt = V3(4, 0, 3),
+                            float enemyYaw = 0.0f) {
         dir = fs::temp_directory_path() / ("shutin-autoplay-" + std::to_string(::getpid()) + (withWheel ? "" : "-nowheel"));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
@@ -105,7 +106,8 @@ struct FixtureContent {
             if (id.rfind("house_", 0) == 0 && id != "house_setup" && id != "house_waypoints") continue;
             if (id == "player_spawn" || id == "player") o["transform"]["position"] = V3(-4, 0, -2);
             if (id == "player_spawn" || id == "player") o["transform"]["rotation"] = V3(0, 90, 0);
-            if (id == "enemy_spawn" || id == "enemy") o["transform"]["position"] = V3(4, 0, 3);
+            if (id == "enemy_spawn" || id == "enemy") o["transform"]["position"] = enemyAt;
+            if (id == "enemy_spawn" || id == "enemy") o["transform"]["rotation"] = V3(0, enemyYaw, 0);
             kept.push_back(o);
         }
         bool setup = false;
@@ -155,7 +157,9 @@ struct FixtureContent {
 struct AutoplayHost {
     FixtureContent content;
     app::GameHost host;
-    explicit AutoplayHost(bool withWheel = true, const std::vector<Json>& extra = {}) : content(withWheel, extra) {
+    explicit AutoplayHost(bool withWheel = true, const std::vector<Json>& extra = {}, Json enemyAt = V3(4, 0, 3),
+                          float enemyYaw = 0.0f)
+        : content(withWheel, extra, std::move(enemyAt), enemyYaw) {
         engine::Random::Seed(7);
         app::HostSettings s;
         s.headless = true;
@@ -281,6 +285,49 @@ TEST(AutoplayFixtureTest, ALevelThatWinsByItselfIsNoWin) {
     EXPECT_EQ(bot.Run(), 1);
     EXPECT_FALSE(bot.Won());
     EXPECT_NE(bot.Outcome().find("before anything was played"), std::string::npos) << bot.Outcome();
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped house's bed from the child's room, in room A's north-west
+// corner; one gets in from its east side.
+Json FixtureBed() {
+    std::ifstream in(fs::path(SHUTIN_TEST_CONTENT_DIR) / "scenes" / "level.json");
+    const Json level = Json::parse(in);
+    std::function<const Json*(const Json&)> find = [&](const Json& o) -> const Json* {
+        if (o.value("id", "") == "house_hide_child_bed") return &o;
+        if (o.contains("children"))
+            for (const Json& c : o["children"])
+                if (const Json* f = find(c)) return f;
+        return nullptr;
+    };
+    for (const Json& o : level["objects"])
+        if (const Json* bed = find(o)) {
+            Json out = *bed;
+            out["transform"]["position"] = V3(-5.4f, 0, 1.2f);
+            return out;
+        }
+    ADD_FAILURE() << "the shipped level has no house_hide_child_bed";
+    return Json::object();
+}
+
+// On Normal, with the enemy four metres off in the same room (in its south-
+// east corner, looking east): the bot hides in the bed before the enemy ever
+// sees it, and a catch would show in its one line.
+TEST(AutoplayFixtureTest, BotHidesFromTheEnemyNearbyBeforeItIsSeen) {
+    AutoplayHost fx(true, {FixtureBed()});
+    app::AutoplaySettings settings;
+    settings.difficulty = "Normal";
+    settings.budgetSeconds = 40;
+    app::AutoplayBot bot(fx.host, settings);
+    testing::internal::CaptureStdout();
+    bot.Run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("hiding in 'Bed'"), std::string::npos) << out;
+    EXPECT_EQ(out.find("catch:"), std::string::npos) << out;
+    EXPECT_NE(out.find(", 0 catches"), std::string::npos) << out;
 }
 
 }  // namespace
