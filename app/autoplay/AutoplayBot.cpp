@@ -1101,7 +1101,7 @@ bool AutoplayBot::HandleEnemy() {
         }
         // Out once it is far or walking away, or silent for a good while, and
         // the danger ambience has died down.
-        const bool away = !t.ever || t.path > 12.0f || (t.path > 8.0f && t.closing < -0.5f) || Now() - t.knownAt > 10.0f;
+        const bool away = !t.ever || t.path > 14.0f || (t.path > 10.0f && t.closing < -0.5f) || Now() - t.knownAt > 12.0f;
         const bool calm = away && !t.chased && !t.visible;
         if (!calm) _calmFrame = _frame;
         if (_frame - _calmFrame > 60 * 2 && _frame - _hiddenFrame > 60 * 3 && Visible(Find(kUnhide)) &&
@@ -1124,6 +1124,7 @@ bool AutoplayBot::HandleEnemy() {
         if (!t.inItsView && !t.seen) {
             if (_hide < 0) {
                 _hide = ChooseHidePlace(8.0f, true);
+                if (_hide < 0) _hide = ChooseHidePlace(5.0f, false);
                 if (_hide >= 0) {
                     Say("out of its sight: hiding in '" + _graph->HidePlaces()[size_t(_hide)].place->Owner().Name() + "'");
                     _standTarget = nullptr;
@@ -1224,7 +1225,7 @@ bool AutoplayBot::GoHide() {
         WalkTo(_graph->HidePlaces()[size_t(_hide)].out);
         return true;
     }
-    if (_frame - _tapFrame >= kTapSettle) ApproachAndTap(&p->Owner(), _graph->HidePlaces()[size_t(_hide)].position);
+    if (_frame - _tapFrame >= kTapSettle) ApproachAndTap(&p->Owner(), LevelGraph::AimPoint(p->Owner()));
     return true;
 }
 
