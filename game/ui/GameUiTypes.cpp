@@ -6,6 +6,7 @@
 #include "game/ui/AutoDisabler.h"
 #include "game/ui/BannerSpace.h"
 #include "game/ui/Captions.h"
+#include "game/ui/ControlsLine.h"
 #include "game/ui/ButtonClickAnalyticEventSender.h"
 #include "game/ui/HealthBarDrawer.h"
 #include "game/ui/JoinUsLink.h"
@@ -28,6 +29,7 @@
 void RegisterGameUiTypes(engine::TypeRegistry& registry) {
     registry.Register<UI_Button>("UI_Button");
     registry.Register<Captions>("Captions");
+    registry.Register<ControlsLine>("ControlsLine");
     registry.Register<LocalizedText>("LocalizedText");
     registry.Register<UI_ButtonRewardedAd>("UI_ButtonRewardedAd");
     registry.Register<UI_ButtonClick>("UI_ButtonClick");

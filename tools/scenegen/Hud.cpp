@@ -192,6 +192,23 @@ Obj TutorialLines() {
     return lines;
 }
 
+// The first level start's line of how to walk, look and interact with the
+// input in use (ControlsLine), under the tutorial's line and under the
+// panels, which cover it.
+Obj ControlsLine() {
+    Obj line = Ui("hud_controls_line", "ControlsLine", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -232}, {960, 56});
+    Obj view = Stretch("hud_controls_line_view", "View");
+    view.Active(false).Add("Image", {{"color", Color(0, 0, 0, 0.55f)}, {"raycastTarget", false}});
+    Obj text = Ui("hud_controls_line_text", "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -8});
+    Json fields = TextFields(24, "MiddleCenter", Color(0.9f, 0.9f, 0.85f));
+    fields["wrapping"] = true;
+    text.Add("Text", std::move(fields));
+    view.Child(std::move(text));
+    line.Add("ControlsLine", {{"_view", Ref("hud_controls_line_view")}, {"_text", Ref("hud_controls_line_text")}});
+    line.Child(std::move(view));
+    return line;
+}
+
 // The on-screen controls: CustomInputs switches them on when the level starts.
 Obj Controls() {
     Obj controls = Stretch("hud_controls", "Controls");
@@ -414,6 +431,7 @@ Obj Canvas() {
     // and resumed into a running house.
     canvas.Child(Controls())
         .Child(TutorialLines())
+        .Child(ControlsLine())
         .Child(LockInfoPanel())
         .Child(CaptionBox())
         .Child(GotchaPanel())
@@ -514,6 +532,18 @@ void AddTerms(Terms& t) {
           "استخدم ما تحمله على مصيدة الفئران المضيئة، ثم خذ ما تحرّره");
     t.Add("hud_tutorial_padlock", "Open the highlighted padlock", "Откройте подсвеченный навесной замок",
           "افتح القفل المعلّق المضيء");
+    // ControlsLine's ({0}: the walking keys, {1}: the interact key or button).
+    t.Add("hud_controls_keys", "Walk: {0}    Look: move the mouse    Interact: {1} or the left button",
+          "Ходьба: {0}    Обзор: двигайте мышь    Действие: {1} или левая кнопка",
+          "المشي: {0}    النظر: حرّك الفأرة    التفاعل: {1} أو الزر الأيسر");
+    t.Add("hud_controls_keys_drag", "Walk: {0}    Look: drag with the mouse    Interact: {1}",
+          "Ходьба: {0}    Обзор: тяните мышью    Действие: {1}", "المشي: {0}    النظر: اسحب بالفأرة    التفاعل: {1}");
+    t.Add("hud_controls_pad", "Walk: left stick    Look: right stick    Interact: {1}",
+          "Ходьба: левый стик    Обзор: правый стик    Действие: {1}",
+          "المشي: العصا اليسرى    النظر: العصا اليمنى    التفاعل: {1}");
+    t.Add("hud_controls_touch", "Walk: the stick, bottom left    Look: drag on the right    Interact: the button that appears",
+          "Ходьба: джойстик слева внизу    Обзор: ведите пальцем справа    Действие: появляющаяся кнопка",
+          "المشي: العصا أسفل اليسار    النظر: اسحب على اليمين    التفاعل: الزر الذي يظهر");
     t.Add("hud_drop", "Drop", "Бросить", "أسقط");
     t.Add("hud_unhide", "Leave", "Выйти", "اخرج");
     t.Add("hud_paused", "Paused", "Пауза", "إيقاف مؤقت");
