@@ -7,7 +7,15 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/InputSource.h"
+#include "engine/platform/PadNavigator.h"
+#include "engine/platform/PlatformModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderServer.h"
 #include "RecordingSink.h"
@@ -209,8 +217,10 @@ TEST_F(WindowedPlatformTest, AGameControllerIsPluggedInReadAndPulledOut) {
     SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forwards
     SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_RIGHTX, 16384);
     SDL_JoystickSetVirtualButton(device, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(device, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
     SDL_JoystickSetVirtualAxis(device, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);  // pulled all the way
     platform.PumpEvents();
+    EXPECT_TRUE(in.IsPadButtonDown(PadButton::RightShoulder)) << "a shoulder is a button to bind";
     EXPECT_EQ(in.PadCount(), 1);
     EXPECT_NEAR(in.PadAxisValue(PadAxis::LeftY), 1.0f, 1e-3f) << "forwards is up";
     EXPECT_NEAR(in.PadAxisValue(PadAxis::RightX), 0.5f, 1e-3f);
@@ -228,6 +238,55 @@ TEST_F(WindowedPlatformTest, AGameControllerIsPluggedInReadAndPulledOut) {
     EXPECT_EQ(in.PadAxisValue(PadAxis::LeftY), 0.0f);
     EXPECT_EQ(in.PadAxisValue(PadAxis::RightTrigger), 0.0f);
     EXPECT_EQ(in.PadCount(), 0);
+}
+
+// The controller's D-pad on a focused slider, from the device to the value:
+// right steps it up, left down, and the focus stays on it.
+TEST_F(WindowedPlatformTest, AControllersDpadStepsAFocusedSlider) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* device = SDL_JoystickOpen(index);
+    ASSERT_NE(device, nullptr) << SDL_GetError();
+
+    Runtime rt;
+    rt.AddModule<PlatformModule>(rt, platform);
+    rt.AddModule<UiSystem>(rt);
+    SceneObject* canvas = rt.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    SceneObject* track = rt.CreateObject("Slider", canvas);
+    auto* r = track->AddComponent<RectTransform>();
+    r->sizeDelta = {200, 20};
+    track->AddComponent<Image>();
+    auto* slider = track->AddComponent<Slider>();
+    slider->maxValue = 4;
+    slider->wholeNumbers = true;
+    slider->SetValue(2);
+    auto* nav = PadNavigator::Create(rt);
+    auto press = [&](int button) {
+        SDL_JoystickSetVirtualButton(device, button, 1);
+        rt.Frame(1.0f / 60.0f);
+        SDL_JoystickSetVirtualButton(device, button, 0);
+        rt.Frame(1.0f / 60.0f);
+    };
+    rt.Frame(1.0f / 60.0f);  // connected
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    ASSERT_EQ(nav->Focused(), track);
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(slider->Value(), 3.0f);
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(slider->Value(), 1.0f);
+    EXPECT_EQ(nav->Focused(), track);
+    SDL_JoystickClose(device);
+    SDL_JoystickDetachVirtual(index);
 }
 
 TEST_F(WindowedPlatformTest, ClosingTheWindowRequestsQuit) {
