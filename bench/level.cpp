@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -120,6 +121,24 @@ double CurrentRssMb() {
     long pages = 0, resident = 0;
     in >> pages >> resident;
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Resident MB of the mappings whose path contains one of `parts`
+// (/proc/self/smaps): how much of the resident set is a library's pages.
+double MappedRssMb(const std::vector<std::string>& parts) {
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool counting = false;
+    double kb = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') > line.find(' ')) {
+            counting = std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
+        } else if (counting && line.rfind("Rss:", 0) == 0) {
+            kb += std::atof(line.c_str() + 4);
+        }
+    }
+    return kb / 1024.0;
 }
 
 // CPU time of every thread of the process (the software rasteriser's too).
@@ -847,6 +866,12 @@ int RunSession(const Options& o) {
     if (!game.StartLevel().ok) return 1;
     for (int i = 0; i < 600; ++i) game.Frame();
     const double level1 = CurrentRssMb();
+    // Software GL's own libraries in that figure: LLVM (llvmpipe compiles
+    // every shader with it), the driver, and the X shared-memory image the
+    // frames are shown through. Its heap (programs, compiled shaders,
+    // buffers) is in the rest: windowed minus headless (scripts/bench).
+    const double llvm = MappedRssMb({"libLLVM"}), driver = MappedRssMb({"/dri/", "libgallium", "libGLX_mesa", "libglapi"});
+    const double image = MappedRssMb({"/SYSV"});
     if (!game.ExitLevel()) return 1;
     for (int i = 0; i < 60; ++i) game.Frame();
     const double back = CurrentRssMb();
@@ -858,7 +883,15 @@ int RunSession(const Options& o) {
     const std::string how = game.Host().IsHeadless() ? "headless" : "window, software GL";
     Row(level + " session memory (" + how + "): resident at menu / level / menu / level again",
         Fixed(menu, 1) + " / " + Fixed(level1, 1) + " / " + Fixed(back, 1) + " / " + Fixed(level2, 1) + " MB");
-    Row(level + " session peak resident memory (" + how + ")", Fixed(peak, 1) + " MB", "< 200 MB", peak < 200);
+    // The target is a windowed session's: the player's process, software GL
+    // included. Headless runs only have the old ceiling.
+    const bool windowed = !game.Host().IsHeadless();
+    const double target = windowed ? 128.0 : 200.0;
+    Row(level + " session peak resident memory (" + how + ")", Fixed(peak, 1) + " MB",
+        (windowed ? "<= " : "< ") + Fixed(target, 0) + " MB", windowed ? peak <= target : peak < target);
+    if (windowed)
+        Row(level + " session resident at the level (window): of it LLVM's / the GL driver's / the X image's pages",
+            Fixed(llvm, 1) + " / " + Fixed(driver, 1) + " / " + Fixed(image, 1) + " MB of " + Fixed(level1, 1) + " MB");
     Row(level + " session peak after the host started / after the menu booted (" + how + ")",
         Fixed(startedPeak, 1) + " / " + Fixed(menuPeak, 1) + " MB");
     return 0;
