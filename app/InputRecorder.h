@@ -90,7 +90,7 @@ private:
 
     int _fd = -1;
     std::string _path;
-    engine::Input* _input = nullptr;  // the platform's, between Attach() and Detach()
+    engine::Input* _input = nullptr;  // the platform's, between Attach() and Finish()
     std::function<float()> _frameTime;
     bool _anyStep = false;    // a step line is in the file
     bool _frameHasEvents = false;
