@@ -168,9 +168,17 @@ void ControlsScreen::Update() {
         return;
     }
     if (_mode == Mode::Key) {
+        // With Alt held a key is a chord (Alt+Enter, the window manager's), not an answer.
+        bool alt = false;
+        for (engine::Key k : {engine::Key::LeftAlt, engine::Key::RightAlt})
+            alt = alt || input.IsKeyDown(k) || input.WasKeyPressed(k);
         for (int k = int(engine::Key::Unknown) + 1; k < int(engine::Key::Count); ++k) {
             const auto key = static_cast<engine::Key>(k);
             if (!keyPressed(key)) continue;
+            if (alt && !DesktopControls::IsFixedKey(key)) {
+                Say(FixedTerm, _action, "Alt+" + DesktopControls::Label(key));  // still waiting
+                return;
+            }
             const DesktopControls::BindResult result = DesktopControls::BindKey(action, key);
             if (result == DesktopControls::BindResult::Refused) {
                 Say(FixedTerm, _action, DesktopControls::Label(key));  // still waiting

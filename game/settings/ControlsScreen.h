@@ -5,7 +5,8 @@
 // and its pad button. Choosing a key cell (ListenKey) or a pad cell
 // (ListenPad) waits for the next key or pad button pressed after that frame,
 // which becomes the binding (DesktopControls::BindKey/BindPad: a key another
-// action holds is swapped, a fixed key is refused with a line saying why);
+// action holds is swapped, a fixed key, or any key pressed with Alt held
+// (Alt+Enter), is refused with a line saying why);
 // Escape cancels the wait, and choosing another cell or closing the page
 // ends it. While it waits the menus' own uses of those presses stand down
 // (DesktopControls::AwaitingBinding), and go on again one frame after the

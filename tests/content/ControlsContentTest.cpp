@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -147,6 +148,16 @@ TEST(ControlsScreen, RebindsKeysAndPadButtonsFromTheSettings) {
     EXPECT_EQ(Of(A::Drop).key, Key::G);
     EXPECT_EQ(menu.TextOf("menu_controls_Drop_key_label"), "...");
     EXPECT_EQ(menu.Line(), menu.Say(ControlsScreen::FixedTerm, "", "F12"));
+    menu.feeder.next = [&] {  // Alt+Enter is full screen's, whichever key came first
+        engine::Input& in = menu.host.Platform().GetInput();
+        in.KeyDown(Key::LeftAlt);
+        in.KeyDown(Key::Enter);
+        in.KeyUp(Key::Enter);
+        in.KeyUp(Key::LeftAlt);
+    };
+    menu.Frame(2);
+    EXPECT_EQ(Of(A::Drop).key, Key::G);
+    EXPECT_EQ(menu.Line(), menu.Say(ControlsScreen::FixedTerm, "", "Alt+Enter"));
     menu.Press(Key::Escape);
     menu.Frame(20);
     EXPECT_EQ(Of(A::Drop).key, Key::G);
@@ -178,6 +189,32 @@ TEST(ControlsScreen, RebindsKeysAndPadButtonsFromTheSettings) {
     EXPECT_EQ(Of(A::Interact).pad, PadButton::A);
     EXPECT_EQ(menu.TextOf("menu_controls_Crouch_key_label"), "C");
     EXPECT_FALSE(menu.host.Services().Prefs().HasKey("Bind.Interact.Key")) << "the defaults are not stored";
+}
+
+// The game reads the player's bindings when it starts, bad entries aside.
+TEST(ControlsScreen, TheBindingsComeBackAtTheNextStart) {
+    const fs::path dir = fs::temp_directory_path() / ("shutin-controls-restart-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.json") << R"({"format": 1, "entries": {
+        "Bind.Interact.Key": {"string": "F"}, "Bind.Crouch.Key": {"string": "Escape"},
+        "Bind.Drop.Pad": {"string": "RightShoulder"}}})";
+    {
+        engine::LogCapture log;
+        app::GameHost host;
+        app::HostSettings s;
+        s.headless = true;
+        s.dataDirectory = dir;
+        const char* content = std::getenv("SHUTIN_CONTENT_DIR");
+        s.contentDirectory = content ? content : SHUTIN_TEST_CONTENT_DIR;
+        s.buildTable = {"scenes/main.json"};
+        ASSERT_TRUE(host.Start(s));
+        EXPECT_EQ(Of(A::Interact).key, Key::F);
+        EXPECT_EQ(Of(A::Drop).pad, PadButton::RightShoulder);
+        EXPECT_EQ(Of(A::Crouch).key, Key::C);
+        EXPECT_TRUE(log.ContainsError("Bind.Crouch.Key: Escape keeps its own role"));
+    }
+    DesktopControls::ResetKeyBindings();
+    fs::remove_all(dir);
 }
 
 }  // namespace
