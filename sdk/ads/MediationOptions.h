@@ -45,7 +45,9 @@ struct MediationOptions {
     // Amount carried by a rewarded video's reward.
     double RewardAmount = 0.0;
 
-    // Where main-thread events wait; null: MainThreadQueue::Default().
+    // The caller's, and it must outlive the manager given these options (the
+    // defaults are the process's own):
+    // where main-thread events wait; null: MainThreadQueue::Default().
     MainThreadQueue* Queue = nullptr;
     // Where the consent answer is stored; null: SdkRuntime::Preferences(), and
     // if that is null too, memory for this run.
