@@ -72,6 +72,7 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/scene/FieldCodec.h"
@@ -828,6 +829,14 @@ int RunLimit(const Options& o) {
         const engine::RenderStats& stats = server.LastStats();
         const std::string mode = dark ? "dark" : "normal";
         const double ratio = PairedRatio(drawers, 0, {1, 2});
+        // The front end alone (collect, cull, sort, light), on the main thread.
+        engine::DrawList front;
+        std::vector<double> frontMs;
+        for (int i = 0; i < 200; ++i) {
+            const double t0 = ThreadCpuMs();
+            front.Build(captured.frame, pipeline, static_cast<float>(width) / static_cast<float>(height));
+            frontMs.push_back(ThreadCpuMs() - t0);
+        }
         for (const Drawer& d : drawers)
             Row(level + " frame " + std::to_string(width) + "x" + std::to_string(height) + ", " + mode + ", " + d.name +
                     ": median / p90 (CPU median: main thread, all threads)",
@@ -846,6 +855,8 @@ int RunLimit(const Options& o) {
                                 std::min(Percentile(drawers[1].allCpu, 0.5), Percentile(drawers[2].allCpu, 0.5));
         Row(level + " frame, " + mode + ": game over the faster minimal GL program in CPU time of all threads",
             Fixed(cpuRatio, 2));
+        Row(level + " frame, " + mode + ": the game's front end (DrawList::Build: collect, cull, sort, light), main thread CPU median",
+            Fixed(Percentile(frontMs, 0.5) * 1000.0, 0) + " us");
         for (size_t i = 3; i < drawers.size(); ++i)
             Row(level + " frame, " + mode + ": " + drawers[i].name + ", over the faster minimal GL program (lever)",
                 Fixed(PairedRatio(drawers, i, {1, 2}), 2));

@@ -107,6 +107,9 @@ struct RenderServer::Gl {
             ambientSky = p.Uniform("uAmbientSky"), ambientEquator = p.Uniform("uAmbientEquator");
             ambientGround = p.Uniform("uAmbientGround"), fogColor = p.Uniform("uFogColor");
             fogDensity = p.Uniform("uFogDensity"), texture = p.Uniform("uTexture");
+            // The texture is always unit 0: set once, it stays with the program.
+            p.Use();
+            glUniform1i(texture, 0);
         }
     };
     std::unordered_map<uint32_t, std::unique_ptr<LitProgram>> lit;
@@ -434,7 +437,6 @@ void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, con
             glUniform3fv(lit->ambientGround, 1, glm::value_ptr(Rgb(rs.ambientGroundColor) * ambient));
             glUniform3fv(lit->fogColor, 1, glm::value_ptr(Rgb(rs.fogColor)));
             glUniform1f(lit->fogDensity, rs.fogDensity);
-            glUniform1i(lit->texture, 0);
         }
         glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(inst.localToWorld));
         const Vec4 material[3] = {Vec4(m.color.r, m.color.g, m.color.b, m.color.a), Vec4(Rgb(m.emission), m.patternScale),
