@@ -18,6 +18,9 @@
 //    prepass (RenderPipelineSettings::Prepass).
 // Billboard particles are culled by layer and view the same way.
 //
+// The views point into the RenderFrame they were built from (its cameras,
+// instances, materials and particles): they are read while that frame is
+// unchanged, during the RenderServer::Render that built them, and not after.
 // Mesh bounds are kept per Mesh address, as the back end keeps its buffers:
 // a mesh must outlive the frames that draw it.
 #pragma once
