@@ -111,14 +111,16 @@ int RunGame(const Options& options) {
     // A replay meets the first start the recorded play met.
     if (scenario && scenario->GetScenario().brightnessScreen)
         Settings::OfferBrightnessScreen = *scenario->GetScenario().brightnessScreen;
-    InputRecorder recorder;
-    GameHost host;
-    // Whatever way the run ends, the recording ends before the host whose input it observes.
-    struct EndRecording {
-        InputRecorder& recorder;
-        GameHost& host;
-        ~EndRecording() { recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "stopped"); }
-    } endRecording{recorder, host};
+    // On the heap: in the browser the game's loop outlives this call's stack (GameHost::Run).
+    struct Session {
+        InputRecorder recorder;
+        GameHost host;
+        // Whatever way the run ends, the recording ends before the host whose input it observes.
+        ~Session() { recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "stopped"); }
+    };
+    auto session = std::make_unique<Session>();
+    InputRecorder& recorder = session->recorder;
+    GameHost& host = session->host;
     if (!host.Start(settings)) return host.AlreadyRunning() ? kExitAlreadyRunning : 1;
     engine::Log::Info("Shut In " SHUTIN_VERSION);
     if (!options.record.empty()) {
@@ -146,10 +148,15 @@ int RunGame(const Options& options) {
         engine::Log::Info("Recording the input into " + options.record + " (seed " + std::to_string(*seed) + ")");
     }
     if (scenario) {
-        const int code = scenario->Run(host);  // loads the first scene itself, after joining the input
-        recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "scenario");
-        scenario.reset();  // its trace ends here, before the game's teardown logs its quit
-        return code;
+        // Loads the first scene itself, after joining the input. Its end owns the session and the runner.
+        HeadlessRunner* runner = scenario.release();
+        return runner->Run(host, 0, [ended = session.release(), runner](int code) {
+            const std::unique_ptr<Session> session(ended);
+            std::unique_ptr<HeadlessRunner> scenario(runner);
+            session->recorder.Finish(session->host.Runtime().QuitRequested() ? "quit" : "scenario");
+            scenario.reset();  // its trace ends here, before the game's teardown logs its quit
+            return code;
+        });
     }
     if (!options.autoplay.empty()) return RunAutoplay(host, options.autoplay, options.difficulty);
     if (!host.LoadScene(0)) return 1;
@@ -157,11 +164,15 @@ int RunGame(const Options& options) {
 
     int64_t frames = options.frames;
     if (host.IsHeadless() && frames < 0) frames = 600;  // headless without a limit: ten seconds
-    const bool ok = host.Run(frames, options.screenshot);
-    recorder.Finish(host.Runtime().QuitRequested() ? "quit" : "frames");
-    std::printf("ran %lld frames, %.2f s of game time\n", static_cast<long long>(host.Runtime().Time().FrameCount()),
-                host.Runtime().Time().TimeSinceStart());
-    return ok ? 0 : 1;
+    // The run's end owns the session from here (in the browser it comes from the page's last frame).
+    return host.Run(frames, options.screenshot, [ended = session.release()](bool ok) {
+        const std::unique_ptr<Session> session(ended);
+        session->recorder.Finish(session->host.Runtime().QuitRequested() ? "quit" : "frames");
+        std::printf("ran %lld frames, %.2f s of game time\n",
+                    static_cast<long long>(session->host.Runtime().Time().FrameCount()),
+                    session->host.Runtime().Time().TimeSinceStart());
+        return ok ? 0 : 1;
+    });
 }
 
 }  // namespace app

@@ -206,50 +206,59 @@ void GameHost::ToggleFullscreen() {
 }
 
 bool GameHost::Run(int64_t frames, const std::string& screenshotPath) {
+    return Run(frames, screenshotPath, [](bool ok) { return ok ? 1 : 0; }) == 1;
+}
+
+int GameHost::Run(int64_t frames, const std::string& screenshotPath, std::function<int(bool ok)> then) {
     engine::Runtime& rt = *_runtime;
-    int64_t n = 0;
     if (IsHeadless()) {
         engine::FixedStepDriver driver(rt);
         const int64_t limit = frames < 0 ? INT64_MAX : frames;
+        int64_t n = 0;
         while (n < limit && !rt.QuitRequested()) {
             if (gTerminateRequested) rt.RequestQuit();
             n += driver.Run(1);
         }
-    } else {
-        engine::WallClockDriver driver(rt);
-        driver.SetEventWait([this](double seconds) { return _platform.WaitForEvent(seconds); });
+        if (!screenshotPath.empty()) engine::Log::Error("No window: cannot write the screenshot '" + screenshotPath + "'");
+        return then(screenshotPath.empty());
+    }
+    // What the frames share lives on the heap: in the browser the loop
+    // outlives this call's stack.
+    struct Windowed {
+        engine::WallClockDriver driver;
+        int64_t n = 0;
         bool shotRefused = false;
-        while (!rt.QuitRequested() && (frames < 0 || n < frames)) {
-            if (frames >= 0 && n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);
-            if (gTerminateRequested) {
-                engine::Log::Info("Terminated by a signal: quitting");
-                rt.RequestQuit();
-                break;
-            }
-            driver.Tick();
-            ++n;
-            const engine::Input& input = _platform.GetInput();
-            const bool alt = input.IsKeyDown(engine::Key::LeftAlt) || input.IsKeyDown(engine::Key::RightAlt);
-            if (input.WasKeyPressed(engine::Key::F11) || (alt && input.WasKeyPressed(engine::Key::Enter)))
-                ToggleFullscreen();
-            // F12: a screenshot of the next frame into the data directory,
-            // a new file each time (never through a link, never over another).
-            if (_platform.GetInput().WasKeyPressed(engine::Key::F12)) {
-                const std::filesystem::path folder = _services->Application().DataDirectory();
-                if (folder.empty()) {
-                    if (!shotRefused) engine::Log::Error("Screenshot: no data directory to keep it in");
-                    shotRefused = true;
-                } else {
-                    _renderer->RequestScreenshot((folder / ScreenshotName()).string(), true);
-                }
+    };
+    auto loop = std::make_shared<Windowed>(Windowed{engine::WallClockDriver(rt)});
+    loop->driver.SetEventWait([this](double seconds) { return _platform.WaitForEvent(seconds); });
+    auto frame = [this, loop, frames, screenshotPath, &rt = rt]() {
+        if (rt.QuitRequested() || (frames >= 0 && loop->n >= frames)) return false;
+        if (frames >= 0 && loop->n == frames - 1 && !screenshotPath.empty()) _renderer->RequestScreenshot(screenshotPath);
+        if (gTerminateRequested) {
+            engine::Log::Info("Terminated by a signal: quitting");
+            rt.RequestQuit();
+            return false;
+        }
+        if (!loop->driver.Tick()) return true;
+        ++loop->n;
+        const engine::Input& input = _platform.GetInput();
+        const bool alt = input.IsKeyDown(engine::Key::LeftAlt) || input.IsKeyDown(engine::Key::RightAlt);
+        if (input.WasKeyPressed(engine::Key::F11) || (alt && input.WasKeyPressed(engine::Key::Enter)))
+            ToggleFullscreen();
+        // F12: a screenshot of the next frame into the data directory,
+        // a new file each time (never through a link, never over another).
+        if (input.WasKeyPressed(engine::Key::F12)) {
+            const std::filesystem::path folder = _services->Application().DataDirectory();
+            if (folder.empty()) {
+                if (!loop->shotRefused) engine::Log::Error("Screenshot: no data directory to keep it in");
+                loop->shotRefused = true;
+            } else {
+                _renderer->RequestScreenshot((folder / ScreenshotName()).string(), true);
             }
         }
-    }
-    if (!screenshotPath.empty() && IsHeadless()) {
-        engine::Log::Error("No window: cannot write the screenshot '" + screenshotPath + "'");
-        return false;
-    }
-    return true;
+        return true;
+    };
+    return engine::RunLoop(frame, [then = std::move(then)] { return then(true); });
 }
 
 }  // namespace app

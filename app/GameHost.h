@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,11 @@ public:
     // A non-empty `screenshotPath` writes the last frame as a PNG.
     // Returns false if the screenshot could not be written.
     bool Run(int64_t frames, const std::string& screenshotPath = "");
+    // The same, then `then(Run's result)`, whose value it returns. In the
+    // browser a windowed run is the page's main loop (engine::RunLoop): this
+    // never returns there, and the program exits with then's value once the
+    // run ends; the host must live on the heap.
+    int Run(int64_t frames, const std::string& screenshotPath, std::function<int(bool ok)> then);
     // F11 and Alt+Enter: desktop full screen on or off (kept with keepWindow).
     void ToggleFullscreen();
 

@@ -152,53 +152,86 @@ std::string HeadlessRunner::Validate() const {
 }
 
 int HeadlessRunner::Run(GameHost& host, int firstScene) {
+    return Run(host, firstScene, [](int code) { return code; });
+}
+
+int HeadlessRunner::Run(GameHost& host, int firstScene, std::function<int(int code)> then) {
+    const int code = Begin(host, firstScene);
+    if (code >= 0) return then(End(code));
+    auto frame = [this] { return Step(); };
+    auto end = [this, then = std::move(then)] { return then(End(-1)); };
+    if (host.IsHeadless() || !_realTime) {
+        while (frame()) {
+        }
+        return end();
+    }
+    return engine::RunLoop(frame, end);
+}
+
+int HeadlessRunner::Begin(GameHost& host, int firstScene) {
     _host = &host;
     _input = &host.Platform().GetInput();
     _probe = std::make_unique<ScenarioProbe>(host.Runtime(), host.Scenes(), host.Types());
     _probe->SetEvents(&_events);
-    engine::Runtime& rt = host.Runtime();
     _trace.Write("start", {{"scenario", _scenario.name}, {"file", _scenario.file}});
 
-    int code = 0;
     if (std::string fault = Validate(); !fault.empty()) {
         std::fprintf(stderr, "shut-in: %s\n", fault.c_str());
         _failures.push_back({-1, fault});
         _trace.Write("failure", {{"index", -1}, {"message", fault}});
-        code = 2;
-    } else {
-        // Joining before the scene loads puts the runner ahead of the scene's own input sources.
-        host.Platform().AddInputSource(this);
-        if (!host.LoadScene(firstScene)) {
-            Fail(nullptr, "build scene " + std::to_string(firstScene) + " did not load", true);
-        } else {
-            RecordStates();
-            _running = true;
-            while (!_stopped && _current < _scenario.steps.size()) {
-                if (rt.QuitRequested()) {
-                    // A recording that ended with the game quitting ends the same way in its last run of frames.
-                    if (_scenario.end == "quit" && _current + 1 == _scenario.steps.size()) break;
-                    Fail(&_scenario.steps[_current], "the game quit before this step finished", true);
-                    break;
-                }
-                const auto frameStart = std::chrono::steady_clock::now();
-                const float step = NextFrameTime();
-                rt.Frame(step);
-                // In a window the run keeps to real time: each frame of the
-                // fixed step is shown for that long (a slower machine runs
-                // the game slower, never differently).
-                if (!host.IsHeadless() && _realTime)
-                    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                   std::chrono::duration<double>(step)));
-                if (!_scenario.traceObjects.empty() && rt.Time().FrameCount() % _scenario.traceEvery == 0)
-                    RecordStates();
-            }
-            _running = false;
-            if (rt.Time().FrameCount() % _scenario.traceEvery != 0) RecordStates();
-            if (_scenario.end == "quit" && !rt.QuitRequested() && _failures.empty())
-                engine::Log::Info("scenario: the recording ended with the game quitting; the replay reached its end "
-                                  "without a quit");
-        }
+        return 2;
+    }
+    // Joining before the scene loads puts the runner ahead of the scene's own input sources.
+    host.Platform().AddInputSource(this);
+    if (!host.LoadScene(firstScene)) {
+        Fail(nullptr, "build scene " + std::to_string(firstScene) + " did not load", true);
         host.Platform().RemoveInputSource(this);
+        return 1;
+    }
+    RecordStates();
+    _running = true;
+    return -1;
+}
+
+bool HeadlessRunner::Step() {
+    engine::Runtime& rt = _host->Runtime();
+    if (_stopped || _current >= _scenario.steps.size()) return false;
+    if (rt.QuitRequested()) {
+        // A recording that ended with the game quitting ends the same way in its last run of frames.
+        if (_scenario.end == "quit" && _current + 1 == _scenario.steps.size()) return false;
+        Fail(&_scenario.steps[_current], "the game quit before this step finished", true);
+        return false;
+    }
+    // In a window the run keeps to real time: each frame of the fixed step
+    // is shown for that long (a slower machine runs the game slower, never
+    // differently). In the browser the page's animation frames come more
+    // often than that on a fast display: those in between pass.
+    const bool realTime = !_host->IsHeadless() && _realTime;
+    const auto frameStart = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    if (realTime && frameStart < _nextFrame) return true;
+#endif
+    const float step = NextFrameTime();
+    rt.Frame(step);
+    const auto stepTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(step));
+#ifdef __EMSCRIPTEN__
+    _nextFrame = frameStart + stepTime * 9 / 10;
+#else
+    if (realTime) std::this_thread::sleep_until(frameStart + stepTime);
+#endif
+    if (!_scenario.traceObjects.empty() && rt.Time().FrameCount() % _scenario.traceEvery == 0) RecordStates();
+    return true;
+}
+
+int HeadlessRunner::End(int code) {
+    engine::Runtime& rt = _host->Runtime();
+    if (code < 0) {
+        _running = false;
+        if (rt.Time().FrameCount() % _scenario.traceEvery != 0) RecordStates();
+        if (_scenario.end == "quit" && !rt.QuitRequested() && _failures.empty())
+            engine::Log::Info("scenario: the recording ended with the game quitting; the replay reached its end "
+                              "without a quit");
+        _host->Platform().RemoveInputSource(this);
         code = _failures.empty() ? 0 : 1;
     }
 

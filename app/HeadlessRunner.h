@@ -43,7 +43,9 @@
 // (exit code 2), found before the first frame.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +88,11 @@ public:
     // 2 when the file names a component type or field the game lacks.
     // Messages go to stderr, the summary to stdout.
     int Run(GameHost& host, int firstScene = 0);
+    // The same, then `then(Run's exit code)`, whose value it returns. In the
+    // browser a run in the window is the page's main loop (engine::RunLoop):
+    // this never returns there, and the program exits with then's value
+    // once the run ends; the runner and the host must live on the heap.
+    int Run(GameHost& host, int firstScene, std::function<int(int code)> then);
     // In a window each frame is shown for its time (a player watches the
     // run); false runs the frames as fast as they come (tests).
     void SetRealTime(bool realTime) { _realTime = realTime; }
@@ -111,6 +118,13 @@ private:
     };
     enum class Progress { Continue, Done };
 
+    // The run's start: -1 when its steps are to run, else the exit code.
+    int Begin(GameHost& host, int firstScene);
+    // One frame of the steps; false once they end.
+    bool Step();
+    // The run's end (`code` -1: after the steps): the summary, the trace's
+    // end; returns the exit code.
+    int End(int code);
     std::string Validate() const;
     void Advance();
     Progress Act(const ScenarioStep& step, int64_t k);
@@ -137,6 +151,7 @@ private:
     std::unique_ptr<ScenarioProbe> _probe;
     bool _running = false;
     bool _realTime = true;
+    std::chrono::steady_clock::time_point _nextFrame{};  // the browser's: a real-time frame not before then
     int64_t _lastFrame = 0;
     double _lastTime = 0.0;
 

@@ -63,6 +63,7 @@ public:
         const Json state = {{"frame", runtime.Time().FrameCount()},
                             {"time", runtime.Time().UnscaledTimeSinceStart()},
                             {"work", _workSeconds},
+                            {"fullScreenAd", runtime.HasBackgroundReason(engine::Runtime::BackgroundReason::FullScreenAd)},
                             {"render", render},
                             {"config", remote},
                             {"values", values}};

@@ -13,6 +13,7 @@
 //    "config": {"status": the last configuration fetch's ("success",
 //    "failure", "pending", "none"), "reason": why it failed ("none",
 //    "throttled", "error"), "config_test_string": that key's current value},
+//    "fullScreenAd": whether a full-screen ad covers the game,
 //    "values": [{"ok", "value" | "problem"}, ...]}
 // It also answers after the first frame, so the page can time the start.
 // The game only ever calls out to the page (the page never calls into the

@@ -30,29 +30,50 @@ int64_t FixedStepDriver::RunFor(double seconds, const std::function<bool()>& unt
 WallClockDriver::WallClockDriver(Runtime& runtime) : _runtime(runtime), _last(Clock::now()), _frameStart(_last) {}
 
 #ifdef __EMSCRIPTEN__
-// Hands control back to the page until its next animation frame: the page
-// then shows what was drawn and handles its events. A hidden page gets no
-// animation frames, so a game in a background tab runs none either.
-EM_ASYNC_JS(void, ShutInWaitForAnimationFrame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
-});
+namespace {
+
+struct Loop {
+    std::function<bool()> frame;
+    std::function<int()> end;
+};
+
+void LoopFrame(void* arg) {
+    auto* loop = static_cast<Loop*>(arg);
+    if (loop->frame()) return;
+    emscripten_cancel_main_loop();
+    const int code = loop->end();
+    delete loop;
+    emscripten_force_exit(code);
+}
+
+}  // namespace
+
+int RunLoop(std::function<bool()> frame, std::function<int()> end) {
+    // Never returns: the page calls LoopFrame from now on.
+    emscripten_set_main_loop_arg(LoopFrame, new Loop{std::move(frame), std::move(end)}, 0, true);
+    return 0;
+}
+#else
+int RunLoop(std::function<bool()> frame, std::function<int()> end) {
+    while (frame()) {
+    }
+    return end();
+}
 #endif
 
-void WallClockDriver::Tick() {
+bool WallClockDriver::Tick() {
     const auto now = Clock::now();
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop (its display's rate); on a
+    // display faster than the target frame rate some of them pass.
+    const int targetFps = _runtime.Time().TargetFrameRate();
+    if (targetFps > 0 && now - _last < std::chrono::duration<double>(0.9 / targetFps)) return false;
+#endif
     const float dt = std::chrono::duration<float>(now - _last).count();
     _last = now;
     _runtime.Frame(dt);
 #ifdef __EMSCRIPTEN__
-    // In the browser the page paces the loop (its display's rate); a lower
-    // target frame rate waits out further animation frames.
-    const int targetFps = _runtime.Time().TargetFrameRate();
-    const auto budgetEnd = now + std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double>(targetFps > 0 ? 0.9 / targetFps : 0.0));
-    do {
-        ShutInWaitForAnimationFrame();
-    } while (!_runtime.QuitRequested() && Clock::now() < budgetEnd);
-    return;
+    return true;
 #endif
     using Reason = Runtime::BackgroundReason;
     const bool hidden = _runtime.HasBackgroundReason(Reason::Minimised) || _runtime.HasBackgroundReason(Reason::PageHidden);
@@ -62,7 +83,7 @@ void WallClockDriver::Tick() {
         if (!hidden) {
             // Seen but not played: a steady, slow redraw; events wait for it.
             std::this_thread::sleep_until(after(UnfocusedFrameSeconds));
-            return;
+            return true;
         }
         const auto earliest = after(HiddenMinimumFrameSeconds);
         const auto end = after(HiddenFrameSeconds);
@@ -76,7 +97,7 @@ void WallClockDriver::Tick() {
             }
         }
         if (Clock::now() < earliest) std::this_thread::sleep_until(earliest);
-        return;
+        return true;
     }
     const int fps = _runtime.Time().TargetFrameRate();
     if (_runtime.Time().VSyncCount() == 0 && fps > 0) {
@@ -84,6 +105,7 @@ void WallClockDriver::Tick() {
         const auto end = now + budget;
         if (Clock::now() < end) std::this_thread::sleep_until(end);
     }
+    return true;
 }
 
 }  // namespace engine

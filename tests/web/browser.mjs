@@ -82,7 +82,7 @@ async function waitForLine(lines, pattern, timeout) {
 // the level is up: the page's watch list must start with
 // [["menu_loading", "active"], ["player", "position"]]. Resolves true once
 // the player stands in the house.
-async function playFromMenu(page, lines, { width, height }) {
+async function playFromMenu(page, lines, { width, height }, { started = false } = {}) {
   const cdp = await page.target().createCDPSession();
   const tap = async (x, y) => {
     const at = { x: x * width / 1280, y: y * height / 720, id: 9 };
@@ -91,18 +91,19 @@ async function playFromMenu(page, lines, { width, height }) {
     await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     await new Promise((r) => setTimeout(r, 500));
   };
-  if (!(await waitForLine(lines, /Shut In \d/, 60000))) return false;
+  if (!started && !(await waitForLine(lines, /Shut In \d/, 60000))) return false;
   await new Promise((r) => setTimeout(r, 3000));
   await tap(760, 452);  // consent: Accept
   await tap(640, 545);  // brightness: Done
   await tap(640, 530);  // Play
   const end = Date.now() + 90000;
   while (Date.now() < end) {
-    const inHouse = await page.evaluate(() => {
-      const s = window.shutInState;
-      return !!s && s.values[0].ok && s.values[0].value === false && s.values[1].ok;
-    });
-    if (inHouse) return true;
+    const s = await page.evaluate(() => window.shutInState || null);
+    const inHouse = !!s && s.values[0].ok && s.values[0].value === false && s.values[1].ok;
+    // An interstitial may greet the player in the house: its Close button
+    // (top right) works once the ad has run for a moment.
+    if (inHouse && s.fullScreenAd) await tap(1156, 52);
+    else if (inHouse) return true;
     await new Promise((r) => setTimeout(r, 250));
   }
   return false;
@@ -156,41 +157,23 @@ try {
     page.on("pageerror", (e) => lines.push("page error: " + e.message));
     // The game answers the page's watch list every few frames (app/WebProbe.h).
     await page.evaluateOnNewDocument(() => {
-      window.shutInWatch = [["player", "position"], ["player", "rotation.y"], ["menu_loading", "active"]];
+      window.shutInWatch = [["menu_loading", "active"], ["player", "position"], ["player", "rotation.y"]];
     });
     await page.goto(base, { waitUntil: "load" });
     const state = async () => {
       const s = await page.evaluate(() => window.shutInState || null);
       if (!s) return null;
-      const [position, yaw, loading] = s.values;
+      const [loading, position, yaw] = s.values;
       return { frame: s.frame, position: position.ok ? position.value : null, yaw: yaw.ok ? yaw.value : null,
                loading: loading.ok ? loading.value : null };
     };
     const cdp = await page.target().createCDPSession();
     const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
-    const tap = async (x, y) => {
-      await touch("touchStart", [{ x, y, id: 9 }]);
-      await new Promise((r) => setTimeout(r, 120));
-      await touch("touchEnd", []);
-      await new Promise((r) => setTimeout(r, 500));
-    };
     let why = "";
     try {
-      if (!(await waitForLine(lines, /Shut In \d/, 60000))) throw new Error("the game did not start");
-      await new Promise((r) => setTimeout(r, 3000));
-      await tap(760, 452);   // the consent question's Accept
-      await tap(640, 545);   // the first start's brightness screen: Done
-      await tap(640, 530);   // Play
-      const end = Date.now() + 90000;
-      let start = null;
-      while (Date.now() < end) {
-        const now = await state();
-        if (now && now.position && now.loading === false) { start = now; break; }
-        await new Promise((r) => setTimeout(r, 500));
-      }
-      if (!start) throw new Error("the level did not come up");
+      if (!(await playFromMenu(page, lines, { width: 1280, height: 720 }))) throw new Error("the level did not come up");
       await new Promise((r) => setTimeout(r, 1500));
-      start = await state();
+      const start = await state();
       const stick = { x: 200, y: 520 }, look = { x: 900, y: 360 };
       await touch("touchStart", [{ x: stick.x, y: stick.y, id: 1 }, { x: look.x, y: look.y, id: 2 }]);
       for (let i = 1; i <= 40; i++) {
@@ -412,30 +395,16 @@ try {
       await new Promise((r) => setTimeout(r, 50));
     }
     console.log(`| web: start to the menu's first frame | ${startup === null ? "none" : startup.toFixed(2) + " s"} | | |`);
-    const cdp = await page.target().createCDPSession();
-    const tap = async (x, y) => {
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
-      await new Promise((r) => setTimeout(r, 120));
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-      await new Promise((r) => setTimeout(r, 500));
-    };
-    await new Promise((r) => setTimeout(r, 3000));
-    await tap(760, 452);  // consent: Accept
-    await tap(640, 545);  // brightness: Done
-    await tap(640, 530);  // Play
-    const end = Date.now() + 90000;
-    let inHouse = false;
-    while (Date.now() < end && !inHouse) {
-      inHouse = await page.evaluate(() => { const s = window.shutInState; return !!s && s.values[1].ok && s.values[0].value === false; });
-      await new Promise((r) => setTimeout(r, 250));
-    }
+    const inHouse = await playFromMenu(page, [], { width: 1280, height: 720 }, { started: true });
     if (inHouse) {
       await new Promise((r) => setTimeout(r, 3000));
       const a = await page.evaluate(() => window.shutInState);
       await new Promise((r) => setTimeout(r, 10000));
       const b = await page.evaluate(() => window.shutInState);
       const frames = b.frame - a.frame;
-      console.log(`| web: house frame at 1280x720 (SwiftShader), page interval | ${(1000 * (b.time - a.time) / frames).toFixed(2)} ms | | |`);
+      // The frame-rate adapter lowers the render scale meanwhile: the line says from what to what.
+      console.log(`| web: house frame at 1280x720 (SwiftShader), page interval, render scale ` +
+                  `${a.render.scale.toFixed(2)} to ${b.render.scale.toFixed(2)} | ${(1000 * (b.time - a.time) / frames).toFixed(2)} ms | | |`);
       console.log(`| web: house frame, the game's own work | ${(1000 * (b.work - a.work) / frames).toFixed(2)} ms | | |`);
       report("bench", true);
     } else {
