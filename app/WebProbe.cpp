@@ -24,7 +24,17 @@ public:
     explicit WebProbeModule(GameHost& host) : _host(host) {}
     int Order() const override { return OrderRender + 100; }
 
-    void OnInput(engine::Runtime&) override { _frameStart = std::chrono::steady_clock::now(); }
+    void OnInput(engine::Runtime&) override {
+        _frameStart = std::chrono::steady_clock::now();
+        // A render scale the page pins (the benchmark's), set before the
+        // frame-rate adapter's step: at most one frame in its interval
+        // differs, by one step.
+        const double pinned = EM_ASM_DOUBLE({
+            const v = typeof window !== "undefined" ? window.shutInRenderScale : undefined;
+            return typeof v === "number" && isFinite(v) ? v : 0;
+        });
+        if (pinned > 0) _host.Renderer().CurrentPipeline().SetRenderScale(static_cast<float>(pinned));
+    }
 
     void OnEndOfFrame(engine::Runtime& runtime) override {
         _workSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _frameStart).count();

@@ -16,6 +16,9 @@
 //    "fullScreenAd": whether a full-screen ad covers the game,
 //    "values": [{"ok", "value" | "problem"}, ...]}
 // It also answers after the first frame, so the page can time the start.
+// A number in `window.shutInRenderScale` pins the render scale (the
+// benchmark's frames are then drawn at a known scale, whatever the
+// frame-rate adapter would choose).
 // The game only ever calls out to the page (the page never calls into the
 // game while its loop waits for an animation frame). The desktop build has no
 // page: there InstallWebProbe does nothing.

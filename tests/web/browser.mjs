@@ -101,8 +101,9 @@ async function playFromMenu(page, lines, { width, height }, { started = false } 
     const s = await page.evaluate(() => window.shutInState || null);
     const inHouse = !!s && s.values[0].ok && s.values[0].value === false && s.values[1].ok;
     // An interstitial may greet the player in the house: its Close button
-    // (top right) works once the ad has run for a moment.
-    if (inHouse && s.fullScreenAd) await tap(1156, 52);
+    // (top right) works once the ad has run for a moment. It is tapped left
+    // of the pause button it covers, in case the ad ends first.
+    if (inHouse && s.fullScreenAd) await tap(1090, 52);
     else if (inHouse) return true;
     await new Promise((r) => setTimeout(r, 250));
   }
@@ -277,7 +278,7 @@ try {
       try {
         if (!(await playFromMenu(page, lines, screen))) throw new Error("the level did not come up");
         const cdp = await page.target().createCDPSession();
-        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 8 });
         const first = (await read()).render.scale;
         let last = first;
         const end = Date.now() + 40000;
@@ -386,7 +387,11 @@ try {
     console.log(`| web: transferred in all (gzip) | ${(total / 1048576).toFixed(2)} MB | | |`);
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720, hasTouch: true });
-    await page.evaluateOnNewDocument(() => { window.shutInWatch = [["menu_loading", "active"], ["player", "position"]]; });
+    // The desktop's figure is at render scale 1: so is this one.
+    await page.evaluateOnNewDocument(() => {
+      window.shutInWatch = [["menu_loading", "active"], ["player", "position"]];
+      window.shutInRenderScale = 1;
+    });
     const t0 = Date.now();
     await page.goto(base, { waitUntil: "load" });
     let startup = null;
@@ -402,11 +407,10 @@ try {
       await new Promise((r) => setTimeout(r, 10000));
       const b = await page.evaluate(() => window.shutInState);
       const frames = b.frame - a.frame;
-      // The frame-rate adapter lowers the render scale meanwhile: the line says from what to what.
-      console.log(`| web: house frame at 1280x720 (SwiftShader), page interval, render scale ` +
-                  `${a.render.scale.toFixed(2)} to ${b.render.scale.toFixed(2)} | ${(1000 * (b.time - a.time) / frames).toFixed(2)} ms | | |`);
+      console.log(`| web: house frame at 1280x720, render scale ${b.render.scale.toFixed(2)} (SwiftShader), page interval ` +
+                  `| ${(1000 * (b.time - a.time) / frames).toFixed(2)} ms | | |`);
       console.log(`| web: house frame, the game's own work | ${(1000 * (b.work - a.work) / frames).toFixed(2)} ms | | |`);
-      report("bench", true);
+      report("bench", !a.fullScreenAd && !b.fullScreenAd, "an ad covered the house");
     } else {
       report("bench", false, "the level did not come up");
     }
