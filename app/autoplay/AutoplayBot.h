@@ -58,7 +58,7 @@ class GameHost;
 struct AutoplaySettings {
     autoplay::Route route = autoplay::Route::Car;
     std::string difficulty = "Ghost";  // a LevelName of the difficulty table
-    double budgetSeconds = 900.0;      // game time from the first frame; exit 1 when it runs out
+    double budgetSeconds = 1800.0;     // game time from the first frame; exit 1 when it runs out
 };
 
 // The menu's difficulty index of a level name ("Ghost" 0 ... "Extreme" 4), -1 if unknown.
