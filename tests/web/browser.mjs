@@ -97,14 +97,18 @@ async function playFromMenu(page, lines, { width, height }, { started = false } 
   await tap(640, 545);  // brightness: Done
   await tap(640, 530);  // Play
   const end = Date.now() + 90000;
+  let clearSince = null;
   while (Date.now() < end) {
     const s = await page.evaluate(() => window.shutInState || null);
     const inHouse = !!s && s.values[0].ok && s.values[0].value === false && s.values[1].ok;
-    // An interstitial may greet the player in the house: its Close button
-    // (top right) works once the ad has run for a moment. It is tapped left
-    // of the pause button it covers, in case the ad ends first.
+    // An interstitial may greet the player in the house, a few frames after
+    // it comes up: its Close button (top right) works once the ad has run
+    // for a moment. It is tapped left of the pause button it covers, in
+    // case the ad ends first. The house counts once no ad came for 2 s.
     if (inHouse && s.fullScreenAd) await tap(1090, 52);
-    else if (inHouse) return true;
+    if (!inHouse || s.fullScreenAd) clearSince = null;
+    else if (clearSince === null) clearSince = Date.now();
+    else if (Date.now() - clearSince >= 2000) return true;
     await new Promise((r) => setTimeout(r, 250));
   }
   return false;
@@ -286,7 +290,9 @@ try {
           await new Promise((res) => setTimeout(res, 1000));
           last = (await read()).render.scale;
         }
-        if (!(last < first - 0.05)) throw new Error(`the render scale stayed at ${last} (from ${first})`);
+        if (!(last < first - 0.05))
+          throw new Error(`the render scale stayed at ${last} (from ${first})` +
+                          (await page.evaluate(() => window.shutInState.fullScreenAd) ? " under an ad" : ""));
         let shown = `canvas ${readings[0].buffer.join("x")}, scale ${first.toFixed(2)} -> ${last.toFixed(2)}, ` +
                     `3D view ${readings[readings.length - 1].render.scene.join("x")}`;
         if (screen.then) {
