@@ -31,6 +31,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/ScratchDir.h"
 
 namespace windowtest {
 
@@ -39,32 +40,26 @@ namespace fs = std::filesystem;
 // The game in a window, driven at a fixed 1/60 s step so that the runs are
 // the same whatever the machine's speed; every frame is drawn and presented.
 class WindowedGame {
+    ScratchDir _data{"window"};  // first: removed after the host's last write
+
 public:
-    explicit WindowedGame(int width = 1280, int height = 720)
-        : _data(fs::temp_directory_path() / ("shutin-window-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(++Runs()))) {
-        fs::remove_all(_data);
+    explicit WindowedGame(int width = 1280, int height = 720) {
         {
             // The mouse here plays a finger (drags on the look field): the
             // setting that keeps the pointer free in the level.
-            engine::DataDirectory::Ensure(_data);
-            engine::PreferenceStore(_data).SetInt(engine::DesktopControls::CapturePreference, 0);
+            engine::DataDirectory::Ensure(_data.Path());
+            engine::PreferenceStore(_data.Path()).SetInt(engine::DesktopControls::CapturePreference, 0);
         }
         engine::Random::Seed(7);
         app::HostSettings s;
         s.headless = false;
         s.width = width;
         s.height = height;
-        s.dataDirectory = _data;
+        s.dataDirectory = _data.Path();
         s.contentDirectory = SHUTIN_TEST_CONTENT_DIR;
         s.buildTable = {"scenes/main.json", "scenes/level.json"};
         started = host.Start(s) && !host.IsHeadless() && host.LoadScene(0);
     }
-    ~WindowedGame() {
-        std::error_code ec;
-        fs::remove_all(_data, ec);
-    }
-
     engine::SceneObject* Find(const std::string& idOrName) {
         if (engine::SceneObject* o = host.Scenes().FindById(idOrName)) return o;
         return host.Runtime().FindObject(idOrName);
@@ -200,13 +195,6 @@ public:
 
     bool started = false;
     app::GameHost host;
-
-private:
-    static int& Runs() {
-        static int runs = 0;
-        return runs;
-    }
-    fs::path _data;
 };
 
 }  // namespace windowtest

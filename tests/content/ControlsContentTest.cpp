@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/settings/ControlsScreen.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ using engine::Key;
 using engine::PadButton;
 
 class Menu {
+    ScratchDir _dir{"controls"};  // first: removed after the host's last write
+
 public:
     Menu() {
-        static int runs = 0;
-        _dir = fs::temp_directory_path() / ("shutin-controls-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         app::HostSettings s;
         s.headless = true;
         s.width = 1280;
@@ -52,7 +53,6 @@ public:
     ~Menu() {
         host.Platform().RemoveInputSource(&feeder);
         DesktopControls::ResetKeyBindings();
-        fs::remove_all(_dir);
     }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(1.0f / 60.0f);
@@ -103,9 +103,6 @@ public:
     engine::LogCapture log;
     app::GameHost host;
     bool loaded = false;
-
-private:
-    fs::path _dir;
 };
 
 const DesktopControls::KeyBinding& Of(A a) { return DesktopControls::BindingOf(a); }

@@ -111,10 +111,10 @@ const Vec3 kWayPoints[] = {{-8.0f, 0.0f, -8.0f}, {8.0f, 0.0f, -8.0f}, {8.0f, 0.0
 const Vec3 kParked{60.0f, 0.0f, 60.0f};
 
 class EnemyLevel {
+    ScratchDir _dir{"enemy"};  // first: removed after the host's last write
+
 public:
     EnemyLevel() {
-        static int runs = 0;
-        _dir = fs::temp_directory_path() / ("shutin-enemy-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         app::HostSettings s;
         s.headless = true;
         s.dataDirectory = _dir;
@@ -173,7 +173,6 @@ public:
         player_ = Player::Instance.Get();
         probe = enemyObject->AddComponent<EnemyEventProbe>();
     }
-    ~EnemyLevel() { fs::remove_all(_dir); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
@@ -194,9 +193,6 @@ public:
     engine::NavMeshAgent* agent = nullptr;
     Player* player_ = nullptr;
     EnemyEventProbe* probe = nullptr;
-
-private:
-    fs::path _dir;
 };
 
 // --- the object and its graph -------------------------------------------------
@@ -398,10 +394,10 @@ TEST(EnemyContent, SeesAPlayerInFrontAndNotBehindOrThroughAWall) {
 // (the main scene's, which the enemy reads at its start), by default in ghost
 // mode so that the enemy never chases; the player is left outside the house.
 class HouseLevel {
+    ScratchDir _dir{"enemy-house"};  // first: removed after the host's last write
+
 public:
     explicit HouseLevel(bool ghostMode = true) {
-        static int runs = 0;
-        _dir = fs::temp_directory_path() / ("shutin-enemy-house-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         app::HostSettings s;
         s.headless = true;
         s.dataDirectory = _dir;
@@ -432,7 +428,6 @@ public:
         for (const Json& ref : ComponentFields(enemyJson, "Enemy")["_wayPoints"])
             wayPoints.push_back(host.Scenes().FindById(ref["ref"].get<std::string>()));
     }
-    ~HouseLevel() { fs::remove_all(_dir); }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
     }
@@ -462,9 +457,6 @@ public:
     engine::Animator* animator = nullptr;
     EnemyEventProbe* probe = nullptr;
     std::vector<engine::SceneObject*> wayPoints;
-
-private:
-    fs::path _dir;
 };
 
 // Where an agent following `path` comes to rest: `stop` metres of path

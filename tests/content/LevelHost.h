@@ -26,6 +26,7 @@
 #include "game/player/Player.h"
 #include "game/settings/Settings.h"
 #include "game/ui/PopUpEnabler.h"
+#include "tests/support/ScratchDir.h"
 
 namespace contenttest {
 
@@ -38,17 +39,16 @@ inline std::filesystem::path ContentDir() {
 }
 
 class LevelHost {
+    ScratchDir _dir;  // first: removed after the host's last write
+
 public:
     // `prepare` runs after the host started and before the level loads (stored
     // preferences, the difficulty service's modes).
     template <typename Prepare>
-    LevelHost(const std::string& what, const std::string& level, Prepare&& prepare) {
-        static int runs = 0;
-        _dir = std::filesystem::temp_directory_path() /
-               ("shutin-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    LevelHost(const std::string& what, const std::string& level, Prepare&& prepare) : _dir(what) {
         app::HostSettings s;
         s.headless = true;
-        s.dataDirectory = _dir;
+        s.dataDirectory = _dir.Path();
         s.contentDirectory = ContentDir();
         s.buildTable = {"scenes/main.json", level};
         started = host.Start(s);
@@ -57,7 +57,6 @@ public:
         prepare(*this);
         loaded = started && host.LoadScene(1);
     }
-    ~LevelHost() { std::filesystem::remove_all(_dir); }
     LevelHost(const LevelHost&) = delete;
     LevelHost& operator=(const LevelHost&) = delete;
 
@@ -72,8 +71,6 @@ public:
     bool started = false;
     bool loaded = false;
 
-private:
-    std::filesystem::path _dir;
 };
 
 }  // namespace contenttest

@@ -64,10 +64,10 @@ std::string Errors(const engine::LogCapture& log) {
 
 // The game as it starts: the main scene (build index 0) with the level behind it.
 class Menu {
+    ScratchDir _dir{"menu"};  // first: removed after the host's last write
+
 public:
     explicit Menu(bool window = false) {
-        static int runs = 0;
-        _dir = fs::temp_directory_path() / ("shutin-menu-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         app::HostSettings s;
         s.headless = !window;
         s.hiddenWindow = window;
@@ -83,7 +83,6 @@ public:
         loaded = host.LoadScene(0);
         Frame(2);
     }
-    ~Menu() { fs::remove_all(_dir); }
 
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) host.Runtime().Frame(kFrame);
@@ -120,9 +119,6 @@ public:
     engine::LogCapture log;
     app::GameHost host;
     bool loaded = false;
-
-private:
-    fs::path _dir;
 };
 
 }  // namespace
