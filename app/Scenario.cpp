@@ -26,35 +26,8 @@ std::string Shown(const Json& value) {
     return text;
 }
 
-struct KeyName {
-    const char* name;
-    engine::Key key;
-};
-
-constexpr std::array kKeyNames = {
-    KeyName{"Up", engine::Key::Up},
-    KeyName{"Down", engine::Key::Down},
-    KeyName{"Left", engine::Key::Left},
-    KeyName{"Right", engine::Key::Right},
-    KeyName{"Space", engine::Key::Space},
-    KeyName{"Enter", engine::Key::Enter},
-    KeyName{"Escape", engine::Key::Escape},
-    KeyName{"Tab", engine::Key::Tab},
-    KeyName{"Backspace", engine::Key::Backspace},
-    KeyName{"LeftShift", engine::Key::LeftShift},
-    KeyName{"RightShift", engine::Key::RightShift},
-    KeyName{"LeftControl", engine::Key::LeftControl},
-    KeyName{"RightControl", engine::Key::RightControl},
-    KeyName{"Pause", engine::Key::Pause},
-    KeyName{"LeftAlt", engine::Key::LeftAlt},
-    KeyName{"RightAlt", engine::Key::RightAlt},
-};
-
-// The game controller's buttons and axes as recordings name them, in enum order.
-constexpr std::array<const char*, size_t(engine::PadButton::Count)> kPadButtonNames = {
-    "A", "B", "X", "Y", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight",
-    "LeftShoulder", "RightShoulder", "LeftStick", "RightStick"};
-static_assert(kPadButtonNames.back() != nullptr, "a name for every button");
+// The game controller's axes as recordings name them, in enum order (its
+// buttons have the platform's names: engine::PadButtonName).
 constexpr std::array<const char*, size_t(engine::PadAxis::Count)> kPadAxisNames = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
 
@@ -615,11 +588,15 @@ private:
             case Type::PadButtonDown:
             case Type::PadButtonUp: {
                 arity(2, "[kind, button]");
-                const int b = IndexOfName(kPadButtonNames, e[1]);
-                if (b < 0)
-                    Fail(where, field + "[1]",
-                         "unknown pad button " + Shown(e[1]) + " (buttons: " + NameList(kPadButtonNames) + ")");
-                out.padButton = engine::PadButton(b);
+                const engine::PadButton b =
+                    e[1].is_string() ? engine::PadButtonFromName(e[1].get<std::string>()) : engine::PadButton::Count;
+                if (b == engine::PadButton::Count) {
+                    std::string names;
+                    for (int i = 0; i < int(engine::PadButton::Count); ++i)
+                        names += (i ? ", " : "") + engine::PadButtonName(engine::PadButton(i));
+                    Fail(where, field + "[1]", "unknown pad button " + Shown(e[1]) + " (buttons: " + names + ")");
+                }
+                out.padButton = b;
                 break;
             }
             case Type::PadAxisSet: {
@@ -764,37 +741,13 @@ ScenarioParseResult LoadScenarioFile(const std::filesystem::path& path) {
 }
 
 engine::Key KeyByName(std::string_view name) {
-    if (name.size() == 1) {
-        const char c = name[0];
-        if (c >= 'A' && c <= 'Z') return static_cast<engine::Key>(int(engine::Key::A) + (c - 'A'));
-        if (c >= '0' && c <= '9') return static_cast<engine::Key>(int(engine::Key::Num0) + (c - '0'));
-        return engine::Key::Unknown;
-    }
-    if (name.size() == 4 && name.substr(0, 3) == "Num" && name[3] >= '0' && name[3] <= '9')
-        return static_cast<engine::Key>(int(engine::Key::Num0) + (name[3] - '0'));
-    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-        int n = 0;
-        for (char c : name.substr(1)) {
-            if (c < '0' || c > '9') return engine::Key::Unknown;
-            n = n * 10 + (c - '0');
-        }
-        if (n >= 1 && n <= 12) return static_cast<engine::Key>(int(engine::Key::F1) + n - 1);
-        return engine::Key::Unknown;
-    }
-    for (const KeyName& k : kKeyNames)
-        if (name == k.name) return k.key;
-    return engine::Key::Unknown;
+    // A lone digit is a scenario's short form of "Num0".."Num9".
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<engine::Key>(int(engine::Key::Num0) + (name[0] - '0'));
+    return engine::KeyFromName(name);
 }
 
-std::string KeyNameOf(engine::Key key) {
-    const int k = int(key);
-    if (key >= engine::Key::A && key <= engine::Key::Z) return std::string(1, char('A' + (k - int(engine::Key::A))));
-    if (key >= engine::Key::Num0 && key <= engine::Key::Num9) return "Num" + std::to_string(k - int(engine::Key::Num0));
-    if (key >= engine::Key::F1 && key <= engine::Key::F12) return "F" + std::to_string(k - int(engine::Key::F1) + 1);
-    for (const KeyName& n : kKeyNames)
-        if (n.key == key) return n.name;
-    return "";
-}
+std::string KeyNameOf(engine::Key key) { return engine::KeyName(key); }
 
 Json FloatJson(float v) {
     for (int digits = 1; digits < 9; ++digits) {
@@ -826,8 +779,8 @@ Json InputEventJson(const engine::InputEvent& e) {
         case Type::ReleaseAll: return Json::array({"releaseAll"});
         case Type::MouseMotion: return Json::array({"mouseMotion", number(e.position.x), number(e.position.y)});
         case Type::MouseCapture: return Json::array({"mouseCapture", e.value != 0.0f});
-        case Type::PadButtonDown: return Json::array({"padDown", kPadButtonNames[size_t(e.padButton)]});
-        case Type::PadButtonUp: return Json::array({"padUp", kPadButtonNames[size_t(e.padButton)]});
+        case Type::PadButtonDown: return Json::array({"padDown", engine::PadButtonName(e.padButton)});
+        case Type::PadButtonUp: return Json::array({"padUp", engine::PadButtonName(e.padButton)});
         case Type::PadAxisSet: return Json::array({"padAxis", kPadAxisNames[size_t(e.padAxis)], number(e.value)});
         case Type::PadAdded: return Json::array({"padAdded"});
         case Type::PadRemoved: return Json::array({"padRemoved"});
