@@ -330,6 +330,9 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         gl.cullState = -1;
+        // Whatever program the last view or frame left bound (the sky's, the
+        // overlay's) is not a lit one: the first shaded draw binds its own.
+        gl.current = nullptr;
         ++gl.cameraSerial;  // each lit program takes this camera's uniforms when first used
         DepthPass(view);
         ShadePass(frame, view, view.opaque, false);

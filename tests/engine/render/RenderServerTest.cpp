@@ -517,6 +517,31 @@ TEST(RenderServerTest, OverlayDrawsBySortOrderThenSubmission) {
     EXPECT_EQ(R(im, 140, H - 90), 255);
 }
 
+// Each frame starts from whatever program the last one left bound (the
+// overlay's, the exposure's): the first surface of the next frame, of the
+// same shader as the last one drawn, must still be drawn with its own.
+TEST(RenderServerTest, TheFrameAfterAnOverlayDrawsItsSurfacesAgain) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 4}, &red));
+    OverlayList overlay;
+    overlay.AddQuad(0, {{2, 2, 8, 8}, Color{0, 1, 0, 1}});
+    for (float exposure : {1.0f, 1.5f}) {
+        SCOPED_TRACE(testing::Message() << "exposure " << exposure);
+        frame.exposure = exposure;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            const Bitmap im = Draw(*server, frame, 1.0f, overlay);
+            EXPECT_EQ(R(im, W / 2, H / 2), 255);
+            EXPECT_EQ(B(im, W / 2, H / 2), 0);
+            EXPECT_GT(G(im, 5, H - 5), 200);
+        }
+    }
+}
+
 // The player's brightness multiplies the 3D view (at either render scale)
 // and leaves the overlay drawn over it as it is.
 TEST(RenderServerTest, ExposureScalesTheViewsPixelsButNotTheOverlay) {
