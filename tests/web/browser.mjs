@@ -283,15 +283,22 @@ try {
         if (!(await playFromMenu(page, lines, screen))) throw new Error("the level did not come up");
         const cdp = await page.target().createCDPSession();
         await cdp.send("Emulation.setCPUThrottlingRate", { rate: 8 });
-        const first = (await read()).render.scale;
+        const start = await read();
+        const first = start.render.scale;
         let last = first;
-        const end = Date.now() + 40000;
-        while (Date.now() < end && last > first - 0.05) {
+        // The adapter steps every half second of the game's time, and a
+        // throttled page on a loaded machine may draw only a few frames a
+        // second: wait for 40 s and at least 60 frames (up to 3 minutes).
+        const soonest = Date.now() + 40000, latest = Date.now() + 180000;
+        let frames = 0;
+        while (last > first - 0.05 && Date.now() < latest && (Date.now() < soonest || frames < 60)) {
           await new Promise((res) => setTimeout(res, 1000));
-          last = (await read()).render.scale;
+          const r = await read();
+          last = r.render.scale;
+          frames = r.frame - start.frame;
         }
         if (!(last < first - 0.05))
-          throw new Error(`the render scale stayed at ${last} (from ${first})` +
+          throw new Error(`the render scale stayed at ${last} (from ${first}) over ${frames} frames` +
                           (await page.evaluate(() => window.shutInState.fullScreenAd) ? " under an ad" : ""));
         let shown = `canvas ${readings[0].buffer.join("x")}, scale ${first.toFixed(2)} -> ${last.toFixed(2)}, ` +
                     `3D view ${readings[readings.length - 1].render.scene.join("x")}`;
