@@ -227,8 +227,9 @@ try {
     await page.close();
   } else if (mode === "adapt") {
     // The frame-rate adapter in the browser: in the house on a slow device
-    // (the page's CPU throttled, so its frames stay under the adapter's
-    // 48 per second however fast this machine is) the render scale must go
+    // (the page's CPU throttled twentyfold, so its frames stay under the
+    // adapter's 48 per second however fast this machine is; at eightfold an
+    // idle machine drew about 50, in the adapter's dead band) the render scale must go
     // down, and at every reading the canvas's drawing buffer is its shown
     // size times the device's pixel ratio, the game draws at that size, and
     // its 3D view is that size times the render scale. Two screens of the
@@ -282,7 +283,7 @@ try {
       try {
         if (!(await playFromMenu(page, lines, screen))) throw new Error("the level did not come up");
         const cdp = await page.target().createCDPSession();
-        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 8 });
+        await cdp.send("Emulation.setCPUThrottlingRate", { rate: 20 });
         const start = await read();
         const first = start.render.scale;
         let last = first;
@@ -308,7 +309,7 @@ try {
           // The game follows on its next frames (it answers every tenth).
           const before = readings[readings.length - 1].frame;
           let r = null;
-          const until = Date.now() + 20000;
+          const until = Date.now() + 60000;
           while (Date.now() < until && !(r && r.frame >= before + 20 && !fault(r))) {
             await new Promise((res) => setTimeout(res, 500));
             r = await sample();
