@@ -17,6 +17,7 @@
 #include "tests/fuzz/targets/SaveDecoderTarget.h"
 #include "tests/fuzz/targets/ScenarioTarget.h"
 #include "tests/fuzz/targets/SceneLoaderTarget.h"
+#include "tests/fuzz/targets/TextLayoutTarget.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const Target kTargets[] = {
     {"save_decoder", shutin::fuzz::FuzzSaveDecoder},
     {"localization", shutin::fuzz::FuzzLocalization},
     {"scenario", shutin::fuzz::FuzzScenario},
+    {"text_layout", shutin::fuzz::FuzzTextLayout},
 };
 
 struct Input {
