@@ -37,6 +37,9 @@
 #include "game/ui/PausePanel.h"
 #include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
+#include "game/world/EnemyCaller.h"
+#include "game/world/DropCaller.h"
+#include "game/world/PushCaller.h"
 #include "game/world/HidePlace.h"
 #include "game/world/Item.h"
 #include "game/world/ItemHandler.h"
@@ -452,6 +455,17 @@ bool AutoplayBot::StartLevel() {
         return false;
     }
     Say("level loaded: " + _graph->Describe());
+    // Every noise the enemy hears, he hears too (and the enemy goes to it).
+    _noiseSubscription = EnemyCaller::CallEnemyEvent.Subscribe([this](Vec3 at) {
+        _noiseAt = at;
+        _noiseTime = Now();
+        if (const Player* me = Me()) {
+            if (_frame - _noiseSaidFrame > 30)
+                Say("a noise " + std::to_string(int(Horizontal(me->Owner().Transform().Position(), at))) + " m off" +
+                    (_debug ? " (" + NoiseSource(at) + ")" : ""));
+            _noiseSaidFrame = _frame;
+        }
+    });
     Reflected fields(_host.Types());
     if (LevelLogic* logic = Live<LevelLogic>()) {
         _winPanel = fields.Object(*logic, "_gameWinPanel");
@@ -941,6 +955,22 @@ bool AutoplayBot::Exposed(const Vec3& p) const {
     const Vec3 head = headObject->Transform().Position();
     const Vec3 eye = p + Vec3(0.0f, _graph->EyeHeight(), 0.0f);
     return ClearLine(head, eye, enemy->SeeingDistance());
+}
+
+// The noisy thing nearest to where a noise was made, for the debug output.
+std::string AutoplayBot::NoiseSource(const Vec3& at) const {
+    std::string what = "?";
+    float best = 1.0f;
+    auto consider = [&](const engine::Component& c) {
+        const float d = glm::distance(c.Owner().Transform().Position(), at);
+        if (d < best) {
+            best = d;
+            what = c.Owner().Name();
+        }
+    };
+    for (DropCaller* c : _host.Runtime().FindObjectsOfType<DropCaller>()) consider(*c);
+    for (PushCaller* c : _host.Runtime().FindObjectsOfType<PushCaller>()) consider(*c);
+    return what;
 }
 
 // The activity a catch interrupted, for its cause.

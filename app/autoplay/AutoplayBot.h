@@ -27,6 +27,8 @@
 // keeps still when there is nowhere to go. Seen, it runs to a point it
 // reaches well before the enemy, then hides once out of sight. Hidden, it
 // waits out the search and comes out once the enemy is far or walking away.
+// It walks round the loose things that make a noise when bumped (a chair,
+// a bucket: the enemy walks to every noise it hears) and hears each noise.
 // It prints what it does with the game time, and one line per game with the
 // outcome, the time, the catches and the cause of each.
 #pragma once
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "app/autoplay/LevelGraph.h"
+#include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/platform/InputSource.h"
 
@@ -116,6 +119,7 @@ private:
     bool ClearLine(const engine::Vec3& from, const engine::Vec3& to, float maxLength) const;
     bool Exposed(const engine::Vec3& floorPoint) const;
     std::string Activity() const;
+    std::string NoiseSource(const engine::Vec3& at) const;
     void WatchCatch(::Enemy& enemy);
     int ChooseHidePlace(float maxPath, bool strict) const;
     bool ChooseFlight(const engine::Vec3& enemyAt, float distance, bool strict);
@@ -224,6 +228,11 @@ private:
         int64_t pathFrame = -1;
     };
     Threat _threat;
+    // The last noise of the house (a bumped chair, a dropped thing): the enemy walks to it.
+    engine::Subscription _noiseSubscription;
+    engine::Vec3 _noiseAt{0.0f};
+    double _noiseTime = -1e9;
+    int64_t _noiseSaidFrame = -1000;
     engine::Ref<engine::SceneObject> _enemyHead;
     engine::Ref<engine::SceneObject> _ambience;
     float _enemyFov = 60.0f;

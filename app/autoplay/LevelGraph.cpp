@@ -19,6 +19,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
@@ -27,11 +28,13 @@
 #include "game/player/Player.h"
 #include "game/world/CarConstructor.h"
 #include "game/world/Door.h"
+#include "game/world/DropCaller.h"
 #include "game/world/HidePlace.h"
 #include "game/world/Item.h"
 #include "game/world/ItemBreaker.h"
 #include "game/world/ItemHandler.h"
 #include "game/world/ItemPlacementGenerator.h"
+#include "game/world/PushCaller.h"
 #include "game/world/RandomExtensions.h"
 #include "game/world/SecretDoorConstructor.h"
 #include "game/world/Stash.h"
@@ -121,6 +124,21 @@ void CollidersIn(const SceneObject& o, std::vector<const engine::Collider*>& out
         if (auto* col = dynamic_cast<const engine::Collider*>(c.get()))
             if (!col->IsDestroyed() && !col->isTrigger) out.push_back(col);
     for (SceneObject* child : o.Children()) CollidersIn(*child, out);
+}
+
+// Room kept from a noisy loose thing (metres, besides the walker's radius).
+constexpr float kNoisyMargin = 0.25f;
+
+// A loose solid thing that makes a noise when bumped or knocked over (not an
+// item: those are there to be taken).
+bool IsNoisyBody(const engine::Collider& c) {
+    if (c.isTrigger || !c.IsLive() || !c.AttachedRigidbody()) return false;
+    for (const SceneObject* o = &c.Owner(); o; o = o->Parent()) {
+        if (o->GetComponent<Item>()) return false;
+        if (o->GetComponent<PushCaller>() || o->GetComponent<DropCaller>()) return true;
+        if (o == &c.AttachedRigidbody()->Owner()) break;
+    }
+    return false;
 }
 
 // The corners of a collider's shape in world space (round shapes by their box).
@@ -355,6 +373,10 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
         _hidePlaces.push_back(g);
     }
 
+    const int scene = player->Owner().Scene();
+    for (engine::Collider* c : runtime.FindObjectsOfType<engine::Collider>())
+        if (c->Owner().Scene() == scene && IsNoisyBody(*c)) _noisy.push_back(c);
+
     // The meshes: every barrier standing for the regions, the shut ones for walking.
     std::vector<bool> all(_barriers.size(), true);
     _regionMesh = Bake(all, error);
@@ -364,7 +386,7 @@ bool LevelGraph::Read(engine::Runtime& runtime, const engine::TypeRegistry& type
     FindRegions(*open);
     GraphState start = InitialState({});
     _walkShut = ShutSet(start);
-    _walkMesh = Bake(_walkShut, error);
+    _walkMesh = Bake(_walkShut, error, true);
     if (!_walkMesh) return false;
 
     // A hidden handler cannot be hit yet: what lies at its place stands in for it.
@@ -505,6 +527,19 @@ std::shared_ptr<engine::NavMesh> LevelGraph::Bake(const std::vector<bool>& shut,
             half.x = std::max(half.x, 0.05f);
             half.z = std::max(half.z, 0.05f);
             geometry.AddBox(now.centre, half, now.rotation, false);
+        }
+    // The walk goes round noisy loose things where they stand now, with room
+    // to spare: a path along an obstacle's edge brushes it.
+    if (withOpenLeaves)
+        for (const auto& c : _noisy) {
+            if (!c || !c->IsLive()) continue;
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const Vec3& p : Corners(*c)) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            const Vec3 margin(kNoisyMargin, 0.0f, kNoisyMargin);
+            geometry.AddBox((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin, engine::math::Identity(), false);
         }
     auto mesh = engine::NavMeshBuilder::BakeUncached(geometry, _settings);
     if (!mesh) error = "the planning navmesh did not bake";
@@ -653,12 +688,19 @@ bool LevelGraph::Refresh(const GraphState& state) {
     std::vector<bool> open(_barriers.size(), false);
     for (size_t i = 0; i < _barriers.size(); ++i)
         if (const Door* d = _barriers[i].door.Get()) open[i] = d->IsOpen() && !d->InProcess();
-    if (shut == _walkShut && open == _walkOpen && _walkMesh) return false;
+    std::vector<Vec3> noisyAt;
+    bool moved = _noisyAt.size() != _noisy.size();
+    for (size_t i = 0; i < _noisy.size(); ++i) {
+        noisyAt.push_back(_noisy[i] ? _noisy[i]->Owner().Transform().Position() : Vec3(0.0f));
+        moved = moved || glm::distance(noisyAt[i], _noisyAt[i]) > 0.15f;
+    }
+    if (shut == _walkShut && open == _walkOpen && !moved && _walkMesh) return false;
     std::string error;
     if (auto mesh = Bake(shut, error, true)) {
         _walkMesh = mesh;
         _walkShut = shut;
         _walkOpen = open;
+        _noisyAt = std::move(noisyAt);
         return true;
     }
     return false;
@@ -1009,8 +1051,8 @@ std::string LevelGraph::DescribeStep(const SolveStep& step) const {
 std::string LevelGraph::Describe() const {
     std::string out;
     char line[256];
-    std::snprintf(line, sizeof line, "%zu items, %zu handlers, %zu barriers, %d regions, %zu hide places; spawn %s in region %d\n",
-                  _items.size(), _handlers.size(), _barriers.size(), _regionCount, _hidePlaces.size(),
+    std::snprintf(line, sizeof line, "%zu items, %zu handlers, %zu barriers, %d regions, %zu hide places, %zu noisy loose things; spawn %s in region %d\n",
+                  _items.size(), _handlers.size(), _barriers.size(), _regionCount, _hidePlaces.size(), _noisy.size(),
                   Fmt(_spawn).c_str(), _spawnRegion);
     out += line;
     for (const GraphBarrier& b : _barriers) {

@@ -10,7 +10,9 @@
 // settings (the game's mesh runs through doorways whatever the doors do):
 //   - a walk mesh, where the barriers that are shut for good right now
 //     (a door with a locked lock, an unbroken wall, the closed secret door)
-//     stand as obstacles, rebaked when that set changes (Refresh);
+//     stand as obstacles, and so do the loose things that make a noise when
+//     bumped (chairs, buckets, a vase on a stand: a noise calls the enemy),
+//     rebaked when that set changes or one of those things moved (Refresh);
 //   - a region mesh with every barrier standing: its connected parts are the
 //     regions, and each barrier joins the regions on its two sides.
 //
@@ -205,7 +207,8 @@ public:
 
     // --- walking --------------------------------------------------------------
     // Rebakes the walk mesh when the set of barriers shut in `state`, or of
-    // doors standing open (their leaves are in the way), changed; true if it did.
+    // doors standing open (their leaves are in the way), changed, or a noisy
+    // loose thing moved; true if it did.
     bool Refresh(const GraphState& state);
     const engine::NavMesh& WalkMesh() const { return *_walkMesh; }
     // Points on the walk mesh from which the eye reaches `position` (nearest
@@ -269,6 +272,9 @@ private:
     std::shared_ptr<engine::NavMesh> _walkMesh;
     std::vector<bool> _walkShut;
     std::vector<bool> _walkOpen;  // doors standing open when the walk mesh was baked
+    // Loose things that make a noise when bumped, and where each stood at the last bake.
+    std::vector<engine::Ref<engine::Collider>> _noisy;
+    std::vector<engine::Vec3> _noisyAt;
     std::vector<engine::Vec3> _regionSeeds;  // one floor point per region
     int _regionCount = 0;
     // Reach of fixed things, found once (handlers, placed-item stashes, hide places).
