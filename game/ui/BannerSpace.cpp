@@ -9,7 +9,10 @@
 #include "engine/ui/RectTransform.h"
 #include "sdk/ads/AdOverlay.h"
 
-void BannerSpace::Reflect(engine::TypeBuilder<BannerSpace>& t) { t.Field("_minHeight", &BannerSpace::_minHeight); }
+void BannerSpace::Reflect(engine::TypeBuilder<BannerSpace>& t) {
+    t.Field("_minHeight", &BannerSpace::_minHeight);
+    t.Field("_reserve", &BannerSpace::_reserve);
+}
 
 void BannerSpace::OnEnable() {
     if (!GetComponent<engine::RectTransform>())
@@ -32,8 +35,9 @@ void BannerSpace::Fit(const engine::Rect& banner) {
 
     // The part of the parent beside the banner (screen pixels).
     float bottom = outer.rect.y, top = outer.rect.YMax();
+    if (_reserve > 0.0f) bottom = std::min(bottom + _reserve * ppu.y, top);
     if (banner.height > 0.0f && banner.y < top && banner.YMax() > bottom) {
-        if (banner.Center().y < outer.rect.Center().y) bottom = std::min(banner.YMax(), top);
+        if (banner.Center().y < outer.rect.Center().y) bottom = std::min(std::max(banner.YMax(), bottom), top);
         else top = std::max(banner.y, bottom);
     }
     const float freeHeight = top - bottom;

@@ -8,8 +8,12 @@
 // still fits in it (a short window with a banner shows the same menu a little
 // smaller, rather than a button under the banner or a title over the
 // buttons). Without a banner (no ad back end yet, ads bought off) it covers
-// its parent at full size. Followed every frame in LateUpdate, before the UI
-// lays out; without an overlay (headless tools) there is never a banner.
+// its parent at full size, unless it keeps `_reserve` units at the bottom
+// free all the same: a screen whose buttons must not move under the
+// player's finger when the banner comes (the first start's brightness
+// screen, shown while the ads are still starting) reserves the banner's
+// height. Followed every frame in LateUpdate, before the UI lays out;
+// without an overlay (headless tools) there is never a banner.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -37,5 +41,7 @@ protected:
 private:
     // The height in the parent's units the children are laid out for; 0: never scaled.
     float _minHeight = 0.0f;
+    // The height in the parent's units kept free at the bottom with or without a banner.
+    float _reserve = 0.0f;
     float _scale = 1.0f;
 };

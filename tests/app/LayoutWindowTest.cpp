@@ -1,9 +1,11 @@
 // Every screen of the game laid out in a real window at 800x600, 1200x500,
-// 1280x720 and 1920x1080, in English, Russian and Arabic: the menu, the
-// settings and their controls screen, the quit and rate-us questions, the
-// HUD, the gotcha, pause and end panels, and what the ads put on screen (the
-// consent question, the banner, the house ad, the countdown panel, the ads
-// error pop-up). In each, the layout check (LayoutCheck.h)
+// 1280x720 and 1920x1080, and in the short windows 800x450 and 1920x480 (a
+// wide one where the banner takes a sixth of the height), in English,
+// Russian and Arabic: the menu, the settings, their controls and brightness
+// screens, the quit and rate-us questions, the HUD, the gotcha, pause and
+// end panels, and what the ads put on screen (the consent question, the
+// banner, the house ad, the countdown panel, the ads error pop-up), the
+// pop-ups with the banner up. In each, the layout check (LayoutCheck.h)
 // finds no clipped text, no crossing controls or texts, nothing reading
 // through a panel and nothing under the banner; the ads overlay scales as
 // the game's canvases do.
@@ -15,12 +17,14 @@
 // languages each state lists.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/OverlayList.h"
 #include "engine/render/Renderer.h"
@@ -43,7 +47,7 @@ struct Size {
     int width, height;
     std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
-const Size kSizes[] = {{800, 600}, {1200, 500}, {1280, 720}, {1920, 1080}};
+const Size kSizes[] = {{800, 600}, {1200, 500}, {1280, 720}, {1920, 1080}, {800, 450}, {1920, 480}};
 const char* const kLanguages[] = {"en", "ru", "ar"};
 
 // Which pictures a state leaves in SHUTIN_SCREENSHOT_DIR.
@@ -114,6 +118,34 @@ private:
 
 sdk::ads::MediationManager* Ads() { return sdk::ads::MediationManager::Instance(); }
 
+// The brightness screen's point: its symbol (the cross in front of the menu
+// camera) shows whole between the screen's top and bottom bands.
+void ExpectSymbolBetweenTheBands(WindowedGame& game, const std::string& where) {
+    engine::SceneObject* camera = game.Find("menu_camera");
+    engine::SceneObject* target = game.Find("menu_brightness_target");
+    engine::SceneObject* bar = game.Find("menu_brightness_bar_v");
+    engine::SceneObject* top = game.Find("menu_brightness_top");
+    engine::SceneObject* bottom = game.Find("menu_brightness_bottom");
+    ASSERT_TRUE(camera && target && bar && top && bottom) << where;
+    const auto* lens = camera->GetComponent<engine::Camera>();
+    ASSERT_NE(lens, nullptr) << where;
+    // The cross is the camera's child: its place is in the camera's space.
+    const float z = target->Transform().LocalPosition().z;
+    const float y = target->Transform().LocalPosition().y + bar->Transform().LocalPosition().y;
+    const float half = bar->Transform().LocalScale().y * 0.5f;
+    const float height = game.host.Ui().ScreenSize().y;
+    const std::string at = where + " at " + std::to_string(int(game.host.Ui().ScreenSize().x)) + "x" +
+                           std::to_string(int(height));
+    const float tangent = std::tan(lens->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    auto screenY = [&](float up) { return height * 0.5f * (1.0f + up / (z * tangent)); };
+    const float crossLow = screenY(y - half), crossHigh = screenY(y + half);
+    game.host.Ui().Layout();
+    const engine::Rect topBand = top->GetComponent<engine::RectTransform>()->WorldRect();
+    const engine::Rect bottomBand = bottom->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_GE(topBand.y, crossHigh) << at << ": the top band covers the symbol";
+    EXPECT_LE(bottomBand.YMax(), crossLow) << at << ": the bottom band covers the symbol";
+}
+
 }  // namespace
 
 TEST(WindowLayout, TheMenuAndWhatTheAdsShowFitEverySizeAndLanguage) {
@@ -130,6 +162,15 @@ TEST(WindowLayout, TheMenuAndWhatTheAdsShowFitEverySizeAndLanguage) {
     ASSERT_TRUE(game.Click("menu_settings_button"));
     game.Frames(20);
     layouts.Check("settings", Shots::Everywhere, "menu_canvas");
+    // The first start's brightness screen, as the settings open it again.
+    ASSERT_TRUE(game.Click("menu_brightness_button"));
+    game.Frames(2);
+    ASSERT_TRUE(game.Active("menu_brightness_panel") && game.Active("AdBanner"));
+    layouts.Check("brightness", Shots::English, "menu_brightness_canvas",
+                  [&] { ExpectSymbolBetweenTheBands(game, "brightness"); });
+    ASSERT_TRUE(game.Click("menu_brightness_done"));
+    game.Frames(2);
+    ASSERT_FALSE(game.Active("menu_brightness_panel"));
     ASSERT_TRUE(game.Click("menu_controls_button"));
     game.Frames(20);
     layouts.Check("controls", Shots::English, "menu_canvas");
@@ -146,16 +187,19 @@ TEST(WindowLayout, TheMenuAndWhatTheAdsShowFitEverySizeAndLanguage) {
     game.Frames(20);
     ASSERT_TRUE(game.Click("menu_rate_button"));
     game.Frames(20);
+    ASSERT_TRUE(game.Active("menu_rate_popup") && game.Active("AdBanner"));
     layouts.Check("rate_us", Shots::English, "menu_overlay");
     ASSERT_TRUE(game.Click("menu_rate_popup_later"));
     game.Frames(20);
 
-    // The pop-up grows in a quarter of a second and shrinks from 1.75 s: shown again at each size.
+    // The pop-up grows in a quarter of a second and shrinks from 1.75 s:
+    // shown afresh at each size (the enabler leaves a shown one be).
     layouts.Check("ads_error", Shots::English, "menu_overlay", [&] {
         ASSERT_TRUE(PopUpEnabler::Instance);
+        if (engine::SceneObject* shown = game.Find("menu_ads_error_popup")) shown->SetActive(false);
         PopUpEnabler::Instance->ShowAdsErrorPopUp();
         game.Frames(20);
-        ASSERT_TRUE(game.Active("menu_ads_error_popup"));
+        ASSERT_TRUE(game.Active("menu_ads_error_popup") && game.Active("AdBanner"));
     });
 
     ASSERT_TRUE(game.RunUntil([&] { return !game.Active("menu_ads_error_popup"); }, 3));

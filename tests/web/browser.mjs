@@ -94,7 +94,7 @@ async function playFromMenu(page, lines, { width, height }, { started = false } 
   if (!started && !(await waitForLine(lines, /Shut In \d/, 60000))) return false;
   await new Promise((r) => setTimeout(r, 3000));
   await tap(760, 452);  // consent: Accept
-  await tap(640, 545);  // brightness: Done
+  await tap(640, 588);  // brightness: Done (above the banner)
   await tap(640, 530);  // Play
   const end = Date.now() + 90000;
   let clearSince = null;

@@ -330,6 +330,16 @@ Obj GotchaPanel() {
     return panel;
 }
 
+// What a full-screen panel holds lies in an area that ends at the banner
+// (BannerSpace; the pause and end panels show one): the panel's colour still
+// covers the whole screen, its buttons are never under the banner, and in a
+// window with less than 460 units beside it they are drawn a little smaller.
+Obj BannerArea(const std::string& id) {
+    Obj area = Stretch(id, "Content");
+    area.Add("BannerSpace", {{"_minHeight", 460.0f}});
+    return area;
+}
+
 // The end screens freeze the house; the exit button appears after a moment so
 // a last tap of the controls does not leave the level by accident.
 Obj EndPanel(const std::string& id, const std::string& name, const std::string& titleTerm,
@@ -342,9 +352,11 @@ Obj EndPanel(const std::string& id, const std::string& name, const std::string& 
                             {"_hideAdBanner", true}});
     Obj exitButton = PanelButton(exit, "hud_main_menu", {0, -150}, Json::array(), true);
     exitButton.Active(false);
-    panel.Child(Title(id + "_title", titleTerm, {0, 120}, 80, std::move(titleColor)))
+    Obj content = BannerArea(id + "_content");
+    content.Child(Title(id + "_title", titleTerm, {0, 120}, 80, std::move(titleColor)))
         .Child(Title(id + "_hint", hintTerm, {0, 20}, 32))
         .Child(std::move(exitButton));
+    panel.Child(std::move(content));
     return panel;
 }
 
@@ -358,10 +370,12 @@ Obj PauseMenu() {
     panel.Active(false)
         .Add("Image", {{"color", Color(0, 0, 0, kPanelOpacity)}})
         .Add("PausePanel", {{"_showAdBanner", true}, {"_hideAdBanner", true}});
-    panel.Child(Title("hud_pause_title", "hud_paused", {0, 150}, 72))
+    Obj content = BannerArea("hud_pause_content");
+    content.Child(Title("hud_pause_title", "hud_paused", {0, 150}, 72))
         .Child(PanelButton("hud_pause_resume_button", "hud_resume", {0, 20},
                            List({Call(ids::LevelLogic, "GameControll", "PauseGame")}), false))
         .Child(PanelButton("hud_pause_exit_button", "hud_main_menu", {0, -100}, Json::array(), true));
+    panel.Child(std::move(content));
     return panel;
 }
 

@@ -278,31 +278,39 @@ Obj ControlsScreen(Terms& t) {
 
 // The brightness screen, on a canvas of its own above the menu (whose
 // controls Settings hides while it is open): a band at the top with the
-// title and the hint, one above the banner with the slider and Done; between
+// title and the hint, one at the bottom with the slider and Done; between
 // them the symbol in the 3D view (menu_brightness_target) shows through. It
-// takes every touch.
+// takes every touch. The bands lie in an area that ends at the banner
+// (BannerSpace), so Done is never under it; the banner's band is kept free
+// before the banner comes (the first start shows this screen while the ads
+// start), so Done does not move under the finger. The bands are no taller
+// than their rows: in a window 480 high with the banner the symbol (from
+// 46 % to 66 % of the height up) still shows whole between them.
 Obj BrightnessScreen(Terms& t) {
-    Obj panel = Element("menu_brightness_panel", "BrightnessScreen", Stretch(0));
-    panel.Active(false);
-    panel.Child(Panel("menu_brightness_blocker", "Blocker", Stretch(-400), Color(0, 0, 0, 0)));
-    Obj top = Panel("menu_brightness_top", "Top", Box{{0, 1}, {1, 1}, {0, -85}, {800, 170}, {0.5f, 0.5f}},
+    Obj screen = Element("menu_brightness_panel", "BrightnessScreen", Stretch(0));
+    screen.Active(false);
+    screen.Child(Panel("menu_brightness_blocker", "Blocker", Stretch(-400), Color(0, 0, 0, 0)));
+    Obj panel = Element("menu_brightness_area", "Area", Stretch(0));
+    panel.Add("BannerSpace", {{"_minHeight", Num(kPopUpMinHeight)}, {"_reserve", Num(kBannerBand)}});
+    Obj top = Panel("menu_brightness_top", "Top", Box{{0, 1}, {1, 1}, {0, -60}, {800, 120}, {0.5f, 0.5f}},
                     Color(0.02f, 0.02f, 0.02f, 0.96f));
-    top.Child(Label("menu_brightness_title", "Title", At({0.5f, 0.5f}, {0, 30}, {900, 50}),
+    top.Child(Label("menu_brightness_title", "Title", At({0.5f, 0.5f}, {0, 25}, {900, 50}),
                     t.Add("menu_brightness", "Brightness", "Яркость", "السطوع"), 34, colour::Blood()));
-    top.Child(Label("menu_brightness_hint", "Hint", At({0.5f, 0.5f}, {0, -30}, {1000, 40}),
+    top.Child(Label("menu_brightness_hint", "Hint", At({0.5f, 0.5f}, {0, -27}, {1000, 40}),
                     t.Add("menu_brightness_hint", "Adjust until the symbol is barely visible",
                           "Настройте так, чтобы знак был едва виден", "اضبط حتى يكاد الرمز لا يُرى"),
                     24));
     panel.Child(std::move(top));
-    Obj bottom = Panel("menu_brightness_bottom", "Bottom", Box{{0, 0}, {1, 0}, {0, 215}, {800, 190}, {0.5f, 0.5f}},
+    Obj bottom = Panel("menu_brightness_bottom", "Bottom", Box{{0, 0}, {1, 0}, {0, 70}, {800, 130}, {0.5f, 0.5f}},
                        Color(0.02f, 0.02f, 0.02f, 0.96f));
-    bottom.Child(SliderTrack("menu_brightness_slider", "Slider", At({0.5f, 0.5f}, {0, 45}, {520, 14}), 0, 1, 0.5f,
+    bottom.Child(SliderTrack("menu_brightness_slider", "Slider", At({0.5f, 0.5f}, {0, 32}, {520, 14}), 0, 1, 0.5f,
                              false, List({Call(Services, "Settings", "OnChangedBrightness")})));
-    bottom.Child(MenuButton("menu_brightness_done", "DoneButton", At({0.5f, 0.5f}, {0, -40}, {300, 64}),
+    bottom.Child(MenuButton("menu_brightness_done", "DoneButton", At({0.5f, 0.5f}, {0, -28}, {300, 64}),
                             t.Add("menu_done", "Done", "Готово", "تم"),
                             List({Call(Services, "Settings", "CloseBrightness")})));
     panel.Child(std::move(bottom));
-    return panel;
+    screen.Child(std::move(panel));
+    return screen;
 }
 
 Obj DeveloperPanel(Terms& t) {

@@ -106,13 +106,19 @@ Obj BuildOverlayCanvas(Context& context) {
     canvas.Child(Obj(UiAudio, "UiAudio").Add("AudioSource", {{"spatialBlend", 0}, {"outputAudioMixerGroup", "SFX"}}));
     Obj safe = Element("menu_overlay_safe_area", "SafeArea", Stretch(0));
     safe.Add("SafeArea");
-    safe.Child(AdsCountdown(t));
-    safe.Child(RateUs(t));
-    safe.Child(Notice("menu_thanks_popup", "RateUsThanksPopUp",
+    // The pop-ups lie in an area that ends at the banner (BannerSpace), as
+    // the menu's do: in a short window the rate-us answers would otherwise
+    // sit under it. Laid out for the rate-us dialog with a margin round it.
+    Obj area = Element("menu_overlay_area", "Area", Stretch(0));
+    area.Add("BannerSpace", {{"_minHeight", Num(kPopUpMinHeight)}});
+    area.Child(AdsCountdown(t));
+    area.Child(RateUs(t));
+    area.Child(Notice("menu_thanks_popup", "RateUsThanksPopUp",
                       t.Add("menu_rate_thanks", "Thank you!", "Спасибо!", "شكرًا لك!")));
-    safe.Child(Notice("menu_ads_error_popup", "AdsErrorPopUp",
+    area.Child(Notice("menu_ads_error_popup", "AdsErrorPopUp",
                       t.Add("menu_ads_error", "No video right now. Please try again later.",
                             "Видео пока нет. Попробуйте позже.", "لا يوجد فيديو الآن. حاول مرة أخرى لاحقًا.")));
+    safe.Child(std::move(area));
     canvas.Child(std::move(safe));
     return canvas;
 }

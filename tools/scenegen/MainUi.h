@@ -92,6 +92,14 @@ Json PanelClips();
 Json OpenPanel(const std::string& panelId);
 Json ClosePanel(const std::string& panelId);
 
+// The height in canvas units the pop-ups and the brightness screen are laid
+// out for (BannerSpace's _minHeight): a window with less room beside the
+// banner shows them a little smaller. The rate-us dialog is 400 high.
+inline constexpr float kPopUpMinHeight = 480;
+// The banner's height in canvas units on a screen at least 728 units wide
+// (the banner view's adaptive height), which every landscape screen is.
+inline constexpr float kBannerBand = 90;
+
 // The parts of the main scene.
 Obj BuildMenuCanvas(Context& context);      // MainMenu.cpp: title, difficulty, play, settings, links, dev panel
 Obj BuildBrightnessCanvas(Context& context);  // MainMenu.cpp: the brightness screen

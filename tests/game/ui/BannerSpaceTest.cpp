@@ -1,6 +1,6 @@
 // The menu's area beside the ad banner: it ends at the banner's edge, shrinks
 // as a whole when what is left is lower than the layout needs, and covers its
-// parent again once the banner goes.
+// parent again once the banner goes; a band it reserves stays free either way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +77,31 @@ TEST_F(BannerSpaceTest, TheAreaEndsAtTheBannerAndShrinksWhenTooLow) {
             << c.what << ": the lowest button is clear of the banner";
         const float pixelsPerUnit = c.screen.x == 1280 ? 1.0f : s;
         EXPECT_NEAR(button.height, 88.0f * pixelsPerUnit * c.scale, 0.01f) << c.what << ": drawn smaller as a whole";
+    }
+}
+
+// A screen that keeps the banner's band free before the banner comes: its
+// buttons stay where they are when it does, and a taller banner still wins.
+TEST_F(BannerSpaceTest, AReservedBandIsFreeWithOrWithoutTheBanner) {
+    fields.Set(*space, "_minHeight", 0);
+    fields.Set(*space, "_reserve", 90);
+    ui->SetScreenSize({1280, 720});
+    struct Case {
+        const char* what;
+        Rect banner;
+        float bottom;  // of the area, screen pixels
+    };
+    const Case cases[] = {
+        {"no banner yet", {}, 90},
+        {"the banner as high as the band", {0, 0, 1280, 90}, 90},
+        {"a taller banner", {0, 0, 1280, 120}, 120},
+        {"a banner at the top", {0, 630, 1280, 90}, 90},
+    };
+    for (const Case& c : cases) {
+        space->Fit(c.banner);
+        const Rect area = areaRect->WorldRect();
+        EXPECT_NEAR(area.y, c.bottom, 0.01f) << c.what;
+        EXPECT_NEAR(area.YMax(), c.banner.y > 0 ? c.banner.y : 720.0f, 0.01f) << c.what;
     }
 }
 
