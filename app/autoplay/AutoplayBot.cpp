@@ -607,16 +607,10 @@ void AutoplayBot::RunTask() {
                 return;
             }
             if (settling) return;
-            if (held) {
-                // Empty the hand first: what it holds is not needed now.
-                if (Visible(Find(kDrop)) && _frame - _tapFrame > kTapGap) {
-                    Say("dropping " + autoplay::ItemName(held->KeyID()));
-                    Stop();
-                    TapObject(Find(kDrop));
-                    _tapFrame = _frame;
-                }
-                return;
-            }
+            // What the hand holds is not needed now, but it is not dropped
+            // here: a dropped thing lands with a noise that calls the enemy
+            // to where he is about to work. Taking the next item drops it
+            // there instead, a place he is about to leave.
             ApproachAndTap(&item->Owner(), LevelGraph::AimPoint(item->Owner()));
             return;
         }
