@@ -1,6 +1,12 @@
 // Hide places: wardrobes and a garage locker (Standing), low cupboards
 // (Sitting: the player crouches inside), under the beds and in the cellar's
 // chest (Lying: the enemy drags a seen player out with its lying attacks).
+// Besides the rooms', the halls have their own: a wardrobe in the vestibule
+// by the front door's and the study's locks, a cupboard in the nook at the
+// north end of the stair hall by the cellar door and the stairs, a wardrobe
+// in the upper hall by the bathroom's lock. The halls are where every route
+// crosses the enemy's round; a player working a lock there can get in
+// before the enemy comes down the stairs or through the archway.
 //
 // The HidePlace sits on the piece's front (on Interact, the probe's target);
 // the carcass round the hollow is static Default furniture. A clip player on
@@ -139,9 +145,15 @@ std::vector<Obj> BuildHidePlaces(Context&, const Ids& id) {
     places.push_back(Wardrobe(id, "house_hide_bedroom_wardrobe", {0.85f, U, 8.3f}, 90, paint::DarkWood()));
     places.push_back(Wardrobe(id, "house_hide_child_wardrobe", {0.85f, U, 5.6f}, 90, paint::Plain(0.55f, 0.45f, 0.35f, "Wood")));
     places.push_back(Wardrobe(id, "house_hide_garage_locker", {25.15f, G, 3.3f}, -90, paint::Metal()));
+    // Against the archway wall, west of the archway, its door to the vestibule.
+    places.push_back(Wardrobe(id, "house_hide_hall_wardrobe", {8.4f, G, 4.6f}, 180, paint::DarkWood()));
+    // Against the upper hall's west wall, north of the bedroom door.
+    places.push_back(Wardrobe(id, "house_hide_upper_wardrobe", {6.85f, U, 11.9f}, 90, paint::DarkWood()));
     // Sitting.
     places.push_back(Cupboard(id, "house_hide_dining_cupboard", {11.8f, G, 8.6f}, 90, paint::DarkWood()));
     places.push_back(Cupboard(id, "house_hide_cellar_cupboard", {0.8f, B, 6.8f}, 90, paint::LightWood()));
+    // In the nook west of the cellar stairs' railing, against the hall's west wall.
+    places.push_back(Cupboard(id, "house_hide_hall_cupboard", {6.75f, G, 13.2f}, 90, paint::DarkWood()));
     // Lying.
     places.push_back(Bed(id, "house_hide_bedroom_bed", {2.6f, U, 11.85f}, 180, 1.6f, paint::DarkWood(),
                          Color(0.55f, 0.5f, 0.45f), 1));
