@@ -716,9 +716,7 @@ TEST(EnemyInHouse, CatchPlaysTheAttackAndLandsTheBlow) {
     ASSERT_NE(house.enemy, nullptr);
     ASSERT_NE(Player::Instance, nullptr);
     // The north end of the stair hall: open floor with the hall running along -z.
-    engine::SceneObject* marker = house.host.Scenes().FindById("house_wp_hall_north");
-    ASSERT_NE(marker, nullptr);
-    const Vec3 hall = marker->Transform().Position();
+    const Vec3 hall(8.5f, 0.0f, 13.2f);
     house.agent->SetEnabled(false);
     house.enemyObject->Transform().SetPositionAndRotation(hall, engine::math::FromEuler({0, 180, 0}));
     house.agent->SetEnabled(true);

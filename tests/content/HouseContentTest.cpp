@@ -130,7 +130,7 @@ TEST(HouseContent, LoadsAndRunsWithoutErrors) {
     // A board that starts solved wins at once: it must start scrambled.
     EXPECT_FALSE(house.Field(*house.Object("house_puzzle")->GetComponent<Puzzle>(), "activated").get<bool>());
     // The spawn points and the waypoints the other modules point at exist.
-    for (const char* id : {"player_spawn", "enemy_spawn", "house_wp_hall_north", "house_wp_library"})
+    for (const char* id : {"player_spawn", "enemy_spawn", "house_wp_library", "house_wp_yard_gate"})
         EXPECT_NE(house.Object(id), nullptr) << id;
 }
 

@@ -97,12 +97,20 @@
 // the trap), the Skull (in the safe), the Car_Fan (in the crate), the
 // Sledgehammer (on the workbench in the garage).
 //
-// Waypoints: nine, at floor height in open floor, in the stair hall, the
-// dining room, upstairs and the library; none in the tutorial's rooms, in
-// the hall's vestibule or behind a locked door (a waypoint there is reached
-// at the door, so the enemy would stand at it), so nothing brings the enemy
-// in sight of the living room's doorway by chance. The enemy patrols them in
-// random order.
+// Waypoints: eight, at floor height in open floor, at the far ends of the
+// house: the dining room, the child's room, the bedroom and the library
+// upstairs, and the front yard before the garage. None lies in the halls, the
+// vestibule or the tutorial's rooms: the halls are the house's crossroads,
+// which every route crosses and the enemy walks through on most legs anyway,
+// so a round that also stood there would never leave the player a quiet
+// spell at the hall's locks. The yard's two are reached where the enemy's
+// path to them ends while the doors on the way are shut (the library's or,
+// once the study is open, the study's corner nearest them), then out of the
+// front door: the round goes outside, well out of earshot of the hall.
+// None is nearest to a floor reached through the living room (the west yard,
+// the cellar): with the tutorial's padlock open, the enemy would walk
+// through the living room's doorway where the player stands. The enemy
+// patrols them in random order.
 #include "HouseSections.h"
 
 namespace scenegen {
@@ -183,11 +191,10 @@ std::vector<Obj> Waypoints(HouseLinks& links) {
         V3 at;
     };
     const Point points[] = {
-        {"house_wp_hall_north", {8.5f, kGround, 13.2f}},  {"house_wp_dining", {14.5f, kGround, 8.4f}},
-        {"house_wp_dining_east", {16.5f, kGround, 12.5f}}, {"house_wp_upper_south", {8.0f, kUpper, 2.5f}},
-        {"house_wp_child", {3.0f, kUpper, 4.0f}},         {"house_wp_bedroom", {3.5f, kUpper, 10.0f}},
-        {"house_wp_upper_north", {8.0f, kUpper, 12.5f}},  {"house_wp_library", {14.5f, kUpper, 6.5f}},
-        {"house_wp_library_south", {13.0f, kUpper, 1.5f}},
+        {"house_wp_dining", {14.5f, kGround, 8.4f}},     {"house_wp_dining_east", {16.5f, kGround, 12.5f}},
+        {"house_wp_child", {3.0f, kUpper, 4.0f}},        {"house_wp_bedroom", {3.5f, kUpper, 10.0f}},
+        {"house_wp_library", {14.5f, kUpper, 6.5f}},     {"house_wp_library_south", {13.0f, kUpper, 1.5f}},
+        {"house_wp_yard_gate", {20.0f, kGround, -4.0f}}, {"house_wp_yard_east", {24.0f, kGround, -5.0f}},
     };
     std::vector<Obj> out;
     for (const Point& p : points) {
