@@ -135,6 +135,7 @@ struct RenderServer::Gl {
     // The current view's draw state.
     LitProgram* current = nullptr;  // the lit program in use, null after another
     int cullState = -1;             // 0 off, 1 clockwise fronts, 2 counter-clockwise fronts
+    int lightCap = 0;               // the pipeline's lights per draw
 
     // Back faces are skipped where none can show: outside faces are
     // clockwise on screen (meshes wind counter-clockwise seen from outside,
@@ -315,6 +316,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     // 1. The 3D view: collected, culled, sorted and lit by the front end,
     // then drawn camera by camera.
     _drawList.Build(frame, pipeline, static_cast<float>(_sceneWidth) / static_cast<float>(_sceneHeight));
+    gl.lightCap = pipeline.MaxLightsPerObject();
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? outputFbo : gl.scene.fbo);
     glViewport(0, 0, _sceneWidth, _sceneHeight);
     glDisable(GL_CULL_FACE);
@@ -422,7 +424,8 @@ void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, con
         const MeshInstance& inst = *d.instance;
         const Material& m = *d.material;
         const bool textured = m.texture != 0 && gl.textures.count(m.texture);
-        const detail::LitVariant variant{d.directional, d.point, d.spot, static_cast<int>(m.pattern), fogMode,
+        const int pointSlots = detail::LitVariant::PointSlots(d.point, d.directional + d.spot, gl.lightCap);
+        const detail::LitVariant variant{d.directional, pointSlots, d.spot, static_cast<int>(m.pattern), fogMode,
                                          m.unlit, textured};
         Gl::LitProgram* lit = gl.Lit(variant);
         if (!lit) continue;
@@ -450,18 +453,28 @@ void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, con
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        const int n = d.LightCount();
-        if (n > 0) {
+        if (variant.Lights() > 0) {
+            // The draw's lights by type; its unused point slots (after its
+            // point lights) black, with no falloff.
             Vec4 lights[3 * DrawItem::MaxLights];
-            for (int i = 0; i < n; ++i) {
-                const LightData& l = frame.lights[static_cast<size_t>(d.lights[i])];
-                const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
-                const float range = std::max(l.range, 0.001f);
-                lights[3 * i] = Vec4(l.position, std::cos(half * 0.8f));
-                lights[3 * i + 1] = Vec4(math::Normalize(l.direction), std::cos(half));
-                lights[3 * i + 2] = Vec4(Rgb(l.color) * l.intensity, 1.0f / (range * range));
-            }
-            glUniform4fv(lit->lights, 3 * n, glm::value_ptr(lights[0]));
+            int slot = 0;
+            auto put = [&](const LightData* l) {
+                Vec4* at = &lights[3 * slot++];
+                if (!l) {
+                    at[0] = Vec4(0.0f, 0.0f, 0.0f, 1.0f), at[1] = Vec4(0.0f, 0.0f, 1.0f, 1.0f), at[2] = Vec4(0.0f);
+                    return;
+                }
+                const float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * math::Deg2Rad;
+                const float range = std::max(l->range, 0.001f);
+                at[0] = Vec4(l->position, std::cos(half * 0.8f));
+                at[1] = Vec4(math::Normalize(l->direction), std::cos(half));
+                at[2] = Vec4(Rgb(l->color) * l->intensity, 1.0f / (range * range));
+            };
+            const int pointEnd = d.directional + d.point;
+            for (int i = 0; i < pointEnd; ++i) put(&frame.lights[static_cast<size_t>(d.lights[i])]);
+            for (int i = d.point; i < pointSlots; ++i) put(nullptr);
+            for (int i = pointEnd; i < d.LightCount(); ++i) put(&frame.lights[static_cast<size_t>(d.lights[i])]);
+            glUniform4fv(lit->lights, 3 * slot, glm::value_ptr(lights[0]));
         }
         const GpuMesh& mesh = gl.MeshFor(*inst.mesh);
         if (mesh.vao != boundVao) {

@@ -1,5 +1,7 @@
 #include "engine/render/detail/LitVariant.h"
 
+#include <algorithm>
+
 #include "engine/render/detail/Shaders.h"
 
 namespace engine::detail {
@@ -8,6 +10,12 @@ uint32_t LitVariant::Key() const {
     return static_cast<uint32_t>(directional) | static_cast<uint32_t>(point) << 4 | static_cast<uint32_t>(spot) << 8 |
            static_cast<uint32_t>(pattern) << 12 | static_cast<uint32_t>(fog) << 16 | (unlit ? 1u : 0u) << 20 |
            (textured ? 1u : 0u) << 21;
+}
+
+int LitVariant::PointSlots(int point, int others, int cap) {
+    if (point <= 0) return 0;
+    const int room = std::min(cap, MaxLights) - others;
+    return std::max(point, std::min((point + 3) / 4 * 4, room));
 }
 
 std::string LitVariant::FragmentSource() const {

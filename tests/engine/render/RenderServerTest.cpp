@@ -194,6 +194,54 @@ TEST(RenderServerTest, PointAndDirectionalLightsBrightenAndLightCountIsBounded) 
     EXPECT_GT(two, one + 0.05f);
 }
 
+// A draw's program may have more point-light slots than the draw has point
+// lights (see LitVariant::PointSlots); the unused ones, between its point
+// and spot lights, must add nothing and leave the spot lights where the
+// program reads them: the lights' pictures add up as light does.
+TEST(RenderServerTest, LightsAddUpWhateverSlotsTheirProgramHas) {
+    SHUTIN_REQUIRE_GL();
+    Material wall{Color{0.6f, 0.6f, 0.6f, 1}};
+    wall.smoothness = 0.5f;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.settings.ambientSkyColor = frame.settings.ambientEquatorColor = frame.settings.ambientGroundColor =
+        Color{0.05f, 0.05f, 0.05f, 1};
+    frame.instances.push_back(BoxAt({0, 0, 6}, &wall, 0, 8.0f));
+    LightData bulb;
+    bulb.position = {-0.8f, 0.3f, 1.0f};
+    bulb.range = 6.0f;
+    bulb.intensity = 0.25f;
+    LightData spot;
+    spot.type = LightType::Spot;
+    spot.position = {0.8f, 0.0f, 0.0f};
+    spot.direction = {0, 0, 1};
+    spot.range = 10.0f;
+    spot.spotAngle = 50.0f;
+    spot.intensity = 0.35f;
+    RenderPipelineSettings pipeline;
+    pipeline.SetMaxLightsPerObject(8);
+    auto drawWith = [&](std::vector<LightData> lights) {
+        frame.lights = std::move(lights);
+        server->Render(frame, {}, W, H, pipeline);
+        return server->ReadPixels();
+    };
+    const Bitmap none = drawWith({}), bulbOnly = drawWith({bulb}), spotOnly = drawWith({spot});
+    const Bitmap both = drawWith({spot, bulb});
+    // The spot lights the right of the view, the bulb the left.
+    ASSERT_GT(Luma(spotOnly, W * 3 / 4, H / 2), Luma(none, W * 3 / 4, H / 2) + 0.1f);
+    ASSERT_GT(Luma(bulbOnly, W / 4, H / 2), Luma(none, W / 4, H / 2) + 0.1f);
+    int wrong = 0;
+    for (int y = 4; y < H; y += 8) {
+        for (int x = 4; x < W; x += 8) {
+            for (auto channel : {R, G, B}) {
+                const int expected = channel(bulbOnly, x, y) + channel(spotOnly, x, y) - channel(none, x, y);
+                wrong += std::abs(channel(both, x, y) - expected) > 3;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(RenderServerTest, AmbientTrilightDependsOnTheSurfaceFacing) {
     SHUTIN_REQUIRE_GL();
     Material white{Color{1, 1, 1, 1}};
