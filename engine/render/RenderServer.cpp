@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -180,11 +183,28 @@ struct RenderServer::Gl {
         auto it = lit.find(variant.Key());
         if (it != lit.end()) return it->second.get();
         auto program = std::make_unique<LitProgram>();
+        compiled = true;
         if (!program->program.Build(variant.Name(), detail::LitVertex, variant.FragmentSource().c_str()))
             program.reset();
         else
             program->Resolve();
         return lit.emplace(variant.Key(), std::move(program)).first->second.get();
+    }
+
+    // The GLSL compiler's built-in functions (about 6 MB in a software GL)
+    // are loaded for every compile and kept until the compiler is released.
+    // Programs are built in bursts (a scene's first frames, a room first
+    // seen), so the compiler is released after a frame that built one, and
+    // glibc hands the freed pages back; the next build loads it again.
+    bool compiled = false;    // a program was built since the last release
+    bool canRelease = false;  // the context has glReleaseShaderCompiler
+    void ReleaseCompiler() {
+        if (!compiled) return;
+        compiled = false;
+        if (canRelease) glReleaseShaderCompiler();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
 
     void Release() {
@@ -269,7 +289,11 @@ bool RenderServer::Initialize() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
+#if !SHUTIN_GLES
+    gl->canRelease = version >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+#endif
+    gl->compiled = true;
+    gl->ReleaseCompiler();
 
     _gl = std::move(gl);
     Log::Info(std::string("Renderer: OpenGL ready (") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
@@ -365,6 +389,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.hasFrame = true;
+    gl.ReleaseCompiler();
 }
 
 void RenderServer::ClearPass(const DrawView& view) {
