@@ -135,6 +135,7 @@ struct RenderServer::Gl {
     std::vector<ParticleVertex> particleVertices;
     std::vector<PlacedGlyph> glyphs;
     bool hasFrame = false;
+    bool particleFailed = false;  // the particles' program did not build (logged once)
     // The current view's draw state.
     LitProgram* current = nullptr;  // the lit program in use, null after another
     int cullState = -1;             // 0 off, 1 clockwise fronts, 2 counter-clockwise fronts
@@ -254,14 +255,17 @@ bool RenderServer::Initialize() {
         return false;
     }
     auto gl = std::make_unique<Gl>();
-    // The plainest lit variant proves the driver takes the lit shader.
+    // The plainest lit variant proves the driver takes the lit shader; it is
+    // let go again (a linked program holds about 1 MB in a software GL) and
+    // built when a draw needs it. The particles' program is built with the
+    // first particles: the game has none.
     if (!gl->Lit(detail::LitVariant{}) || !gl->depth.Build("depth", detail::LitVertex, detail::DepthFragment) ||
         !gl->sky.Build("sky", detail::SkyVertex, detail::SkyFragment) ||
-        !gl->particle.Build("particle", detail::ParticleVertex, detail::ParticleFragment) ||
         !gl->overlay.Build("overlay", detail::OverlayVertex, detail::OverlayFragment)) {
         gl->Release();
         return false;
     }
+    gl->lit.clear();
     glGenVertexArrays(1, &gl->emptyVao);
 
     glGenVertexArrays(1, &gl->overlayVao);
@@ -556,6 +560,12 @@ void RenderServer::ParticlePass(const DrawView& view) {
         gl.particleVertices.insert(gl.particleVertices.end(), {a, b, c, a, c, d});
     }
     if (gl.particleVertices.empty()) return;
+    if (!gl.particle.Id()) {
+        if (gl.particleFailed) return;
+        gl.compiled = true;
+        gl.particleFailed = !gl.particle.Build("particle", detail::ParticleVertex, detail::ParticleFragment);
+        if (gl.particleFailed) return;
+    }
     glDepthMask(GL_FALSE);
     gl.particle.Use();
     gl.current = nullptr;
