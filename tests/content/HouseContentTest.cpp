@@ -585,6 +585,24 @@ TEST(HouseContent, PlayerWalksBothFlights) {
     }
 }
 
+// The steps are drawn solid down to the floor below: nothing walks into a
+// flight from under its high end, where only the ramp collides.
+TEST(HouseContent, NoOneWalksUnderAFlight) {
+    House house;
+    ASSERT_TRUE(house.loaded) << Errors(house.log);
+    engine::NavigationWorld& nav = engine::NavigationWorld::Of(house.host.Runtime());
+    const struct {
+        const char* where;
+        Vec3 at;  // on the floor under the flight, a metre from its high end
+    } under[] = {{"under the main stairs", {10.25f, 0.0f, 11.5f}}, {"under the cellar stairs", {6.75f, -3.0f, 9.0f}}};
+    for (const auto& u : under) {
+        engine::NavMeshHit hit;
+        const bool found = nav.SamplePosition(u.at, 0.5f, &hit);
+        EXPECT_FALSE(found) << u.where << ": walkable floor at (" << hit.position.x << ", " << hit.position.y << ", "
+                            << hit.position.z << ")";
+    }
+}
+
 // Every item, in the level and in the templates breakers free, lands with a
 // noise that calls the enemy: a DropCaller with clips beside its rigid body.
 TEST(HouseContent, EveryItemLandsWithANoise) {

@@ -128,6 +128,25 @@ Obj Stairs(const std::string& id, float x0, float x1, float z0, float bottom, fl
     Obj ramp(id + "_ramp", "Ramp");
     ramp.Pos({cx, midY, midZ}).Rot({angle, 0, 0}).Scale({width, thick, hyp}).Add("BoxCollider");
     stairs.Child(std::move(ramp));
+    // The steps are drawn solid down to the lower floor but only the ramp
+    // collides, which leaves a room-high hollow under the flight's high end:
+    // a player or the enemy would walk into the staircase there. A block
+    // fills it up to kUnderside, below the ramp wherever it covers, so no one
+    // stands under a flight lower than his height.
+    constexpr float kUnderside = 1.5f;
+    const float rise3 = std::abs(drop);
+    if (rise3 > kUnderside + 0.2f) {
+        const float low = std::min(bottom, top);
+        // The flight's high end, and how far back from it the ramp stays above the block.
+        const float highZ = sign > 0 ? z0 + dir * length : z0;
+        const float span = length * (rise3 - kUnderside - 0.1f) / rise3;
+        const float towardLow = sign > 0 ? -float(dir) : float(dir);
+        Obj under(id + "_underside", "Underside");
+        under.Pos({cx, low + kUnderside / 2, highZ + towardLow * span / 2})
+            .Scale({width, kUnderside, span})
+            .Add("BoxCollider");
+        stairs.Child(std::move(under));
+    }
     return stairs;
 }
 
