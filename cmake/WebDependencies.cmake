@@ -14,6 +14,11 @@ set(_web "${SHUTIN_WEB_PREFIX}")
 # disables exceptions unless asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# libc++ 13 has only the coroutine TS's <experimental/coroutine>, which clang
+# 14 warns it will stop reading in LLVM 15 (engine/core/compat/Coroutine.h):
+# a fact of this toolchain, not of the code, so that warning alone is off
+# while every other one is an error (the web preset).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(_shutin_web_lib target)
   cmake_parse_arguments(L "" "" "LIBS;INCLUDES;OPTIONS" ${ARGN})

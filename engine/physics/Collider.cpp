@@ -18,7 +18,8 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 Rigidbody* Collider::AttachedRigidbody() const {
     for (const SceneTransform* t = &Transform(); t; t = t->Parent()) {
         for (const auto& c : t->Owner().Components()) {
-            if (typeid(*c) != typeid(Rigidbody)) continue;
+            const Component& component = *c;
+            if (typeid(component) != typeid(Rigidbody)) continue;
             auto* rb = static_cast<Rigidbody*>(c.get());
             if (rb->IsLive() && !rb->IsDestroyed()) return rb;
         }

@@ -40,7 +40,7 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
            });
 }
 
-std::string Lower(std::string_view s) {
+[[maybe_unused]] std::string Lower(std::string_view s) {  // the desktop's header reading
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
