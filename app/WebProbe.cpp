@@ -24,7 +24,7 @@ public:
     explicit WebProbeModule(GameHost& host) : _host(host) {}
     int Order() const override { return OrderRender + 100; }
 
-    void OnInput(engine::Runtime&) override {
+    void OnInput(engine::Runtime& runtime) override {
         _frameStart = std::chrono::steady_clock::now();
         // A render scale the page pins (the benchmark's), set before the
         // frame-rate adapter's step: at most one frame in its interval
@@ -34,6 +34,13 @@ public:
             return typeof v === "number" && isFinite(v) ? v : 0;
         });
         if (pinned > 0) _host.Renderer().CurrentPipeline().SetRenderScale(static_cast<float>(pinned));
+        // The game's end while the configuration is still being fetched, at
+        // the page's word (the test of the fetch's cancel path).
+        if (!runtime.QuitRequested() &&
+            sdk::remoteconfig::RemoteConfig::DefaultInstance().Info().LastFetchStatus ==
+                sdk::remoteconfig::LastFetchStatus::Pending &&
+            EM_ASM_INT({ return typeof window !== "undefined" && window.shutInQuitWhileFetching ? 1 : 0; }))
+            runtime.RequestQuit();
     }
 
     void OnEndOfFrame(engine::Runtime& runtime) override {

@@ -18,7 +18,9 @@
 // It also answers after the first frame, so the page can time the start.
 // A number in `window.shutInRenderScale` pins the render scale (the
 // benchmark's frames are then drawn at a known scale, whatever the
-// frame-rate adapter would choose).
+// frame-rate adapter would choose). With `window.shutInQuitWhileFetching`
+// set, the game ends in the first frame its remote configuration's fetch is
+// in flight (the browser test of calling a fetch off at the end).
 // The game only ever calls out to the page (the page never calls into the
 // game while its loop waits for an animation frame). The desktop build has no
 // page: there InstallWebProbe does nothing.

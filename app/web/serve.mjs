@@ -7,7 +7,10 @@
 // WebAssembly, and gzip for clients that take it. Imported by the browser
 // tests as well (serve()), which may add answers of their own: `answers`
 // maps a path ("/good.json") to { status, body, delay (ms before the
-// answer) }, sent as they are (never compressed).
+// answer), gzip (the body is sent gzip-compressed, Content-Encoding: gzip,
+// whatever the client asked) }, otherwise sent as they are; `requests`
+// counts the requests for it, and `dropped` those whose client went away
+// before the answer.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
@@ -31,11 +34,21 @@ export function serve(root, port = 0, address = "127.0.0.1", answers = {}) {
     }
     const answer = Object.hasOwn(answers, rel) ? answers[rel] : null;
     if (answer) {
-      const body = Buffer.from(answer.body ?? "");
+      answer.requests = (answer.requests ?? 0) + 1;
+      if (!answer.sent) {
+        const raw = Buffer.from(answer.body ?? "");
+        answer.sent = answer.gzip ? gzipSync(raw, { level: 9 }) : raw;  // made once
+      }
+      const body = answer.sent;
+      const headers = { "Content-Type": "application/json", "Cache-Control": "no-cache",
+                        "Content-Length": body.length };
+      if (answer.gzip) headers["Content-Encoding"] = "gzip";
+      let sent = false;
+      res.on("close", () => { if (!sent) answer.dropped = (answer.dropped ?? 0) + 1; });
       const send = () => {
         if (res.destroyed) return;
-        res.writeHead(answer.status ?? 200, { "Content-Type": "application/json", "Cache-Control": "no-cache",
-                                              "Content-Length": body.length });
+        sent = true;
+        res.writeHead(answer.status ?? 200, headers);
         res.end(req.method === "HEAD" ? undefined : body);
       };
       if (answer.delay) setTimeout(send, answer.delay); else send();

@@ -4,11 +4,12 @@
 //
 // Start() begins a GET of an http(s) `source` and returns at once; `done`
 // is called later on the main thread, between frames, with the result:
-// only status 200 is a success; a body larger than `maxBodyBytes` fails
-// (as soon as the server announces or sends more, before the rest is read;
-// a compressed body is counted as sent and again once unpacked); the whole
-// request is bounded by `timeout`. Destroying the handle before then aborts
-// the request, and `done` is never called.
+// only status 200 is a success; a body larger than `maxBodyBytes` fails as
+// soon as the server announces more (Content-Length, as sent) or more has
+// arrived (counted as unpacked, while it is read: a small compressed answer
+// that inflates past the bound is aborted there, never held whole); the
+// whole request is bounded by `timeout`. Destroying the handle before then
+// aborts the request, and `done` is never called.
 #pragma once
 
 #include <chrono>

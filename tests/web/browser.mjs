@@ -134,9 +134,16 @@ const configAnswers = {
   "/malformed.json": { body: '{"config_test_string": "1.0", ' },
   "/refused.json": { body: JSON.stringify({ config_test_string: ["1.0"] }) },
   "/oversized.json": { body: JSON.stringify({ config_test_string: "1.0", padding: "x".repeat(300 * 1024) }) },
+  // 64 MB of padding that gzip packs into some 64 KB: refused while it is
+  // read, as soon as 256 KB are unpacked.
+  "/inflating.json": { gzip: true,
+                       body: JSON.stringify({ config_test_string: "1.0", padding: " ".repeat(64 * 1048576) }) },
+  "/good-gzip.json": { gzip: true, body: JSON.stringify({ config_test_string: "1.0" }) },
   "/failed.json": { status: 500, body: "{}" },
   "/missing.json": { status: 404, body: "" },
   "/silent.json": { delay: 6000, body: JSON.stringify({ config_test_string: "1.0" }) },
+  // Answered only after the game has ended, which it does while it waits.
+  "/late.json": { delay: 2500, body: JSON.stringify({ config_test_string: "1.0" }) },
 };
 const server = await serve(path.resolve(site), 0, "127.0.0.1", configAnswers);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -332,16 +339,19 @@ try {
     // missing answer, or none within the 3 s time-out, is one clear line in
     // the log naming the address, the defaults stay, and the game goes on
     // past its wait for the configuration (the menu answers).
-    const cases = [
+    const configCases = [
       { file: "good.json", status: "success", value: "1.0", log: /Fetch completed successfully!/ },
       { file: "malformed.json", status: "failure", value: "0.9", log: /failed: .*(JSON|pars)/i },
       { file: "refused.json", status: "failure", value: "0.9", log: /failed: .*config_test_string/ },
       { file: "oversized.json", status: "failure", value: "0.9", log: /failed: .* sent more than 262144 bytes/ },
+      { file: "inflating.json", status: "failure", value: "0.9", log: /failed: .* sent more than 262144 bytes/ },
+      { file: "good-gzip.json", status: "success", value: "1.0", log: /Fetch completed successfully!/ },
       { file: "failed.json", status: "failure", value: "0.9", log: /failed: .* answered HTTP 500/ },
       { file: "missing.json", status: "failure", value: "0.9", log: /failed: .* answered HTTP 404/ },
       { file: "silent.json", status: "failure", value: "0.9", log: /failed: .*the request failed or timed out/ },
     ];
-    for (const c of cases) {
+    let firstMemory = 0;
+    for (const c of configCases) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width: 1280, height: 720 });
@@ -379,9 +389,50 @@ try {
         const later = await page.evaluate(() => window.shutInState.frame);
         if (!(later > s.frame)) why = "the game stopped";
       }
+      // What the game's memory grew to: an answer that inflates past the
+      // bound must not have been held whole (64 MB) on its way in.
+      const memory = await page.evaluate(() => Module.HEAP8.length);
+      if (c.file === configCases[0].file) firstMemory = memory;
+      else if (!why && memory > firstMemory + 32 * 1048576)
+        why = `the game's memory grew to ${(memory / 1048576).toFixed(0)} MB`;
       if (!why) console.log(`  ${c.file}: ${s.config.status}, config_test_string "${s.config.config_test_string}" ` +
-                            `(${secs.toFixed(1)} s)` + (errors[0] ? `; ${errors[0]}` : ""));
+                            `(${secs.toFixed(1)} s, memory ${(memory / 1048576).toFixed(0)} MB)` + (errors[0] ? `; ${errors[0]}` : ""));
       report(`remote configuration, ${c.file}`, !why, why, lines);
+      await context.close();
+    }
+
+    // The game ending while its fetch is in flight (the page has it end in
+    // the first frame the fetch is pending): the request is called off (the
+    // server sees its client go before the answer), the game ends cleanly,
+    // and nothing of the fetch comes back after the end, when the answer
+    // would have come.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: 1280, height: 720 });
+      const lines = [];
+      page.on("console", (m) => lines.push(m.text()));
+      page.on("pageerror", (e) => lines.push("page error: " + e.message));
+      await page.evaluateOnNewDocument(() => { window.shutInQuitWhileFetching = true; });
+      const late = configAnswers["/late.json"];
+      await page.goto(`${base}?config=late.json`, { waitUntil: "load" });
+      let why = "";
+      try {
+        await page.waitForFunction(() => window.shutInExitCode !== undefined, { timeout: 60000, polling: 100 });
+        const code = await page.evaluate(() => window.shutInExitCode);
+        const ended = lines.length;
+        await new Promise((r) => setTimeout(r, 3000));  // past the answer's time
+        const after = lines.slice(ended).filter((l) => !/^\[info\] Font/.test(l));
+        if (code !== 0) why = `exit code ${code}`;
+        else if (late.requests !== 1) why = `${late.requests ?? 0} requests for the configuration`;
+        else if (late.dropped !== 1) why = "the request was not called off before its answer";
+        else if (lines.some((l) => /Remote config: fetch from|Fetch (completed|encountered)|page error/.test(l)))
+          why = "the fetch reported: " + lines.find((l) => /Remote config|Fetch |page error/.test(l));
+        else if (after.length) why = "the page logged after the end: " + after[0];
+      } catch (e) {
+        why = "the game did not end: " + e.message;
+      }
+      report("remote configuration, the game ends during the fetch", !why, why, lines);
       await context.close();
     }
   } else if (mode === "bench") {
