@@ -807,6 +807,12 @@ int RunLimit(const Options& o) {
             p.SetLightsByContribution(false);
             levers.emplace_back("lights by bounding sphere (not by box and contribution)", p);
         }
+        {
+            // Merging static instances (off by default): the other way round.
+            engine::RenderPipelineSettings p = pipeline;
+            p.SetMergeStatic(!pipeline.MergesStatic());
+            levers.emplace_back(p.MergesStatic() ? "static instances merged" : "static instances not merged", p);
+        }
         levers.emplace_back("every shortcut off", pipeline.WithoutShortcuts());
         for (const auto& lever : levers)
             drawers.push_back({"game, " + lever.first, [&server, &captured, &noOverlay, width, height, &lever] {
@@ -826,7 +832,8 @@ int RunLimit(const Options& o) {
             }
         }
         Interleave(drawers, rounds, perBlock);
-        const engine::RenderStats& stats = server.LastStats();
+        drawers[0].draw();  // the figures below are the game's default drawing's
+        const engine::RenderStats stats = server.LastStats();
         const std::string mode = dark ? "dark" : "normal";
         const double ratio = PairedRatio(drawers, 0, {1, 2});
         // The front end alone (collect, cull, sort, light), on the main thread.
@@ -843,7 +850,8 @@ int RunLimit(const Options& o) {
                 Fixed(Percentile(d.ms, 0.5), 2) + " / " + Fixed(Percentile(d.ms, 0.9), 2) + " ms (" +
                     Fixed(Percentile(d.cpu, 0.5), 2) + ", " + Fixed(Percentile(d.allCpu, 0.5), 1) + " ms)");
         Row(level + " frame, " + mode + ": game over the faster minimal GL program (" +
-                std::to_string(stats.drawCalls) + " game draws, " + std::to_string(minimal.DrawCount()) +
+                std::to_string(stats.drawCalls) + " game draws of " + std::to_string(stats.instancesDrawn) +
+                " instances, " + std::to_string(minimal.DrawCount()) +
                 " minimal draws, " + std::to_string(minimal.Triangles()) + " triangles, " +
                 std::to_string(captured.frame.cameras.size()) + " cameras, " +
                 std::to_string(captured.frame.lights.size()) + " lights; " + std::to_string(drawers[0].ms.size()) +

@@ -8,6 +8,7 @@
 #include "engine/render/LightSelection.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PortalCulling.h"
+#include "engine/render/StaticBatches.h"
 
 namespace engine {
 namespace {
@@ -63,6 +64,12 @@ const DrawList::MeshBounds& DrawList::BoundsOf(const Mesh& mesh) {
 }
 
 void DrawList::Build(const RenderFrame& frame, const RenderPipelineSettings& pipeline, float aspect) {
+    if (pipeline.MergesStatic()) {
+        _batches.Update(frame, pipeline);
+    } else {
+        _batches.Skip(frame);
+    }
+    for (const Mesh* mesh : _batches.Retired()) _bounds.erase(mesh);
     std::vector<const CameraView*> cameras;
     for (const CameraView& c : frame.cameras) cameras.push_back(&c);
     std::stable_sort(cameras.begin(), cameras.end(),
@@ -84,30 +91,35 @@ void DrawList::BuildView(const RenderFrame& frame, const RenderPipelineSettings&
     view.culled = 0;
     const Frustum frustum(view.viewProj);
     PortalCulling::HiddenFrom(frame.portals, cam.position, _hidden);
-    const int maxLights = std::min(pipeline.MaxLightsPerObject(), DrawItem::MaxLights);
     // How far from the camera the near plane reaches (its corners).
     const float nearClip = std::max(cam.nearClip, 0.001f);
     const float tanHalf = std::tan(cam.fieldOfView * math::Deg2Rad * 0.5f);
     const float nearReach = nearClip * std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + aspect * aspect));
 
-    for (const MeshInstance& inst : frame.instances) {
-        if (!inst.mesh) continue;
-        if (!InMask(cam.cullingMask, inst.layer) || _hidden.count(inst.id)) {
-            ++view.culled;
-            continue;
-        }
+    // One draw of `inst`, standing for `batch`'s members when it is a merge.
+    auto add = [&](const MeshInstance& inst, const StaticBatches::Batch* batch) {
+        const int count = batch ? static_cast<int>(batch->indices.size()) : 1;
         const MeshBounds& bounds = BoundsOf(*inst.mesh);
+        const WorldBounds world = WorldBoundsOf(inst.localToWorld, bounds.min, bounds.max, bounds.radius);
+        if (!frustum.Sees(world.centre, world.radius)) {
+            view.culled += count;
+            return;
+        }
         const glm::mat3 linear(inst.localToWorld);
         DrawItem d;
         d.instance = &inst;
+        d.instances = count;
         d.material = inst.material ? inst.material : &kDefaultMaterial;
-        d.centre = Vec3(inst.localToWorld[3]);
-        d.radius = bounds.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-        if (!frustum.Sees(d.centre, d.radius)) {
-            ++view.culled;
-            continue;
-        }
-        if (bounds.closed) {
+        d.centre = world.centre;
+        d.radius = world.radius;
+        if (batch) {
+            // Closed members: no back face shows while the camera (and its
+            // near plane) is outside every member's box.
+            d.outside = bounds.closed;
+            for (size_t i = 0; d.outside && i < batch->memberMin.size(); ++i)
+                d.outside = glm::any(glm::lessThan(cam.position, batch->memberMin[i] - nearReach)) ||
+                            glm::any(glm::greaterThan(cam.position, batch->memberMax[i] + nearReach));
+        } else if (bounds.closed) {
             // The camera in the mesh's space, against its box grown by the
             // near plane's reach along each (scaled) axis.
             const Vec3 local(glm::inverse(inst.localToWorld) * Vec4(cam.position, 1.0f));
@@ -122,18 +134,10 @@ void DrawList::BuildView(const RenderFrame& frame, const RenderPipelineSettings&
                     // Only a surface that spans much of the view hides enough
                     // of what is drawn after it to pay for drawing it twice.
                     (pipeline.Prepass() == DepthPrepass::Occluders && d.radius > d.distance * 0.5f);
-        const Vec3 localCentre = (bounds.min + bounds.max) * 0.5f, localHalf = (bounds.max - bounds.min) * 0.5f;
-        const Vec3 worldCentre(inst.localToWorld * Vec4(localCentre, 1.0f));
-        const Vec3 worldHalf = glm::abs(linear[0]) * localHalf.x + glm::abs(linear[1]) * localHalf.y +
-                               glm::abs(linear[2]) * localHalf.z;
-        d.boxMin = worldCentre - worldHalf;
-        d.boxMax = worldCentre + worldHalf;
+        d.boxMin = world.boxMin;
+        d.boxMax = world.boxMax;
         if (!d.material->unlit) {
-            if (pipeline.LightsByContribution()) {
-                LightSelection::SelectForBox(frame.lights, d.boxMin, d.boxMax, inst.layer, maxLights, _selected);
-            } else {
-                LightSelection::Select(frame.lights, d.centre, d.radius, inst.layer, maxLights, _selected);
-            }
+            ChooseLights(pipeline, frame.lights, world, inst.layer, _selected);
             // Regrouped by type, as the lit program takes them.
             int n = 0;
             for (const LightType type : {LightType::Directional, LightType::Point, LightType::Spot}) {
@@ -145,6 +149,25 @@ void DrawList::BuildView(const RenderFrame& frame, const RenderPipelineSettings&
             }
         }
         (d.material->color.a < 0.999f ? view.transparent : view.opaque).push_back(d);
+    };
+
+    const uint64_t hiding = PortalCulling::HidingFrom(frame.portals, cam.position);
+    for (const StaticBatches::Batch* batch : _batches.Drawn()) {
+        const MeshInstance& inst = batch->instance;
+        if (!InMask(cam.cullingMask, inst.layer) || (batch->portals & hiding) != 0) {
+            view.culled += static_cast<int>(batch->indices.size());
+            continue;
+        }
+        add(inst, batch);
+    }
+    for (size_t i = 0; i < frame.instances.size(); ++i) {
+        const MeshInstance& inst = frame.instances[i];
+        if (!inst.mesh || _batches.Replaced(i)) continue;
+        if (!InMask(cam.cullingMask, inst.layer) || _hidden.count(inst.id)) {
+            ++view.culled;
+            continue;
+        }
+        add(inst, nullptr);
     }
     std::stable_sort(view.opaque.begin(), view.opaque.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });

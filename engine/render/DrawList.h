@@ -1,11 +1,15 @@
 // DrawList: the renderer's front end. It turns a RenderFrame into a plain
 // list of what to draw, camera by camera, without touching GL, so each of
 // its steps can be tested on its own:
-//  - collect: the cameras in ascending depth; for each, every instance with
-//    a mesh;
+//  - merge: where the pipeline merges static geometry, the frame's static
+//    instances are checked against their merges (StaticBatches), and each
+//    merge that holds is drawn in its members' stead;
+//  - collect: the cameras in ascending depth; for each, every merge and
+//    every other instance with a mesh;
 //  - cull: those whose layer is not in the camera's culling mask, those a
 //    closed occlusion portal hides from it (PortalCulling) and those whose
-//    bounding sphere is outside its view are left out (counted in `culled`);
+//    bounding sphere is outside its view are left out (counted in `culled`,
+//    a merge by its members);
 //  - sort: opaque draws near to far (so the depth test rejects hidden
 //    pixels before they are shaded), transparent ones far to near (to
 //    blend in order), by the distance from the camera to the instance's
@@ -31,13 +35,15 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderPipelineSettings.h"
+#include "engine/render/StaticBatches.h"
 
 namespace engine {
 
 struct DrawItem {
     static constexpr int MaxLights = 8;  // as many as one lit program takes
 
-    const MeshInstance* instance = nullptr;
+    const MeshInstance* instance = nullptr;  // the frame's, or a merge of several (StaticBatches)
+    int instances = 1;                       // how many of the frame's instances it draws
     const Material* material = nullptr;  // the instance's, or the default grey
     Vec3 centre{0.0f};                   // the bounding sphere: the instance's origin
     float radius = 0.0f;
@@ -67,6 +73,10 @@ public:
     // The frame's views at this aspect ratio (width / height of the target).
     void Build(const RenderFrame& frame, const RenderPipelineSettings& pipeline, float aspect);
     const std::vector<DrawView>& Views() const { return _views; }
+    // The merged meshes the last Build dropped (StaticBatches::Retired):
+    // whoever keeps data per mesh address forgets them now.
+    const std::vector<const Mesh*>& RetiredMeshes() const { return _batches.Retired(); }
+    const StaticBatches& Batches() const { return _batches; }
 
     // The camera's projection x view for this aspect: our +Z is forward and
     // GL looks down -Z, so Z is mirrored into view space.
@@ -83,6 +93,7 @@ private:
 
     std::unordered_map<const Mesh*, MeshBounds> _bounds;
     std::vector<DrawView> _views;
+    StaticBatches _batches;
     std::unordered_set<uint64_t> _hidden;
     std::vector<int> _selected;
 };

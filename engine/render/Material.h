@@ -34,6 +34,8 @@ struct Material {
     // Surface shininess 0..1 (metal defaults high in the shader).
     float smoothness = 0.1f;
     bool unlit = false;
+
+    bool operator==(const Material&) const = default;
 };
 
 }  // namespace engine

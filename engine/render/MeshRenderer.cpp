@@ -1,5 +1,10 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -37,6 +42,30 @@ Material MeshRenderer::BuildMaterial(TextureId textureId) const {
     m.smoothness = smoothness;
     m.unlit = unlit;
     return m;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool MeshRenderer::IsStaticGeometry() const {
+    if (_static < 0) {
+        static const char* const passive[] = {"MeshRenderer", "BoxCollider", "SphereCollider", "CapsuleCollider",
+                                              "MeshCollider"};
+        bool still = true;
+        for (const SceneObject* o = &Owner(); o && still; o = o->Parent()) {
+            for (const auto& c : o->Components()) {
+                const char* type = c->TypeName();
+                if (std::none_of(std::begin(passive), std::end(passive),
+                                 [type](const char* p) { return std::strcmp(p, type) == 0; })) {
+                    still = false;
+                    break;
+                }
+            }
+        }
+        _static = still ? 1 : 0;
+    }
+    return _static == 1;
 }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ struct LightData {
     float range = 10.0f;      // metres; no light beyond it (point, spot)
     float spotAngle = 30.0f;  // full cone angle in degrees (spot)
     uint32_t cullingMask = 0xFFFFFFFFu;  // layers it lights
+
+    bool operator==(const LightData&) const = default;
 };
 
 struct MeshInstance {
@@ -54,6 +56,9 @@ struct MeshInstance {
     const Material* material = nullptr;  // null draws the default grey
     int layer = 0;
     uint64_t id = 0;  // matched against OcclusionPortalData::hides
+    // Stands where it is for the whole level: the front end may merge it with
+    // others (StaticBatches), checking every frame that it has not changed.
+    bool isStatic = false;
 };
 
 struct ParticleBillboard {

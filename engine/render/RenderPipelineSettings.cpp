@@ -16,6 +16,7 @@ RenderPipelineSettings RenderPipelineSettings::WithoutShortcuts() const {
     RenderPipelineSettings plain = *this;
     plain._prepass = DepthPrepass::All;
     plain._lightsByContribution = false;
+    plain._mergeStatic = false;
     return plain;
 }
 

@@ -48,9 +48,19 @@ public:
     bool LightsByContribution() const { return _lightsByContribution; }
     void SetLightsByContribution(bool on) { _lightsByContribution = on; }
 
+    // On: static instances of one material and occlusion cell are drawn as
+    // one merged mesh (StaticBatches); off: each on its own. Default off:
+    // measured on the house under software GL, the merges drew fewer draws
+    // but no faster (docs/benchmarks.md); a driver with a dearer draw call
+    // may gain from it.
+    bool MergesStatic() const { return _mergeStatic; }
+    void SetMergeStatic(bool on) { _mergeStatic = on; }
+
+
 private:
     float _renderScale = 1.0f;
     bool _lightsByContribution = true;
+    bool _mergeStatic = false;
     int _maxLights = 4;
     DepthPrepass _prepass = DepthPrepass::None;
 };

@@ -180,6 +180,16 @@ struct RenderServer::Gl {
         return meshes.emplace(&mesh, g).first->second;
     }
 
+    // Frees a mesh's buffers (a merged mesh that was dropped).
+    void ForgetMesh(const Mesh* mesh) {
+        auto it = meshes.find(mesh);
+        if (it == meshes.end()) return;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
+        meshes.erase(it);
+    }
+
     LitProgram* Lit(const detail::LitVariant& variant) {
         auto it = lit.find(variant.Key());
         if (it != lit.end()) return it->second.get();
@@ -345,6 +355,7 @@ void RenderServer::Render(const RenderFrame& frame, const OverlayList& overlay, 
     // then drawn camera by camera.
     _drawList.Build(frame, pipeline, static_cast<float>(_sceneWidth) / static_cast<float>(_sceneHeight));
     gl.lightCap = pipeline.MaxLightsPerObject();
+    for (const Mesh* mesh : _drawList.RetiredMeshes()) gl.ForgetMesh(mesh);
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? outputFbo : gl.scene.fbo);
     glViewport(0, 0, _sceneWidth, _sceneHeight);
     glDisable(GL_CULL_FACE);
@@ -520,7 +531,7 @@ void RenderServer::ShadePass(const RenderFrame& frame, const DrawView& view, con
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         glDepthFunc(GL_LEQUAL);
         ++_stats.drawCalls;
-        ++_stats.instancesDrawn;
+        _stats.instancesDrawn += d.instances;
     }
 }
 

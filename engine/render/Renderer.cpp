@@ -93,6 +93,7 @@ void Renderer::BuildFrame(RenderFrame& out) {
         inst.material = &_materials.back();
         inst.layer = r->Owner().Layer();
         inst.id = r->InstanceId();
+        inst.isStatic = r->IsStaticGeometry();
         out.instances.push_back(inst);
     }
     for (const ParticleEffect* p : _runtime.FindObjectsOfType<ParticleEffect>()) {

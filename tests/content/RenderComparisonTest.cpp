@@ -5,6 +5,7 @@
 // the same run, on the same software GL, must agree within a small per-pixel
 // tolerance. The reference is drawn in the same run rather than stored, so
 // the comparison holds across driver versions and needs no image files.
+// The same holds for static geometry merged (StaticBatches), off by default.
 // Headless, the render module loads no textures: textured surfaces draw
 // untextured in both pictures.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "LevelHost.h"
 #include "engine/render/Bitmap.h"
@@ -62,20 +64,31 @@ TEST_P(RenderComparison, ShortcutsKeepTheHousesFrame) {
     const engine::RenderPipelineSettings fast = renderer.CurrentPipeline();
     server->Render(frame, {}, W, H, fast.WithoutShortcuts());
     const engine::Bitmap reference = server->ReadPixels();
-    server->Render(frame, {}, W, H, fast);
-    const engine::Bitmap image = server->ReadPixels();
-    ASSERT_EQ(image.rgba.size(), reference.rgba.size());
-    ASSERT_EQ(image.rgba.size(), size_t{W} * H * 4);
-    // Within 2 levels of 255 everywhere but 0.2% of the pixels, and nowhere
-    // more than 16 off.
-    const Difference d = Compare(image, reference, 2);
-    EXPECT_LE(d.over, W * H / 500) << "largest difference " << d.largest;
-    EXPECT_LE(d.largest, 16) << d.over << " pixels over 2 levels";
-    if (HasFailure()) {
-        const std::string mode = dark ? "dark" : "normal";
-        reference.WritePng(::testing::TempDir() + "house_" + mode + "_reference.png");
-        image.WritePng(::testing::TempDir() + "house_" + mode + "_shortcuts.png");
+    ASSERT_EQ(reference.rgba.size(), size_t{W} * H * 4);
+    // The default pipeline, and it with static geometry merged (a shortcut
+    // that is off by default; drawn twice, as the second frame checks the
+    // merges the first one made).
+    engine::RenderPipelineSettings merged = fast;
+    merged.SetMergeStatic(true);
+    const std::string mode = dark ? "dark" : "normal";
+    for (const auto& [name, pipeline, times] :
+         {std::tuple{"shortcuts", fast, 1}, std::tuple{"merged", merged, 2}}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < times; ++i) server->Render(frame, {}, W, H, pipeline);
+        const engine::Bitmap image = server->ReadPixels();
+        ASSERT_EQ(image.rgba.size(), reference.rgba.size());
+        // Within 2 levels of 255 everywhere but 0.2% of the pixels, and nowhere
+        // more than 16 off.
+        const Difference d = Compare(image, reference, 2);
+        EXPECT_LE(d.over, W * H / 500) << "largest difference " << d.largest;
+        EXPECT_LE(d.largest, 16) << d.over << " pixels over 2 levels";
+        if (HasFailure()) {
+            reference.WritePng(::testing::TempDir() + "house_" + mode + "_reference.png");
+            image.WritePng(::testing::TempDir() + "house_" + mode + "_" + name + ".png");
+        }
     }
+    EXPECT_LT(server->LastStats().drawCalls, static_cast<int>(server->LastStats().instancesDrawn))
+        << "static geometry was merged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RenderComparison, ::testing::Values(false, true),

@@ -316,6 +316,44 @@ TEST(RenderServerTest, ClosedPortalHidesTheRoomBehindIt) {
     EXPECT_EQ(R(Draw(*server, frame), W / 2, H / 2), 255);
 }
 
+// Static boxes drawn as one merged mesh; a box taken away or moved shows so
+// in the very next frame, and the merge's buffers are let go.
+TEST(RenderServerTest, MergedStaticBoxesFollowEveryChangeAtOnce) {
+    SHUTIN_REQUIRE_GL();
+    Material red{Color{1, 0, 0, 1}};
+    red.unlit = true;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    for (int i = 0; i < 3; ++i) {
+        MeshInstance box = BoxAt({1.5f * static_cast<float>(i - 1), 0, 6}, &red);
+        box.id = static_cast<uint64_t>(i + 1);
+        box.isStatic = true;
+        frame.instances.push_back(box);
+    }
+    RenderPipelineSettings merging;
+    merging.SetMergeStatic(true);
+    constexpr int left = W / 2 - 26, right = W / 2 + 26, up = H / 2 - 26;
+    auto draw = [&] {
+        server->Render(frame, {}, W, H, merging);
+        return server->ReadPixels();
+    };
+    Bitmap image = draw();
+    EXPECT_EQ(server->LastStats().drawCalls, 1);
+    EXPECT_EQ(server->LastStats().instancesDrawn, 3);
+    EXPECT_EQ(R(image, left, H / 2), 255);
+    EXPECT_EQ(R(image, right, H / 2), 255);
+
+    frame.instances.erase(frame.instances.begin());  // the left one smashed
+    frame.instances[1].localToWorld = math::TRS({1.5f, 1.5f, 6}, math::Identity(), Vec3(1.0f));  // the right one lifted
+    image = draw();
+    EXPECT_EQ(R(image, left, H / 2), 0);
+    EXPECT_EQ(B(image, left, H / 2), 255);
+    EXPECT_EQ(R(image, W / 2, H / 2), 255);
+    EXPECT_EQ(R(image, right, H / 2), 0);
+    EXPECT_EQ(R(image, right, up), 255);
+    EXPECT_EQ(server->LastStats().drawCalls, 2);
+}
+
 TEST(RenderServerTest, SkyboxClearShowsTheGradient) {
     SHUTIN_REQUIRE_GL();
     RenderFrame frame;
