@@ -100,12 +100,15 @@ void DrawList::BuildView(const RenderFrame& frame, const RenderPipelineSettings&
     auto add = [&](const MeshInstance& inst, const StaticBatches::Batch* batch) {
         const int count = batch ? static_cast<int>(batch->indices.size()) : 1;
         const MeshBounds& bounds = BoundsOf(*inst.mesh);
-        const WorldBounds world = WorldBoundsOf(inst.localToWorld, bounds.min, bounds.max, bounds.radius);
-        if (!frustum.Sees(world.centre, world.radius)) {
+        const glm::mat3 linear(inst.localToWorld);
+        const Vec3 centre(inst.localToWorld[3]);
+        const float radius =
+            bounds.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+        if (!frustum.Sees(centre, radius)) {
             view.culled += count;
             return;
         }
-        const glm::mat3 linear(inst.localToWorld);
+        const WorldBounds world = WorldBoundsOf(inst.localToWorld, bounds.min, bounds.max, bounds.radius);
         DrawItem d;
         d.instance = &inst;
         d.instances = count;
@@ -151,7 +154,7 @@ void DrawList::BuildView(const RenderFrame& frame, const RenderPipelineSettings&
         (d.material->color.a < 0.999f ? view.transparent : view.opaque).push_back(d);
     };
 
-    const uint64_t hiding = PortalCulling::HidingFrom(frame.portals, cam.position);
+    const uint64_t hiding = _batches.Drawn().empty() ? 0 : PortalCulling::HidingFrom(frame.portals, cam.position);
     for (const StaticBatches::Batch* batch : _batches.Drawn()) {
         const MeshInstance& inst = batch->instance;
         if (!InMask(cam.cullingMask, inst.layer) || (batch->portals & hiding) != 0) {

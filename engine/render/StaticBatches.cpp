@@ -100,16 +100,17 @@ void StaticBatches::Retire(Group& group) {
     group.members.clear();
 }
 
-void StaticBatches::Skip(const RenderFrame& frame) {
+void StaticBatches::Skip(const RenderFrame&) {
     _retired.clear();
     _retiredAddresses.clear();
     _drawn.clear();
-    _replaced.assign(frame.instances.size(), 0);
+    _replaced.clear();  // Replaced() is false past its end
 }
 
 void StaticBatches::Update(const RenderFrame& frame, const RenderPipelineSettings& pipeline) {
     Skip(frame);
-    if (frame.portals.size() > MaxPortals) return;  // the merges wait for a frame they can be checked in
+    if (frame.portals.size() > MaxPortals) return;
+    _replaced.assign(frame.instances.size(), 0);  // the merges wait for a frame they can be checked in
     _portalMask.clear();
     for (size_t p = 0; p < frame.portals.size(); ++p)
         for (uint64_t id : frame.portals[p].hides) _portalMask[id] |= uint64_t{1} << p;
