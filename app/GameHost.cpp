@@ -153,7 +153,10 @@ bool GameHost::Start(const HostSettings& s) {
     rt.AddModule<engine::AudioSystem>(std::move(audio), (s.contentDirectory / "sounds").string());
     _renderer = rt.AddModule<engine::Renderer>(rt);
     _renderer->SetTextureDirectory((s.contentDirectory / "textures").string());
-    if (windowed) _gl = _renderer->InitializeGl();
+    if (windowed) {
+        _renderer->Server().SetProgramCacheFolder((engine::DataDirectory::CacheFromEnvironment() / "programs").string());
+        _gl = _renderer->InitializeGl();
+    }
 
     // The SDK stand-ins: main-thread continuations each frame, the analytics
     // record in the data directory, the ad overlay drawn by our own UI.

@@ -20,6 +20,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/LitVariant.h"
+#include "engine/render/detail/ProgramCache.h"
 #include "engine/render/detail/Shaders.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ void SetVertexLayout(const std::vector<std::tuple<GLint, GLenum, size_t>>& attri
 }  // namespace
 
 struct RenderServer::Gl {
+    detail::ProgramCache cache;
     detail::GlProgram sky, particle, overlay, depth;
     // Lit programs by LitVariant key; null when that variant failed to build
     // (logged once, its draws are skipped). `camera` is the number of the
@@ -195,7 +197,7 @@ struct RenderServer::Gl {
         if (it != lit.end()) return it->second.get();
         auto program = std::make_unique<LitProgram>();
         compiled = true;
-        if (!program->program.Build(variant.Name(), detail::LitVertex, variant.FragmentSource().c_str()))
+        if (!program->program.Build(variant.Name(), detail::LitVertex, variant.FragmentSource().c_str(), &cache))
             program.reset();
         else
             program->Resolve();
@@ -265,13 +267,15 @@ bool RenderServer::Initialize() {
         return false;
     }
     auto gl = std::make_unique<Gl>();
+    gl->cache.Open(_programCacheFolder);
     // The plainest lit variant proves the driver takes the lit shader; it is
     // let go again (a linked program holds about 1 MB in a software GL) and
     // built when a draw needs it. The particles' program is built with the
     // first particles: the game has none.
-    if (!gl->Lit(detail::LitVariant{}) || !gl->depth.Build("depth", detail::LitVertex, detail::DepthFragment) ||
-        !gl->sky.Build("sky", detail::SkyVertex, detail::SkyFragment) ||
-        !gl->overlay.Build("overlay", detail::OverlayVertex, detail::OverlayFragment)) {
+    if (!gl->Lit(detail::LitVariant{}) ||
+        !gl->depth.Build("depth", detail::LitVertex, detail::DepthFragment, &gl->cache) ||
+        !gl->sky.Build("sky", detail::SkyVertex, detail::SkyFragment, &gl->cache) ||
+        !gl->overlay.Build("overlay", detail::OverlayVertex, detail::OverlayFragment, &gl->cache)) {
         gl->Release();
         return false;
     }
@@ -574,7 +578,7 @@ void RenderServer::ParticlePass(const DrawView& view) {
     if (!gl.particle.Id()) {
         if (gl.particleFailed) return;
         gl.compiled = true;
-        gl.particleFailed = !gl.particle.Build("particle", detail::ParticleVertex, detail::ParticleFragment);
+        gl.particleFailed = !gl.particle.Build("particle", detail::ParticleVertex, detail::ParticleFragment, &gl.cache);
         if (gl.particleFailed) return;
     }
     glDepthMask(GL_FALSE);

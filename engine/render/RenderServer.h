@@ -58,6 +58,10 @@ public:
     // false when there is no usable GL 3.3 context.
     bool Initialize();
     bool IsReady() const;
+    // Where linked programs are kept between runs (see
+    // detail/ProgramCache.h); set before Initialize. Empty, the default:
+    // every program is compiled.
+    void SetProgramCacheFolder(const std::string& folder) { _programCacheFolder = folder; }
     // Frees every GL object; the context must still be current.
     void Shutdown();
 
@@ -123,6 +127,7 @@ private:
     int _outputWidth = 0, _outputHeight = 0;
     int _windowWidth = 0, _windowHeight = 0;
     bool _frameInWindow = false;   // the last frame went into framebuffer 0
+    std::string _programCacheFolder;
     RenderStats _stats;
 };
 

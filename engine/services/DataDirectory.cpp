@@ -44,6 +44,13 @@ std::filesystem::path DataDirectory::FromEnvironment() {
     return home / ".local" / "share" / settings::kDataDirName;
 }
 
+std::filesystem::path DataDirectory::CacheFromEnvironment() {
+    if (std::string dir = EnvOrEmpty(settings::kDataDirEnv); !dir.empty()) return std::filesystem::path(dir) / "cache";
+    if (std::filesystem::path xdg = EnvOrEmpty("XDG_CACHE_HOME"); xdg.is_absolute()) return xdg / settings::kDataDirName;
+    std::filesystem::path home = HomeDirectory();
+    return home.empty() ? home : home / ".cache" / settings::kDataDirName;
+}
+
 bool DataDirectory::Ensure(const std::filesystem::path& dir) {
     if (dir.empty()) {
         Log::Error("DataDirectory: no data directory is set");

@@ -20,6 +20,12 @@ public:
     // Returns an empty path (and logs an error) only when no home directory
     // can be found at all.
     static std::filesystem::path FromEnvironment();
+    // Where the game keeps what it can make again (compiled shader programs):
+    // $XDG_CACHE_HOME/shut-in/ if XDG_CACHE_HOME is an absolute path, else
+    // ~/.cache/shut-in/; <SHUTIN_DATA_DIR>/cache/ when that is set, so tests
+    // and portable installs keep it with their files. Empty when no home
+    // directory can be found (nothing is kept then).
+    static std::filesystem::path CacheFromEnvironment();
 
     // Creates `dir` and its missing parents (new folders are private to the
     // user, mode 0700). Returns false and logs an error naming the folder if

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/detail/ProgramCache.h"
 
 namespace engine::detail {
 namespace {
 
-GLuint Compile(const std::string& name, GLenum type, const char* source) {
+GLuint Compile(const std::string& name, GLenum type, const std::string& text) {
     GLuint shader = glCreateShader(type);
-    const std::string text = GlslForContext(source);
     const char* sources[] = {text.c_str()};
     glShaderSource(shader, 1, sources, nullptr);
     glCompileShader(shader);
@@ -38,10 +38,17 @@ void GlProgram::Release() {
     _locations.clear();
 }
 
-bool GlProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+bool GlProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+                      ProgramCache* cache) {
     Release();
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    const std::string vertex = GlslForContext(vertexSource), fragment = GlslForContext(fragmentSource);
+    if (cache && cache->Enabled()) {
+        _program = glCreateProgram();
+        if (cache->Load(_program, vertex, fragment)) return true;
+        Release();
+    }
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment);
     if (vs == 0 || fs == 0) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -50,6 +57,9 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
     _program = glCreateProgram();
     glAttachShader(_program, vs);
     glAttachShader(_program, fs);
+#if !SHUTIN_GLES
+    if (cache && cache->Enabled()) glProgramParameteri(_program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     glLinkProgram(_program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -62,6 +72,7 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
         Release();
         return false;
     }
+    if (cache) cache->Store(_program, vertex, fragment);
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace engine::detail {
 
+class ProgramCache;
+
 class GlProgram {
 public:
     GlProgram() = default;
@@ -16,8 +18,11 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; logs the driver's message naming `name` on failure.
-    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    // Compiles and links; logs the driver's message naming `name` on
+    // failure. With a cache, loads the linked program from it when it can
+    // and keeps what it compiled there.
+    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+               ProgramCache* cache = nullptr);
     void Release();
     void Use() const { glUseProgram(_program); }
     GLint Uniform(const char* uniformName);

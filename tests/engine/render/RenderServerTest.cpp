@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -240,6 +241,48 @@ TEST(RenderServerTest, LightsAddUpWhateverSlotsTheirProgramHas) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Programs kept between runs: a second server on the same folder draws from
+// the kept programs what the first compiled, and a file the driver refuses
+// (damaged here) is said once by name, compiled again and written anew.
+TEST(RenderServerTest, KeptProgramsDrawTheSamePictureAndADamagedOneIsRebuilt) {
+    SHUTIN_REQUIRE_GL();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shutin_program_cache_test";
+    std::filesystem::remove_all(folder);
+    Material wood{Color{0.6f, 0.45f, 0.3f, 1}};
+    wood.pattern = MaterialPattern::Wood;
+    RenderFrame frame;
+    frame.cameras.push_back(BlueCamera());
+    frame.instances.push_back(BoxAt({0, 0, 6}, &wood, 0, 8.0f));
+    LightData bulb;
+    bulb.position = {0, 0.3f, 1};
+    bulb.range = 6.0f;
+    frame.lights.push_back(bulb);
+    auto drawWithCache = [&] {
+        RenderServer cached;
+        cached.SetProgramCacheFolder(folder.string());
+        EXPECT_TRUE(cached.Initialize());
+        const Bitmap im = Draw(cached, frame);
+        cached.Shutdown();
+        return im;
+    };
+    const Bitmap compiled = Draw(*server, frame);
+    const Bitmap first = drawWithCache();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    ASSERT_GE(files.size(), 4u) << "the depth, sky, overlay and lit programs are kept";
+    const Bitmap loaded = drawWithCache();
+    EXPECT_EQ(loaded.rgba, compiled.rgba);
+    EXPECT_EQ(first.rgba, compiled.rgba);
+    for (const auto& file : files) std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a program";
+    LogCapture log;
+    const Bitmap rebuilt = drawWithCache();
+    EXPECT_EQ(rebuilt.rgba, compiled.rgba);
+    EXPECT_TRUE(log.Contains("'" + files[0].string() + "'"));
+    EXPECT_FALSE(log.ContainsError("Renderer:"));
+    for (const auto& file : files) EXPECT_GT(std::filesystem::file_size(file), 100u) << file << " is written anew";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RenderServerTest, AmbientTrilightDependsOnTheSurfaceFacing) {
