@@ -4,12 +4,14 @@
 // question and start a game; the house loads and draws behind the HUD. The
 // frames read back from the renderer (menu, house, HUD with the interaction
 // prompt, the house in dark mode with the flashlight on) are real pictures
-// and differ from each other.
+// and differ from each other. A game paused by a minimised window while the
+// house fades in from black shows its pause panel over the fade, and resumes.
 //
 // With SHUTIN_SCREENSHOT_DIR set, the four frames are written there as
 // menu.png, house.png, hud.png and dark.png (docs/screenshots holds a set).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -105,4 +107,60 @@ TEST(Window, TheGameStartsInTheMenuAndAClickOnPlayLoadsTheHouse) {
     const Pair pairs[] = {{"menu / house", menu, house}, {"menu / hud", menu, hud}, {"menu / dark", menu, dark},
                           {"house / hud", house, hud},   {"house / dark", house, dark}, {"hud / dark", hud, dark}};
     for (const Pair& p : pairs) EXPECT_GT(MeanDifference(p.a, p.b), 2.0) << p.what;
+}
+
+// Paused while the house still fades in from black (the window minimised
+// and restored then, or a press of the pause button at once): the
+// pause panel is drawn over the fade, which stands still while the game is
+// paused, so its words read and its Resume button takes the click.
+TEST(Window, PausedDuringTheFadeInThePausePanelReadsAndResumes) {
+    WindowedGame game;
+    if (!game.started) GTEST_SKIP() << "no display or no OpenGL 3.3 window";
+    ASSERT_TRUE(game.RunUntil([&] { return game.Active("AdConsent"); }, 10));
+    ASSERT_TRUE(game.Click("AdConsentDecline"));
+    game.Frames(10);
+    ASSERT_TRUE(game.Click("menu_play"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Find("level_logic") && !game.Active("menu_loading"); }, 20));
+    game.RunUntil([&] { return game.Active("AdHouseAd"); }, 0.2);
+    if (game.Active("AdHouseAd")) {
+        ASSERT_TRUE(game.RunUntil([&] { return game.CloseEnabled(); }, 10));
+        ASSERT_TRUE(game.Click("AdClose"));
+    }
+    engine::SceneObject* fade = game.Find("hud_fade_screen");
+    auto* group = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
+    ASSERT_NE(group, nullptr);
+    ASSERT_GT(group->alpha, 0.5f) << "the fade from black is still under way";
+
+    // Minimised and restored, as the window manager tells the platform:
+    // the application pauses, and the game with it.
+    game.host.Runtime().SetBackgroundReason(engine::Runtime::BackgroundReason::Minimised, true);
+    game.Frames(5);
+    game.host.Runtime().SetBackgroundReason(engine::Runtime::BackgroundReason::Minimised, false);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Active("hud_pause_panel"); }, 2));
+    game.Frames(30);
+    EXPECT_GT(group->alpha, 0.5f) << "the fade stands still while paused";
+    // The title's words are white on the black panel: its brightest pixel
+    // is near white unless something dark is drawn over it.
+    const engine::Bitmap frame = game.host.Renderer().Server().ReadPixels();
+    engine::SceneObject* title = game.Find("hud_pause_title");
+    ASSERT_TRUE(title && !frame.Empty());
+    const engine::Rect box = title->GetComponent<engine::RectTransform>()->WorldRect();
+    int brightest = 0;
+    for (int y = int(box.y); y < int(box.YMax()); ++y)
+        for (int x = int(box.x); x < int(box.XMax()); ++x) {
+            if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+            // The frame's rows run from the top; the layout's from the bottom.
+            const size_t i = (size_t(frame.height - 1 - y) * size_t(frame.width) + size_t(x)) * 4;
+            brightest = std::max(brightest, (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3);
+        }
+    EXPECT_GT(brightest, 200) << "the pause panel's title is dimmed by what is drawn over it";
+
+    ASSERT_TRUE(game.Click("hud_pause_resume_button"));
+    EXPECT_TRUE(game.RunUntil([&] { return !game.Active("hud_pause_panel"); }, 2)) << "Resume took the click";
+    // Paused again at once with the pause button, the fade still running.
+    ASSERT_GT(group->alpha, 0.2f);
+    ASSERT_TRUE(game.Click("hud_pause_button"));
+    EXPECT_TRUE(game.RunUntil([&] { return game.Active("hud_pause_panel"); }, 2)) << "the pause button took the click";
+    ASSERT_TRUE(game.Click("hud_pause_resume_button"));
+    EXPECT_TRUE(game.RunUntil([&] { return game.LevelReady(); }, 5)) << "the fade lifts once resumed";
 }

@@ -441,22 +441,27 @@ Obj Canvas() {
 
     Obj blood = Overlay("hud_blood_screen", "BloodScreen", Color(0.5f, 0, 0.02f), 0.0f, {kBloodPulsing, kBloodFade});
 
-    // The end screens cover the pause button: a finished game cannot be paused
-    // and resumed into a running house.
+    // The blood and the fade lie over the house and its controls but under
+    // the pause button and the panels: the fade stands still while the game
+    // is paused (and takes every touch while it runs), so a game paused as
+    // the house fades in from black (the window minimised then) would show
+    // its pause panel dimmed and deaf behind it. The end screens cover the
+    // pause button: a finished game cannot be paused and resumed into a
+    // running house.
     canvas.Child(Controls())
         .Child(TutorialLines())
         .Child(ControlsLine())
         .Child(LockInfoPanel())
         .Child(CaptionBox())
         .Child(GotchaPanel())
+        .Child(std::move(blood))
+        .Child(std::move(fade))
         .Child(PauseMenu())
         .Child(PauseButton())
         .Child(EndPanel("hud_game_over_panel", "GameOverPanel", "hud_game_over", "hud_game_over_hint",
                         Color(0.08f, 0, 0, kPanelOpacity), Color(0.9f, 0.15f, 0.1f)))
         .Child(EndPanel("hud_win_panel", "WinPanel", "hud_win", "hud_win_hint", Color(0, 0.05f, 0.04f, kPanelOpacity),
-                        Color(0.85f, 0.95f, 0.7f)))
-        .Child(std::move(blood))
-        .Child(std::move(fade));
+                        Color(0.85f, 0.95f, 0.7f)));
     return canvas;
 }
 
