@@ -459,6 +459,7 @@ bool AutoplayBot::StartLevel() {
     _noiseSubscription = EnemyCaller::CallEnemyEvent.Subscribe([this](Vec3 at) {
         _noiseAt = at;
         _noiseTime = Now();
+        if (_forecast) _forecast->Noise(Now(), at);
         if (const Player* me = Me()) {
             if (_frame - _noiseSaidFrame > 30)
                 Say("a noise " + std::to_string(int(Horizontal(me->Owner().Transform().Position(), at))) + " m off" +
@@ -516,6 +517,7 @@ void AutoplayBot::Level() {
             _hide = -1;
             _fleeing = false;
             _threat = {};  // both start again at their spawn points
+            if (_forecast) _forecast->Reset();
         }
     }
     Player* player = Me();
@@ -898,6 +900,15 @@ void AutoplayBot::Sense() {
         t.knownAt = Now();
         t.ever = true;
     }
+    // The round: where it walks or stands, a few times a second. Standing
+    // within earshot, it is where its footsteps stopped.
+    if (!_forecast) StartForecast(*enemy);
+    const bool walking = enemy->Magnitude() > 0.2f;
+    if (_forecast && _frame - _forecastFrame >= 10 &&
+        (t.visible || (glm::distance(me, it) <= _footstepRange && (walking || t.ever)))) {
+        _forecast->Observe(Now(), it, walking);
+        _forecastFrame = _frame;
+    }
     // The ambience.
     if (auto* source = _ambience ? _ambience->GetComponent<engine::AudioSource>() : nullptr) {
         const float v = source->Volume();
@@ -1097,6 +1108,129 @@ bool AutoplayBot::ChooseFlight(const Vec3& it, float distance, bool strict) {
     return best > -1e9f;
 }
 
+// --- the round ---------------------------------------------------------------------
+
+namespace {
+constexpr float kBotPace = 3.2f;          // m/s the bot makes good along a way, corners and doors taken
+constexpr float kRoundHorizon = 10.0f;    // seconds of a way that are judged
+constexpr float kRoundStep = 0.5f;        // seconds between two judged moments
+constexpr float kCloseDanger = 4.5f;      // this near, it hears or sees him whatever the walls
+constexpr float kSightDanger = 13.0f;     // this near with a clear line, it may see him
+}  // namespace
+
+// The enemy's patrol as the scene gives it (its waypoints, its pace and its
+// wait at each), ways between two points on the bot's walk mesh.
+void AutoplayBot::StartForecast(Enemy& enemy) {
+    Reflected fields(_host.Types());
+    std::vector<Vec3> waypoints;
+    const engine::Json list = fields.Read(enemy, "_wayPoints");
+    if (list.is_array())
+        for (const engine::Json& j : list) {
+            std::string key;
+            if (j.is_string()) key = j.get<std::string>();
+            else if (j.is_object() && j.contains("ref")) key = j["ref"].get<std::string>();
+            if (auto it = fields.objects.find(key); it != fields.objects.end() && it->second)
+                waypoints.push_back(it->second->Transform().Position());
+        }
+    float wait = 5.0f;
+    if (auto j = fields.Read(enemy, "patrolTime"); j.is_number()) wait = j.get<float>();
+    _forecast = std::make_unique<autoplay::PatrolForecast>(
+        std::move(waypoints), _enemySpeed, wait, [this](const Vec3& from, const Vec3& to) {
+            engine::NavMeshPath path;
+            if (!_graph->WalkMesh().CalculatePath(from, to, &path) || path.status == engine::NavMeshPathStatus::Invalid)
+                return std::vector<Vec3>{};
+            return path.corners;
+        });
+}
+
+// Whether the enemy at that spot would notice a player standing at `me`:
+// close by whatever the walls, or with a clear line in its sight's reach
+// and its field of view (any way, when the way it faces is not known).
+bool AutoplayBot::Threatens(const autoplay::PatrolForecast::Spot& enemy, const Vec3& me) const {
+    const float d = glm::distance(enemy.at, me);
+    if (d < kCloseDanger) return std::fabs(enemy.at.y - me.y) < 2.0f || d < 3.0f;
+    if (d > kSightDanger) return false;
+    if (glm::length(enemy.facing) > 0.5f) {
+        Vec3 to = me - enemy.at, facing = enemy.facing;
+        to.y = facing.y = 0.0f;
+        if (glm::length(to) > 1e-3f && glm::length(facing) > 1e-3f &&
+            glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(to), glm::normalize(facing)), -1.0f, 1.0f))) >
+                _enemyFov + 10.0f)
+            return false;
+    }
+    return ClearLine(enemy.at + Vec3(0.0f, 1.7f, 0.0f), me + Vec3(0.0f, _graph->EyeHeight(), 0.0f), kSightDanger + 1.0f);
+}
+
+// Whether walking from `from` to `to` and staying there `dwell` seconds
+// keeps clear of every walk the enemy may take meanwhile (the first
+// kRoundHorizon seconds of it).
+bool AutoplayBot::WayClear(const Vec3& from, const Vec3& to, float dwell) const {
+    if (!_forecast || !_forecast->Known()) return true;
+    std::vector<Vec3> way{from};
+    engine::NavMeshPath path;
+    if (glm::distance(from, to) > 0.5f && _graph->WalkMesh().CalculatePath(from, to, &path) && path.corners.size() > 1)
+        way = path.corners;
+    float length = 0.0f;
+    for (size_t i = 0; i + 1 < way.size(); ++i) length += glm::distance(way[i], way[i + 1]);
+    const float horizon = std::min(kRoundHorizon, length / kBotPace + dwell);
+    for (float s = 0.0f; s <= horizon; s += kRoundStep) {
+        // Where he is then along the way.
+        float left = s * kBotPace;
+        Vec3 me = way.back();
+        for (size_t i = 0; i + 1 < way.size(); ++i) {
+            const float part = glm::distance(way[i], way[i + 1]);
+            if (left <= part) {
+                me = part > 1e-5f ? glm::mix(way[i], way[i + 1], left / part) : way[i];
+                break;
+            }
+            left -= part;
+        }
+        for (const autoplay::PatrolForecast::Spot& e : _forecast->At(Now(), s))
+            if (Threatens(e, me)) return false;
+    }
+    return true;
+}
+
+// Where the task takes him and how long it holds him there.
+bool AutoplayBot::TaskTarget(Vec3& at, float& dwell) const {
+    switch (_task.kind) {
+        case TaskKind::Fetch:
+            if (Item* item = _graph->Items()[size_t(_task.item)].item.Get()) {
+                at = item->Owner().Transform().Position();
+                dwell = 1.5f;
+                return true;
+            }
+            return false;
+        case TaskKind::Use: {
+            const auto& h = _graph->Handlers()[size_t(_task.handler)];
+            at = h.position;
+            dwell = h.hits > 1 ? 2.0f * float(h.hits) : 3.0f;
+            return true;
+        }
+        case TaskKind::Escape:
+            if (CarConstructor* car = _graph->Car()) {
+                at = car->Owner().Transform().Position();
+                dwell = 2.0f;
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+// The way from `from` to the task's place is clear of the round (judged a
+// few times a second).
+bool AutoplayBot::TaskWayClear(const Vec3& from) {
+    if (_frame - _roundFrame < 15) return _roundClear;
+    _roundFrame = _frame;
+    Vec3 at;
+    float dwell = 0.0f;
+    if (!TaskTarget(at, dwell)) return _roundClear = true;
+    engine::NavMeshHit hit;
+    if (_graph->WalkMesh().SamplePosition(at, 2.5f, &hit)) at = hit.position;
+    return _roundClear = WayClear(from, at, dwell);
+}
+
 // Outside ghost mode the enemy comes first. Hidden: stay until it has gone
 // away. Seen: run out of its sight, then hide where it did not see him go.
 // Heard or seen coming: hide before it sees him. Returns true while this
@@ -1126,7 +1260,9 @@ bool AutoplayBot::HandleEnemy() {
         // Out once it is far or walking away, or silent for a good while, and
         // the danger ambience has died down.
         const bool away = !t.ever || t.path > 14.0f || (t.path > 10.0f && t.closing < -0.5f) || Now() - t.knownAt > 12.0f;
-        const bool calm = away && !t.chased && !t.visible;
+        // and the round keeps it off the way to the task for a while (not for ever).
+        const Vec3 out = player->HidePlace()->outPlace ? player->HidePlace()->outPlace->Position() : me;
+        const bool calm = away && !t.chased && !t.visible && (_frame - _hiddenFrame > 60 * 20 || TaskWayClear(out));
         if (!calm) _calmFrame = _frame;
         if (_frame - _calmFrame > 60 * 2 && _frame - _hiddenFrame > 60 * 3 && Visible(Find(kUnhide)) &&
             _frame - _tapFrame > kTapGap) {

@@ -26,7 +26,9 @@
 // place it saw him enter is no refuge); with no such place it keeps away, or
 // keeps still when there is nowhere to go. Seen, it runs to a point it
 // reaches well before the enemy, then hides once out of sight. Hidden, it
-// waits out the search and comes out once the enemy is far or walking away.
+// waits out the search and comes out once the enemy is far or walking away,
+// and its round (learnt from its waypoints: PatrolForecast) keeps it off the
+// way to the task for the next seconds.
 // It walks round the loose things that make a noise when bumped (a chair,
 // a bucket: the enemy walks to every noise it hears) and hears each noise.
 // It prints what it does with the game time, and one line per game with the
@@ -40,6 +42,7 @@
 #include <vector>
 
 #include "app/autoplay/LevelGraph.h"
+#include "app/autoplay/PatrolForecast.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
 #include "engine/platform/InputSource.h"
@@ -117,6 +120,11 @@ private:
     bool HandleEnemy();
     void Sense();
     bool ClearLine(const engine::Vec3& from, const engine::Vec3& to, float maxLength) const;
+    void StartForecast(::Enemy& enemy);
+    bool Threatens(const autoplay::PatrolForecast::Spot& enemy, const engine::Vec3& me) const;
+    bool WayClear(const engine::Vec3& from, const engine::Vec3& to, float dwell) const;
+    bool TaskTarget(engine::Vec3& at, float& dwell) const;
+    bool TaskWayClear(const engine::Vec3& from);
     bool Exposed(const engine::Vec3& floorPoint) const;
     std::string Activity() const;
     std::string NoiseSource(const engine::Vec3& at) const;
@@ -228,6 +236,11 @@ private:
         int64_t pathFrame = -1;
     };
     Threat _threat;
+    // The enemy's round as learnt from the scene, and where it may go next.
+    std::unique_ptr<autoplay::PatrolForecast> _forecast;
+    int64_t _forecastFrame = -1000;
+    int64_t _roundFrame = -1000;  // when the way to the task was last judged
+    bool _roundClear = true;
     // The last noise of the house (a bumped chair, a dropped thing): the enemy walks to it.
     engine::Subscription _noiseSubscription;
     engine::Vec3 _noiseAt{0.0f};
