@@ -154,7 +154,11 @@ bool GameHost::Start(const HostSettings& s) {
     _renderer = rt.AddModule<engine::Renderer>(rt);
     _renderer->SetTextureDirectory((s.contentDirectory / "textures").string());
     if (windowed) {
-        _renderer->Server().SetProgramCacheFolder((engine::DataDirectory::CacheFromEnvironment() / "programs").string());
+        // A data directory given on the command line holds the cache too, so
+        // such a run (a test's, a second profile's) writes nowhere else.
+        const std::filesystem::path cache =
+            s.dataDirectory.empty() ? engine::DataDirectory::CacheFromEnvironment() : s.dataDirectory / "cache";
+        _renderer->Server().SetProgramCacheFolder((cache / "programs").string());
         _gl = _renderer->InitializeGl();
     }
 

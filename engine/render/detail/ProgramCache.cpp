@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -14,6 +16,9 @@ namespace engine::detail {
 namespace {
 
 constexpr char Magic[4] = {'S', 'I', 'P', 'B'};  // then the binary format (4 bytes), then the blob
+// A linked program's blob is tens to hundreds of KiB; anything far larger is
+// not one of ours.
+constexpr uintmax_t MaxFileBytes = 16u << 20;
 
 uint64_t Fnv1a(uint64_t h, const std::string& text) {
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -53,9 +58,17 @@ bool ProgramCache::Load(GLuint program, const std::string& vertex, const std::st
 #if !SHUTIN_GLES
     if (!Enabled()) return false;
     const std::filesystem::path file = FileFor(vertex, fragment);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a plain file of a plausible size: a link, a folder or a huge file
+    // in its place is not read (and is replaced by the next store).
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return false;
+    const uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, ec) : 0;
+    std::vector<char> data;
+    if (!ec && size > 8 && size <= MaxFileBytes) {
+        std::ifstream in(file, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     GLint linked = GL_FALSE;
     if (data.size() > 8 && std::memcmp(data.data(), Magic, 4) == 0) {
         GLenum format = 0;
@@ -88,9 +101,16 @@ void ProgramCache::Store(GLuint program, const std::string& vertex, const std::s
     std::memcpy(data.data() + 4, &format, 4);
     const std::filesystem::path file = FileFor(vertex, fragment);
     // Written aside and renamed, so a run that stops midway leaves no half file.
-    const std::filesystem::path part = file.string() + ".part";
+    // Named by process, so two games storing the same program at once never
+    // write into one part file.
+    const std::filesystem::path part = file.string() + "." + std::to_string(::getpid()) + ".part";
     std::error_code ec;
     std::filesystem::create_directories(_folder, ec);
+    // A link or folder in the file's place is taken away first (rename would
+    // not replace a folder, and a link is never written through).
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec)) || std::filesystem::is_directory(file, ec))
+        std::filesystem::remove_all(file, ec);
+    ec.clear();
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));

@@ -14,6 +14,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Mesh.h"
 #include "GlTestContext.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine {
 namespace {
@@ -245,11 +246,12 @@ TEST(RenderServerTest, LightsAddUpWhateverSlotsTheirProgramHas) {
 
 // Programs kept between runs: a second server on the same folder draws from
 // the kept programs what the first compiled, and a file the driver refuses
-// (damaged here) is said once by name, compiled again and written anew.
+// (damaged here) is said once by name, compiled again and written anew; a
+// link or a folder in a file's place is neither read nor written through.
 TEST(RenderServerTest, KeptProgramsDrawTheSamePictureAndADamagedOneIsRebuilt) {
     SHUTIN_REQUIRE_GL();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shutin_program_cache_test";
-    std::filesystem::remove_all(folder);
+    const ScratchDir scratch("program-cache");
+    const std::filesystem::path folder = scratch.Path() / "programs";
     Material wood{Color{0.6f, 0.45f, 0.3f, 1}};
     wood.pattern = MaterialPattern::Wood;
     RenderFrame frame;
@@ -282,7 +284,20 @@ TEST(RenderServerTest, KeptProgramsDrawTheSamePictureAndADamagedOneIsRebuilt) {
     EXPECT_TRUE(log.Contains("'" + files[0].string() + "'"));
     EXPECT_FALSE(log.ContainsError("Renderer:"));
     for (const auto& file : files) EXPECT_GT(std::filesystem::file_size(file), 100u) << file << " is written anew";
-    std::filesystem::remove_all(folder);
+
+    const std::filesystem::path outside = scratch.Path() / "not-a-cache-file";
+    std::ofstream(outside) << "keep";
+    std::filesystem::remove(files[0]);
+    std::filesystem::create_symlink(outside, files[0]);
+    std::filesystem::remove(files[1]);
+    std::filesystem::create_directory(files[1]);
+    EXPECT_EQ(drawWithCache().rgba, compiled.rgba);
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    for (const auto& file : {files[0], files[1]}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << file;
+        EXPECT_GT(std::filesystem::file_size(file), 100u) << file << " is written anew";
+    }
 }
 
 TEST(RenderServerTest, AmbientTrilightDependsOnTheSurfaceFacing) {
