@@ -15,17 +15,19 @@
 namespace engine::detail {
 namespace {
 
-constexpr char Magic[4] = {'S', 'I', 'P', 'B'};  // then the binary format (4 bytes), then the blob
+// Magic, MaxFileBytes and GlString serve the desktop's program binaries
+// only (WebGL keeps none).
+[[maybe_unused]] constexpr char Magic[4] = {'S', 'I', 'P', 'B'};  // then the binary format (4 bytes), then the blob
 // A linked program's blob is tens to hundreds of KiB; anything far larger is
 // not one of ours.
-constexpr uintmax_t MaxFileBytes = 16u << 20;
+[[maybe_unused]] constexpr uintmax_t MaxFileBytes = 16u << 20;
 
 uint64_t Fnv1a(uint64_t h, const std::string& text) {
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
     return (h ^ 0xffu) * 1099511628211ull;  // a separator, so "ab"+"c" differs from "a"+"bc"
 }
 
-std::string GlString(GLenum name) {
+[[maybe_unused]] std::string GlString(GLenum name) {
     const GLubyte* s = glGetString(name);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
