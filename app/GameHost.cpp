@@ -156,8 +156,9 @@ bool GameHost::Start(const HostSettings& s) {
     if (windowed) {
         // A data directory given on the command line holds the cache too, so
         // such a run (a test's, a second profile's) writes nowhere else.
-        const std::filesystem::path cache =
-            s.dataDirectory.empty() ? engine::DataDirectory::CacheFromEnvironment() : s.dataDirectory / "cache";
+        const std::filesystem::path cache = !s.cacheDirectory.empty() ? s.cacheDirectory
+                                            : s.dataDirectory.empty() ? engine::DataDirectory::CacheFromEnvironment()
+                                                                      : s.dataDirectory / "cache";
         _renderer->Server().SetProgramCacheFolder((cache / "programs").string());
         _gl = _renderer->InitializeGl();
     }

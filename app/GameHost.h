@@ -47,6 +47,9 @@ struct HostSettings {
     bool fullscreenGiven = true;
     bool hiddenWindow = false;  // windowed but not shown (screenshot runs, tests)
     std::filesystem::path dataDirectory;  // empty: the platform's
+    // What can be made again (compiled shader programs). Empty: under an
+    // explicit dataDirectory its "cache" folder, else the platform's.
+    std::filesystem::path cacheDirectory;
     std::filesystem::path contentDirectory;
     std::string language;  // empty: keep the stored/default language
     std::vector<std::string> buildTable;  // scene files relative to the content directory

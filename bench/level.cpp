@@ -22,8 +22,10 @@
 //       and without a depth prepass, each frame ended by glFinish; the ratio
 //       of the game's median frame to the faster minimal variant's, in
 //       normal and dark mode. --save writes each drawing as a PNG.
-//   bench_level session [LEVEL] [--window]
-//       peak resident memory of menu -> level -> exit -> level.
+//   bench_level session [LEVEL] [--window] [--cache-dir DIR]
+//       peak resident memory of menu -> level -> exit -> level. The game's
+//       cache (compiled programs) is in the run's own data folder, so empty,
+//       unless --cache-dir names one that earlier runs filled.
 //   bench_level soak [LEVEL] [--minutes M] [--bot]
 //       the enemy catching an idle player over and over, games lost and
 //       restarted, with object, component, routine, tween, subscription,
@@ -257,6 +259,7 @@ struct Options {
     bool noHud = false;            // render: canvases off
     bool worldCameraOnly = false;  // render: only the lowest-depth camera
     std::string save;              // limit: folder for the drawings' PNGs
+    std::string cache;             // the game's cache folder (empty: inside the run's own data folder)
 };
 
 class Game {
@@ -267,6 +270,7 @@ public:
         app::HostSettings s;
         s.headless = headless;
         s.dataDirectory = _data;
+        if (!o.cache.empty()) s.cacheDirectory = o.cache;
         s.contentDirectory = engine::ContentDirectory::Find().directory;
         s.buildTable = {"scenes/main.json", o.level};
         _started = _host.Start(s);
@@ -1078,7 +1082,7 @@ int RunBotSoak(const Options& o) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_level frames|load|render|limit|session|soak [LEVEL] [--frames N] [--runs N] [--save DIR] "
-                 "[--minutes M] [--bot] [--breakdown] [--window] [--lights N] [--no-hud] [--world-camera-only]\n");
+                 "[--minutes M] [--bot] [--breakdown] [--window] [--cache-dir DIR] [--lights N] [--no-hud] [--world-camera-only]\n");
     return 2;
 }
 
@@ -1121,6 +1125,10 @@ int main(int argc, char** argv) {
             o.save = v;
         } else if (a == "--window") {
             o.window = true;
+        } else if (a == "--cache-dir") {
+            const char* v = next();
+            if (!v) return Usage();
+            o.cache = v;
         } else if (!a.empty() && a[0] != '-') {
             o.level = a;
         } else {
