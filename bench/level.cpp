@@ -262,23 +262,31 @@ struct Options {
     std::string cache;             // the game's cache folder (empty: inside the run's own data folder)
 };
 
+// The run's own data folder, removed when it goes: declared before the host,
+// so it goes after the host's last writes at shutdown.
+struct TempFolder {
+    TempFolder() {
+        char pattern[] = "/tmp/shutin-bench-XXXXXX";
+        path = mkdtemp(pattern) ? fs::path(pattern) : fs::path("/tmp/shutin-bench");
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
 class Game {
 public:
     explicit Game(const Options& o, bool headless) {
-        char pattern[] = "/tmp/shutin-bench-XXXXXX";
-        _data = mkdtemp(pattern) ? fs::path(pattern) : fs::path("/tmp/shutin-bench");
         app::HostSettings s;
         s.headless = headless;
-        s.dataDirectory = _data;
+        s.dataDirectory = _data.path;
         if (!o.cache.empty()) s.cacheDirectory = o.cache;
         s.contentDirectory = engine::ContentDirectory::Find().directory;
         s.buildTable = {"scenes/main.json", o.level};
         _started = _host.Start(s);
         if (_started) Rt().AddModule<SceneStepProbe>();
-    }
-    ~Game() {
-        std::error_code ec;
-        fs::remove_all(_data, ec);
     }
 
     bool Started() const { return _started; }
@@ -432,7 +440,7 @@ public:
     }
 
 private:
-    fs::path _data;
+    TempFolder _data;
     app::GameHost _host;
     bool _started = false;
     bool _toldPaused = false;

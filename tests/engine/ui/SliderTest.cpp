@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Slider.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine {
 namespace {
@@ -124,9 +125,9 @@ TEST(Slider, AStepMovesTheHandleTowardTheSideChosen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const ScratchDir dir("slider");
         SliderScene s;
-        const auto dir = std::filesystem::temp_directory_path() / ("shutin-slider-" + std::to_string(::getpid()));
-        Localization& loc = s.runtime.AddModule<Services>(dir, std::filesystem::path())->Localization();
+        Localization& loc = s.runtime.AddModule<Services>(dir.Path(), std::filesystem::path())->Localization();
         ASSERT_TRUE(loc.LoadFromString(R"({"language": "en", "name": "English", "terms": {}})", "en.json"));
         ASSERT_TRUE(loc.LoadFromString(R"({"language": "ar", "name": "ar", "rtl": true, "terms": {}})", "ar.json"));
         if (c.rightToLeftLanguage) loc.SetLanguage("ar");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,24 @@ inline void QuietLog() {
     (void)done;
 }
 
-// An empty folder for this process, emptied again on every call.
+// An empty folder for this process, emptied again on every call and removed
+// when the process exits normally (a crash leaves it beside its input).
 inline std::filesystem::path ScratchDirectory(std::string_view target) {
     namespace fs = std::filesystem;
+    struct Removed {
+        std::set<fs::path> paths;
+        ~Removed() {
+            std::error_code ec;
+            for (const fs::path& p : paths) fs::remove_all(p, ec);
+        }
+    };
+    static Removed made;
     const fs::path dir =
         fs::temp_directory_path() / ("shutin-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
+    made.paths.insert(dir);
     return dir;
 }
 
