@@ -28,8 +28,13 @@ public:
 
     // Takes `item` into the hand, dropping a held one first.
     void AddItem(::Item& item);
-    // Throws the held item where the player's eye camera looks; nothing when empty.
+    // Throws the held item where the player's eye camera looks, from the
+    // hand or, when something stands between the eye and the hand, from the
+    // eye's side of it; nothing when empty.
     void DropItem();
+    // Lets the held item fall from `position` (the hand is where no one
+    // could take it again: inside a hide place); nothing when empty.
+    void DropItemAt(const engine::Vec3& position);
     // Destroys the held item (a handler used it up); nothing when empty.
     void RemoveItem();
 

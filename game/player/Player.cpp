@@ -164,7 +164,13 @@ void Player::CatchPlayer(int state) {
             if (LevelLogic::Instance) LevelLogic::Instance->StartRoutine(LevelLogic::Instance->WaitKillAnim(3.0f));
             break;
         case 3:
-            if (_inventory) _inventory->DropItem();
+            // Taken out of a hide place: the hand is inside it, behind its
+            // front, where the item would be lost for good. It falls where
+            // the player comes out instead.
+            if (_inventory && _hidePlace && _hidePlace->outPlace)
+                _inventory->DropItemAt(_hidePlace->outPlace->Position() + engine::Vec3(0.0f, 1.0f, 0.0f));
+            else if (_inventory)
+                _inventory->DropItem();
             _isLocked = true;
             ReleaseHidePlace();
             StandUp(false);

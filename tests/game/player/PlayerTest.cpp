@@ -240,6 +240,36 @@ TEST(PlayerDispatch, DropThrowsWhereTheCameraLooks) {
     EXPECT_FALSE(f.dropButton->GetComponent<engine::Image>()->Enabled());
 }
 
+// Standing close to a panel (a cupboard's front, a door) the hand reaches
+// past it: the item is let go on the player's side, where he can take it
+// again, not behind the panel. Nothing in the way: it leaves from the hand.
+TEST(PlayerDispatch, DropNeverLeavesTheItemBehindWhatIsInFront) {
+    for (const bool panel : {true, false}) {
+        SCOPED_TRACE(panel ? "a panel between the eye and the hand" : "nothing in the way");
+        PlayerFixture f(false);
+        f.MakeItem("Brick", ItemID::Brick, {0.0f, kEye, 1.2f});
+        f.Build();
+        f.inputs->OnInteractInput();
+        f.Frame(15);
+        Item* brick = f.inventory->Item();
+        ASSERT_NE(brick, nullptr);
+        const float handZ = f.hand->Position().z;
+        ASSERT_GT(handZ, 0.5f);
+        if (panel) f.Box("CupboardFront", {0.0f, 1.0f, 0.45f}, {2.0f, 2.0f, 0.06f});
+        f.Build();
+        f.Frame();
+        f.Tap(f.dropButton);
+        f.Frame(90);
+        ASSERT_EQ(f.inventory->Item(), nullptr);
+        const float z = brick->Transform().Position().z;
+        if (panel) {
+            EXPECT_LT(z, 0.42f) << "the brick went through to the far side";
+        } else {
+            EXPECT_GT(z, handZ) << "thrown forward from the hand";
+        }
+    }
+}
+
 TEST(PlayerCrouch, RefusedWhileAirborneOrHidden) {
     for (const char* situation : {"airborne", "hidden"}) {
         SCOPED_TRACE(situation);
@@ -394,6 +424,29 @@ TEST(PlayerCatch, CatchWhileHiddenReleasesThePlaceWithoutMoving) {
     EXPECT_FALSE(f.unhideButton->GetComponent<engine::Image>()->Enabled());
     EXPECT_TRUE(f.standImage->Enabled());
     EXPECT_FALSE(f.crouchImage->Enabled());
+}
+
+// Carried into a hide place and taken out by the enemy, the item falls where
+// the player comes out, not inside the place where no probe reaches it.
+TEST(PlayerCatch, CaughtHiddenTheItemFallsAtThePlacesWayOut) {
+    PlayerFixture f(false);
+    Item* key = f.MakeItem("Key", ItemID::MainDoorKey, {0.0f, kEye, 1.2f}, false);
+    HidePlace* wardrobe = f.MakeHidePlace("Wardrobe", {1.0f, kEye, 1.5f}, BodyPostureType::Sitting,
+                                          {2.0f, 0.0f, 3.0f}, {-2.0f, 0.0f, 1.0f});
+    f.Build();
+    f.inputs->OnInteractInput();
+    f.Frame(15);
+    ASSERT_EQ(f.inventory->Item(), key);
+    wardrobe->Interact();
+    f.Frame(40);
+    ASSERT_EQ(f.player->HidePlace(), wardrobe);
+    f.player->CatchPlayer(3);
+    EXPECT_EQ(f.inventory->Item(), nullptr);
+    f.Frame(90);
+    const Vec3 at = key->Transform().Position();
+    EXPECT_NEAR(at.x, -2.0f, 0.3f);
+    EXPECT_NEAR(at.z, 1.0f, 0.3f);
+    EXPECT_LT(at.y, 0.5f) << "fallen to the floor";
 }
 
 // State 2 starts the kill wait; after 3 s a life is taken and the player is
