@@ -159,7 +159,8 @@ bool GameHost::Start(const HostSettings& s) {
         const std::filesystem::path cache = !s.cacheDirectory.empty() ? s.cacheDirectory
                                             : s.dataDirectory.empty() ? engine::DataDirectory::CacheFromEnvironment()
                                                                       : s.dataDirectory / "cache";
-        _renderer->Server().SetProgramCacheFolder((cache / "programs").string());
+        // No home to keep a cache in: none (never a folder under the working directory).
+        if (!cache.empty()) _renderer->Server().SetProgramCacheFolder((cache / "programs").string());
         _gl = _renderer->InitializeGl();
     }
 
