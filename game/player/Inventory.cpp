@@ -54,16 +54,18 @@ void Inventory::DropItem() {
             item->Transform().SetPosition(from + (to - from) * (keep / reach));
         }
     }
-    item->Drop(direction);
-    _item.Reset();
-    ItemPickedUpEvent.Raise(false);
+    LetGo(*item, direction);
 }
 
 void Inventory::DropItemAt(const engine::Vec3& position) {
     ::Item* item = _item.Get();
     if (!item) return;
     item->Transform().SetPosition(position);
-    item->Drop(engine::Vec3(0.0f));
+    LetGo(*item, engine::Vec3(0.0f));
+}
+
+void Inventory::LetGo(::Item& item, const engine::Vec3& push) {
+    item.Drop(push);
     _item.Reset();
     ItemPickedUpEvent.Raise(false);
 }

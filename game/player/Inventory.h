@@ -39,6 +39,9 @@ public:
     void RemoveItem();
 
 private:
+    // Hands the held `item` back to the world with `push` and empties the hand.
+    void LetGo(::Item& item, const engine::Vec3& push);
+
     // The anchor in front of the camera; carried items become its children.
     engine::Ref<engine::SceneTransform> _hand;
     engine::Ref<::Item> _item;
